@@ -1,0 +1,31 @@
+#pragma once
+
+#include "runtime/DisplayObject.h"
+
+namespace rt {
+
+struct ButtonSymbol;
+
+// A ready-made button: its look follows the pointer (normal, hover,
+// pressed), its hit look decides where it takes the pointer, and it shows
+// the hand cursor by itself. It is one target: its looks are never targets.
+class Button : public DisplayObject {
+ public:
+  enum class State { Up, Over, Down };
+  Button(Runtime* runtime, DisplayObjectPtr up, DisplayObjectPtr over, DisplayObjectPtr down, DisplayObjectPtr hit);
+
+  State state() const { return state_; }
+  void setState(State s) { state_ = s; }
+  bool showsHand() const override { return true; }
+  Rect contentBounds() const override;
+  bool hitArt(Point local) const override;
+  DisplayObject* hitTarget(Point local) override;
+  void paint(Painter& painter) const override;
+
+ private:
+  const DisplayObject& look() const;
+  DisplayObjectPtr up_, over_, down_, hit_;
+  State state_ = State::Up;
+};
+
+}  // namespace rt

@@ -1,0 +1,102 @@
+#pragma once
+
+#include <cassert>
+#include <functional>
+#include <memory>
+#include <string_view>
+#include <vector>
+
+#include "runtime/ClassRegistry.h"
+#include "runtime/DisplayObject.h"
+
+namespace rt {
+
+struct ClipSymbol;
+struct Span;
+
+// A timeline clip: frames from 1, a current frame, a playing flag, frame
+// actions, and children in drawing order (index 0 at the bottom).
+//
+// Construction builds the elements of frame 1. The clip's own frame-1
+// action runs once the object is complete (see Runtime::create), unless the
+// constructor already went to a frame itself.
+class Clip : public DisplayObject {
+ public:
+  explicit Clip(const ClipInit& init);
+  ~Clip() override;
+
+  int currentFrame() const { return frame_; }
+  int totalFrames() const { return frames_; }
+  bool isPlaying() const { return playing_; }
+  // A play request takes effect at the next tick; a stop before then cancels it.
+  void play() { playing_ = true; }
+  void stop() { playing_ = false; }
+  // Shows frame n at once and runs its action.
+  void gotoAndStop(int n);
+  void gotoAndPlay(int n);
+  void nextFrameOnTick();  // the tick's advance: next frame, wrapping to 1
+
+  // Code registers at most one action per frame.
+  void addFrameScript(int frame, std::function<void()> action);
+
+  // Children. Adding a child puts it on top; adding it again moves it there.
+  void addChild(const DisplayObjectPtr& child);
+  void addChildAt(const DisplayObjectPtr& child, size_t index);
+  void removeChild(const DisplayObject* child);
+  size_t numChildren() const { return children_.size(); }
+  const DisplayObjectPtr& childAt(size_t i) const { return children_.at(i); }
+  const std::vector<DisplayObjectPtr>& children() const { return children_; }
+  DisplayObjectPtr childByName(std::string_view name) const;
+  int childIndex(const DisplayObject* child) const;
+
+  // A library element by instance name. The library check guarantees the
+  // elements a class declares; a missing one here is a bug.
+  template <class T>
+  std::shared_ptr<T> element(std::string_view name) const {
+    auto p = std::dynamic_pointer_cast<T>(childByName(name));
+    assert(p && "element missing or of another kind; the library check should have caught this");
+    return p;
+  }
+  template <class T>
+  std::shared_ptr<T> findElement(std::string_view name) const {
+    return std::dynamic_pointer_cast<T>(childByName(name));
+  }
+
+  // A clip shows the hand cursor only once marked as a button.
+  bool buttonMode() const { return buttonMode_; }
+  void setButtonMode(bool on) { buttonMode_ = on; }
+  bool showsHand() const override { return buttonMode_; }
+
+  Rect contentBounds() const override;
+  bool hitArt(Point local) const override;
+  DisplayObject* hitTarget(Point local) override;
+  void paint(Painter& painter) const override;
+
+  const ClipSymbol* symbol() const { return symbol_; }
+
+ protected:
+  std::shared_ptr<Clip> sharedClip() { return std::static_pointer_cast<Clip>(shared_from_this()); }
+
+ private:
+  friend class Runtime;
+  void enterFrame(int n);
+  void runFrameAction(int frame, unsigned serial);
+  void attachChild(const DisplayObjectPtr& child, size_t index);
+  void detachChild(size_t index);
+  size_t insertionIndexForSpan(int spanIndex) const;
+
+  const ClipSymbol* symbol_;
+  int frames_ = 1;
+  int frame_ = 1;
+  bool playing_ = true;
+  bool buttonMode_ = false;
+  bool ranFirstAction_ = false;
+  unsigned entrySerial_ = 0;
+  std::vector<std::function<void()>> actions_;  // index frame - 1
+  std::vector<DisplayObjectPtr> children_;
+  std::vector<int> childSpan_;  // parallel to children_: span index, or -1 for code-added
+};
+
+using ClipPtr = std::shared_ptr<Clip>;
+
+}  // namespace rt

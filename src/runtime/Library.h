@@ -1,0 +1,48 @@
+#pragma once
+
+#include <map>
+#include <memory>
+#include <string>
+
+#include "runtime/Paint.h"
+#include "runtime/Result.h"
+#include "runtime/Symbol.h"
+
+namespace rt {
+
+class ClassRegistry;
+
+// The asset library: symbols by name, the stage, the sounds and the root.
+class Library {
+ public:
+  // Loads dir/library.json and every file it names, and checks the whole
+  // library against what the registered classes need. The message of a
+  // failure names the file, the symbol and the fault.
+  static Result<std::shared_ptr<const Library>> load(const std::string& dir, const ClassRegistry& classes);
+
+  const Symbol* find(const std::string& name) const;
+  const ClipSymbol* findClip(const std::string& name) const;
+  const std::map<std::string, Symbol>& symbols() const { return symbols_; }
+
+  int width() const { return width_; }
+  int height() const { return height_; }
+  double fps() const { return fps_; }
+  const Color& background() const { return background_; }
+  const std::string& rootSymbol() const { return root_; }
+  const std::string& directory() const { return dir_; }
+  // Sound name -> absolute file path.
+  const std::map<std::string, std::string>& sounds() const { return sounds_; }
+  // Named configuration files (the link table among them) -> absolute path.
+  const std::map<std::string, std::string>& configs() const { return configs_; }
+
+ private:
+  friend class LibraryLoader;
+  std::map<std::string, Symbol> symbols_;
+  int width_ = 800, height_ = 600;
+  double fps_ = 30;
+  Color background_{1, 1, 1, 1};
+  std::string root_, dir_;
+  std::map<std::string, std::string> sounds_, configs_;
+};
+
+}  // namespace rt

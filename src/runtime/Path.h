@@ -1,0 +1,52 @@
+#pragma once
+
+#include <string_view>
+#include <vector>
+
+#include "runtime/Geometry.h"
+#include "runtime/Paint.h"
+#include "runtime/Result.h"
+
+namespace rt {
+
+// A vector outline made of move, line, cubic and close commands. The runtime
+// keeps its own flattened copy, so bounds and hit tests never ask a painter.
+class Path {
+ public:
+  enum class Op { Move, Line, Cubic, Close };
+  struct Command {
+    Op op;
+    Point p[3];  // Move/Line: p[0]; Cubic: control 1, control 2, end
+  };
+
+  Path() = default;
+  // SVG path data: M L H V C S Q T A Z in both cases.
+  static Result<Path> parseSvg(std::string_view d);
+
+  void moveTo(Point p);
+  void lineTo(Point p);
+  void cubicTo(Point c1, Point c2, Point end);
+  void quadTo(Point c, Point end);
+  void close();
+  void addRect(const Rect& r);
+  void addEllipse(Point center, double rx, double ry);
+  void append(const Path& other, const Matrix& m);
+
+  const std::vector<Command>& commands() const { return cmds_; }
+  bool empty() const { return cmds_.empty(); }
+
+  // Subpaths as polylines, each closed implicitly for filling.
+  const std::vector<std::vector<Point>>& polylines() const;
+  Rect bounds() const;
+  bool fillContains(Point p, FillRule rule) const;
+  bool strokeContains(Point p, double halfWidth) const;
+
+ private:
+  void invalidate() { flatValid_ = false; }
+  std::vector<Command> cmds_;
+  mutable std::vector<std::vector<Point>> flat_;
+  mutable Rect bounds_;
+  mutable bool flatValid_ = false;
+};
+
+}  // namespace rt

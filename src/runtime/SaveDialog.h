@@ -1,0 +1,19 @@
+#pragma once
+
+#include <cstdint>
+#include <functional>
+#include <string>
+#include <vector>
+
+namespace rt {
+
+// Offers a byte buffer to the user under a suggested file name. It must
+// return at once; onSaved runs later, from the front end's loop, only when
+// the file was stored. A cancelled or failed save never calls it.
+class SaveDialog {
+ public:
+  virtual ~SaveDialog() = default;
+  virtual void save(std::vector<std::uint8_t> bytes, std::string suggestedName, std::function<void()> onSaved) = 0;
+};
+
+}  // namespace rt

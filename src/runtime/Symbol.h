@@ -1,0 +1,67 @@
+#pragma once
+
+#include <map>
+#include <string>
+#include <variant>
+#include <vector>
+
+#include "runtime/DisplayObject.h"
+#include "runtime/Graphic.h"
+
+namespace rt {
+
+// The properties a timeline gives a placed element at one frame.
+struct Placement {
+  double x = 0, y = 0, sx = 1, sy = 1, rot = 0, alpha = 1;
+  bool visible = true;
+  Reveal reveal;
+  friend bool operator==(const Placement&, const Placement&) = default;
+};
+
+struct SpanKey {
+  int frame = 1;
+  Placement props;
+  bool tween = false;  // interpolate towards the next key of the span
+};
+
+// What a placement shows: a library symbol by name, or inline art.
+struct Content {
+  std::string symbol;
+  GraphicPtr graphic;
+};
+
+// One element on one layer over a run of frames: the same object throughout.
+struct Span {
+  int layer = 0;   // drawing depth among the clip's layers, 0 = bottom
+  int first = 1;   // first and last frame that hold it
+  int last = 1;
+  std::string name;  // instance name, may be empty
+  Content content;
+  std::vector<SpanKey> keys;  // sorted; keys.front().frame == first
+  Placement at(int frame) const;
+};
+
+struct ClipSymbol {
+  std::string name;
+  std::string cls;  // code class, "" for a plain clip
+  std::string file;
+  int frames = 1;
+  std::vector<Span> spans;                 // ordered by layer, then by first frame
+  std::vector<std::vector<int>> present;   // present[f - 1]: indices of spans on frame f
+};
+
+struct ButtonSymbol {
+  std::string name;
+  std::string file;
+  Content up, over, down, hit;
+};
+
+struct ShapeSymbol {
+  std::string name;
+  std::string file;
+  GraphicPtr graphic;
+};
+
+using Symbol = std::variant<ClipSymbol, ButtonSymbol, ShapeSymbol>;
+
+}  // namespace rt
