@@ -1,0 +1,70 @@
+#include "makeover/ModelScreen.h"
+
+#include <cassert>
+#include <iostream>
+
+#include "app/Config.h"
+#include "app/Main.h"
+#include "makeover/SaveDialog.h"
+#include "runtime/Runtime.h"
+
+namespace {
+constexpr const char* kPictureName = "New_MakeUp_DressUp.png";
+}
+
+ModelScreen::ModelScreen(const rt::ClipInit& init) : rt::Clip(init) {
+  addFrameScript(1, [this] { frame1(); });
+  gotoAndStop(1);
+}
+
+ModelScreen::~ModelScreen() = default;
+
+void ModelScreen::frame1() {
+  stop();
+  mcCheese = element<rt::Clip>("mcCheese");
+  auto save = element<rt::Clip>("save_btnCapcter");
+  save_btnCapcter = save;
+  save->setVisible(false);
+  save->setButtonMode(true);
+  if (!saveHandler_) saveHandler_ = rt::makeHandler([this](rt::Event& e) { saveCapcter(e); });
+  save->addEventListener(rt::EventType::Click, saveHandler_);
+}
+
+void ModelScreen::saveCapcter(rt::Event&) {
+  auto clip = mcCheese.lock();
+  assert(clip && "the makeover clip stands on the model screen's only frame");
+  if (!clip) return;
+  // The parent's measure, with the fractions dropped: the picture is exactly
+  // as large as the clip's content seen from this screen.
+  const int w = static_cast<int>(clip->width());
+  const int h = static_cast<int>(clip->height());
+  rt::Bitmap picture = runtime().renderToBitmap(*clip, w, h);
+  auto png = runtime().encodePng(picture);
+  if (!png) {
+    std::cerr << "picture export: cannot encode the " << w << "x" << h << " picture as PNG: " << png.error() << "\n";
+    return;
+  }
+  runtime().saveFile(std::move(png.value()), kPictureName, sharedClip(), [this] { saveSuccessful(); });
+}
+
+void ModelScreen::saveSuccessful() {
+  auto dialog = runtime().createAs<SaveDialog>("SaveDialog");
+  assert(dialog && "the library check guarantees the SaveDialog symbol and its class");
+  if (!dialog) return;
+  addChild(dialog);
+  saveDialog = dialog;
+  if (!closeHandler_) closeHandler_ = rt::makeHandler([this](rt::Event& e) { closeSaveDialog(e); });
+  auto close = dialog->element<rt::Clip>("closeBtn");
+  close->addEventListener(rt::EventType::Release, closeHandler_);
+  close->setButtonMode(true);
+}
+
+void ModelScreen::closeSaveDialog(rt::Event&) {
+  // Loading the title screen lets this screen go; keep it until we return.
+  auto self = sharedClip();
+  if (saveDialog) {
+    removeChild(saveDialog.get());
+    saveDialog.reset();
+  }
+  Main::getInstance().loadScreen(Config::SPLASH_SCREEN);
+}

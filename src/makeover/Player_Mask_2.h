@@ -1,0 +1,10 @@
+#pragma once
+
+#include "makeover/ModelScreen.h"
+
+// Model screen 2: all behaviour is the model screen's; the asset library
+// decides which model and which makeover clip variant it shows.
+class Player_Mask_2 final : public ModelScreen {
+ public:
+  using ModelScreen::ModelScreen;
+};
