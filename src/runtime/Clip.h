@@ -81,7 +81,7 @@ class Clip : public DisplayObject {
   friend class Runtime;
   void enterFrame(int n);
   void runFrameAction(int frame, unsigned serial);
-  void attachChild(const DisplayObjectPtr& child, size_t index);
+  void attachChild(const DisplayObjectPtr& child, size_t index, int span);
   void detachChild(size_t index);
   size_t insertionIndexForSpan(int spanIndex) const;
 

@@ -75,6 +75,10 @@ class DisplayObject : public std::enable_shared_from_this<DisplayObject> {
   // Bounds of this node as seen from `space` (nullptr: the stage).
   Rect boundsIn(const DisplayObject* space) const;
   Rect stageBounds() const { return boundsIn(nullptr); }
+  // Content bounds cut to what the reveal uncovers, in own coordinates.
+  Rect ownBounds() const { return revealClip(contentBounds()); }
+  // Bounds in the parent's coordinates.
+  Rect placedBounds() const { return localMatrix().apply(ownBounds()); }
   // Width and height as the parent measures them.
   double width() const;
   double height() const;
@@ -96,11 +100,12 @@ class DisplayObject : public std::enable_shared_from_this<DisplayObject> {
   bool hasAnyPointerListener() const;
   std::vector<HandlerPtr> listeners(EventType type) const;
 
- protected:
-  friend class Clip;
   // Paints this node with its own transform, reveal and alpha applied.
   void paintPlaced(Painter& painter) const;
   Rect revealClip(const Rect& content) const;
+
+ protected:
+  friend class Clip;
 
  private:
   Runtime* runtime_;

@@ -37,6 +37,7 @@ class Library {
 
  private:
   friend class LibraryLoader;
+  friend class SymbolParser;
   std::map<std::string, Symbol> symbols_;
   int width_ = 800, height_ = 600;
   double fps_ = 30;

@@ -144,14 +144,18 @@ class Runtime {
   // Internal to the runtime's own classes.
   bool deferringActions() const { return advancing_; }
   void queueFrameAction(const ClipPtr& clip, int frame, unsigned serial);
-  DisplayObjectPtr instantiate(const std::string& symbol, Clip* parent, size_t index, const std::string& name);
+  // Builds a timeline element, places it, attaches it to `parent` at
+  // `index`, then runs (or, inside a tick, queues) its frame-1 action.
+  DisplayObjectPtr instantiate(const Content& content, Clip* parent, size_t index, const std::string& name, int span,
+                               const Span* placement, int frame);
   void notifyChildAdded(const Clip& parent, const DisplayObject& child);
 
  private:
   void tick();
   void runDueDelay();
   DisplayObjectPtr build(const std::string& symbol);
-  DisplayObjectPtr buildContent(const struct Content& content);
+  DisplayObjectPtr buildContent(const Content& content);
+  void finish(const DisplayObjectPtr& node);
   void updateHover(Point p);
   void dispatch(EventType type, DisplayObject* target, Point p);
   void dispatchTo(EventType type, DisplayObject* node, DisplayObject* target, Point p);

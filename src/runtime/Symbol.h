@@ -46,6 +46,7 @@ struct ClipSymbol {
   std::string cls;  // code class, "" for a plain clip
   std::string file;
   int frames = 1;
+  bool loop = true;  // false: a playing clip stops on its last frame
   std::vector<Span> spans;                 // ordered by layer, then by first frame
   std::vector<std::vector<int>> present;   // present[f - 1]: indices of spans on frame f
 };

@@ -1,0 +1,67 @@
+#include "app/Main.h"
+
+#include <cassert>
+
+#include "app/Config.h"
+
+Main* Main::instance_ = nullptr;
+
+Main::Main(const rt::ClipInit& clipInit) : Clip(clipInit) {
+  instance_ = this;
+  addFrameScript(1, [this] { stop(); });
+  addFrameScript(2, [] {});
+  addFrameScript(3, [this] {
+    stop();
+    runtime().trace("f2");
+    showSplash();
+  });
+  // The root is attached to the display as soon as it exists, so init runs at once.
+  init();
+}
+
+Main::~Main() {
+  if (instance_ == this) instance_ = nullptr;
+}
+
+Main& Main::getInstance() {
+  assert(instance_ && "the root exists before any screen asks for it");
+  return *instance_;
+}
+
+void Main::init() {}
+
+void Main::showSplash() {
+  container = element<rt::Clip>("container");
+  songs_btn = element<rt::Clip>("songs_btn");
+  loadScreen(Config::SPLASH_SCREEN);
+  playBgSound(Config::BGMUSIC1);
+}
+
+void Main::unloadScreen() {
+  if (container && container->numChildren() > 0) container->removeChild(container->childAt(0).get());
+}
+
+void Main::loadScreen(const std::string& name) {
+  unloadScreen();
+  auto screen = runtime().create(name);
+  if (!screen || !container) return;
+  container->addChild(screen);
+}
+
+void Main::playBgSound(const std::string& name) {
+  bgSnd = runtime().sound(name);
+  channel1 = bgSnd->play(0, 9999);
+  onsongsHandler_ = rt::makeHandler([this](rt::Event& e) { onsongs(e); });
+  songs_btn->addEventListener(rt::EventType::Click, onsongsHandler_);
+  songs_btn->setButtonMode(true);
+}
+
+void Main::onsongs(rt::Event&) {
+  if (songs_btn->currentFrame() == 1) {
+    songs_btn->gotoAndStop(2);
+    channel1.stop();
+  } else if (songs_btn->currentFrame() == 2) {
+    songs_btn->gotoAndStop(1);
+    channel1 = bgSnd->play(0, 9999);
+  }
+}

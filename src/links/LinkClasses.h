@@ -1,0 +1,7 @@
+#pragma once
+
+namespace rt {
+class ClassRegistry;
+}
+
+void registerLinkClasses(rt::ClassRegistry& registry);

@@ -1,0 +1,31 @@
+#pragma once
+
+#include <map>
+#include <string>
+#include <string_view>
+
+#include "links/LinkEntry.h"
+#include "runtime/Result.h"
+
+namespace rt {
+class Runtime;
+}
+
+// The named outbound addresses, read once at start-up and never changed.
+class LinkTable {
+ public:
+  static rt::Result<LinkTable> load(const std::string& path);
+  static rt::Result<LinkTable> parse(std::string_view json, const std::string& where);
+  const LinkEntry* find(std::string_view name) const;
+
+  // The table the game's link controls open; set once at start-up.
+  static void install(LinkTable table);
+  static const LinkTable& installed();
+
+ private:
+  std::map<std::string, LinkEntry, std::less<>> entries_;
+};
+
+// Opens an entry through the URL opener, with the tracking query when the
+// entry is tracked (the domain string read at this moment).
+void openLink(rt::Runtime& runtime, std::string_view entry);

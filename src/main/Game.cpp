@@ -1,0 +1,25 @@
+#include "main/Game.h"
+
+#include "app/AppClasses.h"
+#include "links/LinkClasses.h"
+#include "links/LinkTable.h"
+#include "makeover/MakeoverClasses.h"
+#include "screens/ScreenClasses.h"
+
+rt::ClassRegistry gameClasses() {
+  rt::ClassRegistry registry;
+  registerAppClasses(registry);
+  registerScreenClasses(registry);
+  registerLinkClasses(registry);
+  registerMakeoverClasses(registry);
+  return registry;
+}
+
+rt::Result<void> prepareGame(const rt::Library& library) {
+  auto it = library.configs().find("links");
+  if (it == library.configs().end()) return rt::Error{library.directory() + "/library.json: no \"links\" file under \"configs\""};
+  auto table = LinkTable::load(it->second);
+  if (!table) return rt::Error{table.error()};
+  LinkTable::install(std::move(table.value()));
+  return {};
+}

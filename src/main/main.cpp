@@ -1,0 +1,152 @@
+#include <cmath>
+#include <cstdio>
+#include <cstdlib>
+#include <iostream>
+#include <string>
+#include <vector>
+
+#include "main/Game.h"
+#include "platform/CairoBitmapRenderer.h"
+#include "platform/FileSaver.h"
+#include "platform/HeadlessApp.h"
+#include "platform/NativeApp.h"
+#include "platform/SpngEncoder.h"
+#include "runtime/Runtime.h"
+
+#ifndef MAKEOVER_DEFAULT_ASSETS
+#define MAKEOVER_DEFAULT_ASSETS "assets"
+#endif
+
+namespace {
+
+constexpr const char* kUsage =
+    "usage: makeover [--assets DIR]                      play in a window\n"
+    "       makeover --headless [--script FILE] [--assets DIR] [--out DIR] [--domain TEXT]\n"
+    "       makeover --check-assets [DIR]\n"
+    "       makeover --render SYMBOL FRAME FILE [--scale S] [--assets DIR]\n";
+
+int usage(const std::string& why) {
+  std::cerr << "makeover: " << why << "\n" << kUsage;
+  return 64;
+}
+
+struct Loaded {
+  rt::ClassRegistry classes;
+  std::shared_ptr<const rt::Library> library;
+};
+
+// Exit status 2 and the loader's message when the library cannot be used.
+bool loadGame(const std::string& dir, Loaded& out) {
+  out.classes = gameClasses();
+  auto lib = rt::Library::load(dir, out.classes);
+  if (!lib) {
+    std::cerr << "makeover: the asset library cannot be loaded: " << lib.error() << "\n";
+    return false;
+  }
+  if (auto prepared = prepareGame(*lib.value()); !prepared) {
+    std::cerr << "makeover: the asset library cannot be loaded: " << prepared.error() << "\n";
+    return false;
+  }
+  out.library = lib.value();
+  return true;
+}
+
+// One frame of one symbol, as art: no game code runs, so any symbol can be
+// looked at on its own.
+int render(const Loaded& game, const std::string& symbol, int frame, const std::string& file, double scale) {
+  if (!game.library->find(symbol)) {
+    std::cerr << "makeover: the library has no symbol \"" << symbol << "\"\n";
+    return 2;
+  }
+  rt::ClassRegistry plain;
+  rt::Services services;
+  services.renderer = std::make_shared<platform::CairoBitmapRenderer>();
+  services.png = std::make_shared<platform::SpngEncoder>();
+  rt::Runtime runtime(game.library, plain, services);
+  auto node = runtime.create(symbol);
+  if (auto clip = std::dynamic_pointer_cast<rt::Clip>(node)) clip->gotoAndStop(frame);
+  rt::Rect b = node->contentBounds();
+  if (b.empty()) b = rt::Rect{0, 0, 1, 1};
+  auto frameClip = std::make_shared<rt::Clip>(rt::ClipInit{&runtime, nullptr});
+  frameClip->addChild(node);
+  node->setPosition({-std::floor(b.left), -std::floor(b.top)});
+  const int w = static_cast<int>(std::ceil((b.right - std::floor(b.left)) * scale));
+  const int h = static_cast<int>(std::ceil((b.bottom - std::floor(b.top)) * scale));
+  const rt::Bitmap bitmap = runtime.renderToBitmap(*frameClip, w, h, scale);
+  auto png = runtime.encodePng(bitmap);
+  if (!png) {
+    std::cerr << "makeover: " << png.error() << "\n";
+    return 1;
+  }
+  const std::string dir = file.find('/') == std::string::npos ? "." : file.substr(0, file.rfind('/'));
+  const std::string name = file.substr(file.rfind('/') + 1);
+  auto saved = platform::saveFileAtomically(dir, name, png.value(), platform::Collision::Replace);
+  if (!saved) {
+    std::cerr << "makeover: " << saved.error() << "\n";
+    return 1;
+  }
+  std::cout << file << " " << w << "x" << h << "\n";
+  return 0;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  std::vector<std::string> args(argv + 1, argv + argc);
+  std::string mode = "play", assets = MAKEOVER_DEFAULT_ASSETS;
+  HeadlessOptions headless;
+  std::vector<std::string> positional;
+  double scale = 1;
+  for (size_t i = 0; i < args.size(); ++i) {
+    const std::string& a = args[i];
+    auto value = [&](std::string& out) {
+      if (i + 1 >= args.size()) return false;
+      out = args[++i];
+      return true;
+    };
+    if (a == "--headless" || a == "--check-assets" || a == "--render") {
+      mode = a.substr(2);
+    } else if (a == "--assets") {
+      if (!value(assets)) return usage("--assets needs a folder");
+    } else if (a == "--script") {
+      if (!value(headless.script)) return usage("--script needs a file");
+    } else if (a == "--out") {
+      if (!value(headless.outDir)) return usage("--out needs a folder");
+    } else if (a == "--domain") {
+      if (!value(headless.domain)) return usage("--domain needs a text");
+    } else if (a == "--scale") {
+      std::string s;
+      if (!value(s)) return usage("--scale needs a number");
+      char* end = nullptr;
+      scale = std::strtod(s.c_str(), &end);
+      if (*end || !(scale > 0 && scale <= 16)) return usage("--scale needs a number from 0 to 16");
+    } else if (a == "--help" || a == "-h") {
+      std::cout << kUsage;
+      return 0;
+    } else if (!a.empty() && a[0] == '-' && a != "-") {
+      return usage("unknown option " + a);
+    } else {
+      positional.push_back(a);
+    }
+  }
+  if (mode == "check-assets" && !positional.empty()) assets = positional[0];
+
+  Loaded game;
+  if (!loadGame(assets, game)) return 2;
+
+  if (mode == "check-assets") {
+    std::cout << "makeover: " << game.library->directory() << ": " << game.library->symbols().size()
+              << " symbols, all checks passed\n";
+    return 0;
+  }
+  if (mode == "render") {
+    if (positional.size() != 3) return usage("--render needs SYMBOL FRAME FILE");
+    char* end = nullptr;
+    const long frame = std::strtol(positional[1].c_str(), &end, 10);
+    if (*end || frame < 1) return usage("FRAME must be a whole number from 1");
+    return render(game, positional[0], static_cast<int>(frame), positional[2], scale);
+  }
+  if (mode == "headless") return runHeadless(game.library, game.classes, headless);
+  if (!positional.empty()) return usage("unexpected argument " + positional[0]);
+  return platform::runNative(game.library, game.classes, platform::NativeOptions{});
+}

@@ -1,0 +1,24 @@
+#pragma once
+
+#include <memory>
+#include <string>
+
+#include "runtime/Library.h"
+
+namespace rt {
+
+class ClassRegistry;
+
+// Reads the manifest and the symbol files, then checks the whole library
+// against what the code needs. Internal to Library::load.
+class LibraryLoader {
+ public:
+  LibraryLoader(std::string dir, const ClassRegistry& classes) : dir_(std::move(dir)), classes_(classes) {}
+  Result<std::shared_ptr<const Library>> load();
+
+ private:
+  std::string dir_;
+  const ClassRegistry& classes_;
+};
+
+}  // namespace rt

@@ -1,0 +1,7 @@
+#pragma once
+
+namespace rt {
+class ClassRegistry;
+}
+
+void registerScreenClasses(rt::ClassRegistry& registry);
