@@ -3,11 +3,13 @@
 #include <string>
 #include <vector>
 
+#include "makeover/BrushStage.h"
 #include "makeover/Player_Mask_1.h"
 #include "makeover/Player_Mask_2.h"
 #include "makeover/Player_Mask_3.h"
 #include "makeover/Player_Mask_4.h"
 #include "makeover/SaveDialog.h"
+#include "makeover/StickerStage.h"
 #include "makeover/ZoneClasses.h"
 #include "makeover/mcCheese.h"
 #include "makeover/mcCheesecopy.h"
@@ -20,16 +22,9 @@ using rt::ElementKind;
 using rt::ElementRequirement;
 
 constexpr int kTapTargetFrames = 3;  // normal look, after its step, then the pop
-constexpr int kBarFrames = 300;
-
-std::vector<int> range(int first, int last) {
-  std::vector<int> frames;
-  for (int f = first; f <= last; ++f) frames.push_back(f);
-  return frames;
-}
 
 // Every element a stage addresses, on the frames of the stages that use it.
-std::vector<ElementRequirement> makeoverElements() {
+std::vector<ElementRequirement> makeoverElements(BrushForm form) {
   std::vector<ElementRequirement> need;
   auto clip = [&](std::string path, std::vector<int> frames, int minFrames = 0) {
     need.push_back(ElementRequirement{std::move(path), std::move(frames), ElementKind::Clip, minFrames});
@@ -44,19 +39,10 @@ std::vector<ElementRequirement> makeoverElements() {
   clip("ball_mc7", {1});
   button("Morebtn", {1, 10});
   clip("yourLogoSmll", {1, 10});
-  button("Next_btn", {2, 8, 9});
+  button("Next_btn", {2, 8});
 
-  clip("bar", range(3, 7), kBarFrames);
-  for (const char* marker : {"mcsp1", "mcsp2", "mcsp3"}) clip(marker, range(3, 7));
-  clip("hit1", range(3, 7));
-  clip("hit2", {4, 5});
-  clip("hit3", {4, 5});
-  for (int n = 1; n <= 5; ++n) {
-    const std::string brush = "mcBrush_Move" + std::to_string(n);
-    clip("pan_brust" + std::to_string(n), {n + 2});
-    clip(brush, {n + 2});
-    clip(brush + ".brsh_un" + std::to_string(n), {n + 2});
-  }
+  for (auto& brush : brushStageElements(form)) need.push_back(std::move(brush));
+  need.push_back(stickerStageElement());
 
   button("restartWing", {10});
   for (const char* name : {"tulvi_doctor", "tulvi_dress_btn", "tulvi_dif", "vantrel_btn"}) clip(name, {10});
@@ -67,8 +53,8 @@ std::vector<ElementRequirement> makeoverElements() {
 constexpr int kMakeoverFrames = 10;
 
 template <class Variant>
-void addVariant(rt::ClassRegistry& registry, const char* name) {
-  registry.add<Variant>(name, kMakeoverFrames, kMakeoverFrames, makeoverElements());
+void addVariant(rt::ClassRegistry& registry, const char* name, BrushForm form) {
+  registry.add<Variant>(name, kMakeoverFrames, kMakeoverFrames, makeoverElements(form));
 }
 
 template <class Screen>
@@ -94,10 +80,11 @@ void registerMakeoverClasses(rt::ClassRegistry& registry) {
                             ElementRequirement{"yourLogoSmll", {1}, ElementKind::Clip}});
   registry.requireSymbol("SaveDialog", rt::SymbolKind::Clip, "SaveDialog");
 
-  addVariant<mcCheese>(registry, "mcCheese");
-  addVariant<mcCheesecopy>(registry, "mcCheesecopy");
-  addVariant<mcCheesecopy2>(registry, "mcCheesecopy2");
-  addVariant<mcCheesecopy3>(registry, "mcCheesecopy3");
+  addVariant<mcCheese>(registry, "mcCheese", BrushForm::Original);
+  addVariant<mcCheesecopy>(registry, "mcCheesecopy", BrushForm::Copy);
+  addVariant<mcCheesecopy2>(registry, "mcCheesecopy2", BrushForm::Copy);
+  addVariant<mcCheesecopy3>(registry, "mcCheesecopy3", BrushForm::Copy);
+  requireStickerSymbols(registry);
 
   registerZoneClasses(registry);
 }
