@@ -260,10 +260,10 @@ def icon_question(cx, cy, s, shade):
 
 def icon_grid(cx, cy, s, shade):
     out = []
-    c = s * 0.2
+    c = s * 0.36
     for i in range(2):
         for j in range(2):
-            out.append(rect(cx - c * 1.15 + i * c * 1.3, cy - c * 1.15 + j * c * 1.3, c, c, r=c * 0.3, fill=WHITE))
+            out.append(rect(cx - c * 1.1 + i * c * 1.2, cy - c * 1.1 + j * c * 1.2, c, c, r=c * 0.3, fill=WHITE))
     return out
 
 
@@ -554,6 +554,29 @@ def title_items():
     return out
 
 
+SPLASH_FRAMES = 90
+TWINKLE_FRAMES = 48
+
+
+def twinkle_symbols():
+    """Three looping twinkles, out of step with each other, that play by themselves."""
+    syms = {"TwinkleStar": shape(item(sparkle_path(0, 0, 14), fill=SUN, stroke=darker(SUN, 0.15), width=1.5),
+                                 circle(0, 0, 3, fill=WHITE))}
+    for name, peak in (("A", 10), ("B", 26), ("C", 40)):
+        keys = [key(1, "TwinkleStar", sx=0.25, sy=0.25, alpha=0.4, rot=0)]
+        keys.append(key(max(2, peak - 8), tween=True))
+        keys.append(key(peak, sx=1, sy=1, alpha=1, rot=45, tween=True))
+        keys.append(key(min(TWINKLE_FRAMES, peak + 8), sx=0.25, sy=0.25, alpha=0.4, rot=90))
+        syms["Twinkle" + name] = clip(TWINKLE_FRAMES, layer("star", *keys))
+    return syms
+
+
+def twinkle_layers(spots):
+    """A layer per twinkle: (x, y, variant, scale) each."""
+    return [layer("twinkle%d" % (i + 1), key(1, "Twinkle" + v, x=x, y=y, sx=sc, sy=sc))
+            for i, (x, y, v, sc) in enumerate(spots)]
+
+
 def splash_symbols():
     syms = {}
     syms["SplashBackground"] = shape(*backdrop("#FFE3EE", "#F3E9FF", ROSE, seed=3))
@@ -566,11 +589,16 @@ def splash_symbols():
         text("Privacy policy", 0, 5, 16, fill=darker(VIOLET, 0.1), font="bold"),
         item("M%.1f 10 L%.1f 10" % (-text_width("Privacy policy", 16) / 2, text_width("Privacy policy", 16) / 2),
              stroke=alpha(VIOLET, 0.6), width=1.5)])))
+    syms.update(twinkle_symbols())
     syms["SplashScreen"] = clip(
-        1,
+        SPLASH_FRAMES,
         layer("background", key(1, "SplashBackground")),
         layer("art", key(1, "SplashArt")),
-        layer("play", key(1, "PlayButton", name="playBtn", x=585, y=300)),
+        *twinkle_layers([(108, 60, "A", 1.0), (690, 150, "B", 0.8), (440, 262, "C", 0.7),
+                         (330, 245, "A", 0.6), (48, 330, "B", 0.7), (760, 420, "C", 0.9)]),
+        # the title screen plays freely: a gentle pulse invites the first tap
+        layer("play", key(1, "PlayButton", name="playBtn", x=585, y=300, tween=True),
+              key(SPLASH_FRAMES // 2, sx=1.06, sy=1.06, tween=True), key(SPLASH_FRAMES, sx=1, sy=1)),
         layer("help", key(1, "HowToPlayButton", name="help_btn", x=585, y=392)),
         layer("more", key(1, "MoreGamesButton", name="Morebtn", x=585, y=468)),
         layer("privacy", key(1, "PrivacyPolicyLink", name="privacy_policy", x=585, y=560)),
@@ -651,16 +679,9 @@ def help_picture(n, cx, cy):
         out += bubble(cx - 36, cy - 30, 24, TEAL)
         out += bubble(cx + 40, cy - 44, 18, VIOLET)
         out += bubble(cx + 4, cy + 10, 30, ROSE)
-        for a in range(0, 360, 45):
-            r0, r1 = 38, 50
-            c, s = math.cos(math.radians(a)), math.sin(math.radians(a))
-            out.append(item("M%.1f %.1f L%.1f %.1f" % (cx + 4 + c * r0, cy + 10 + s * r0, cx + 4 + c * r1,
-                                                      cy + 10 + s * r1), stroke=SUN, width=4))
-        out += hand_items(cx + 12, cy + 20, 0.72)
     elif n == 2:  # brush the make-up on
         fx, fy = cx - 14, cy + 4
         out += mini_face(fx, fy, 1.0, "#F9D7C3", "#8A5A3C")
-        out += brush_items(fx + 26, fy + 22, 62, VIOLET, ROSE)
         out.append(sparkle(cx + 52, cy + 52, 10, SUN))
         out.append(sparkle(cx - 58, cy - 48, 8, SUN))
     elif n == 3:  # stickers
@@ -675,7 +696,6 @@ def help_picture(n, cx, cy):
         out.append(circle(cx, cy + 26, 7, fill=VIOLET, stroke=darker(VIOLET), width=2))
         out.append(item("M%.1f %.1f Q%.1f %.1f %.1f %.1f" % (cx + 36, cy + 6, cx + 60, cy - 8, cx + 54, cy - 40),
                         stroke=alpha(PLUM, 0.35), width=3))
-        out += hand_items(cx + 40, cy + 14, 0.72)
     else:  # save the picture
         out.append(rect(cx - 46, cy - 58, 92, 96, r=10, fill=lighter(APRICOT, 0.45),
                         stroke=darker(APRICOT, 0.2), width=3))
@@ -683,14 +703,11 @@ def help_picture(n, cx, cy):
         out.append(item("M%.1f %.1f Q%.1f %.1f %.1f %.1f Z" % (cx - 30, cy + 28, cx, cy + 6, cx + 30, cy + 28),
                         fill=lighter(ROSE, 0.3)))
         out += mini_face(cx, cy - 12, 0.42, "#EDB98A", "#3B2A2A")
-        out.append(circle(cx + 38, cy + 42, 22, fill=TEAL, stroke=darker(TEAL), width=3))
-        out.append(item("M%.1f %.1f L%.1f %.1f M%.1f %.1f L%.1f %.1f L%.1f %.1f" % (
-            cx + 38, cy + 30, cx + 38, cy + 52, cx + 29, cy + 43, cx + 38, cy + 52, cx + 47, cy + 43),
-            stroke=WHITE, width=4.5))
         out.append(sparkle(cx - 50, cy + 44, 10, SUN))
     return out
 
 
+HELP_FRAMES = 60
 HELP_STEPS = [("Tap", "the bubbles", ROSE), ("Brush", "on make-up", VIOLET),
               ("Decorate", "with stickers", APRICOT), ("Save", "your picture", TEAL)]
 
@@ -721,10 +738,47 @@ def help_symbols():
                             stroke=VIOLET, width=3))
     syms["HelpArt"] = shape(*art)
     syms["LetsGoButton"] = pill_button(250, 76, ROSE, "Let's go!", 38, icon=icon_arrow_right)
+
+    # The moving parts of the pictures loop with the screen's own timeline
+    # (the help screen plays freely; named elements span every frame, so they stay put).
+    syms["HelpHand"] = shape(*hand_items(0, 0, 0.72))
+    rays = []
+    for a in range(0, 360, 45):
+        c, s_ = math.cos(math.radians(a)), math.sin(math.radians(a))
+        rays.append(item("M%.1f %.1f L%.1f %.1f" % (c * 38, s_ * 38, c * 50, s_ * 50), stroke=SUN, width=4))
+    syms["HelpTapRays"] = shape(*rays)
+    syms["HelpBrush"] = shape(*brush_items(0, 0, 62, VIOLET, ROSE))
+    syms["HelpSaveBadge"] = shape(
+        circle(0, 0, 22, fill=linear(0, -22, 0, 22, (0, lighter(TEAL, 0.3)), (1, TEAL)), stroke=darker(TEAL), width=3),
+        item("M0 -12 L0 10 M-9 1 L0 10 L9 1", stroke=WHITE, width=4.5))
+    cxs = [x0 + i * (cw + gap) + cw / 2 for i in range(4)]
+    cy = 120 + 122
+    F = HELP_FRAMES
+    movers = [
+        layer("tapRays",
+              key(1, "HelpTapRays", x=cxs[0] + 4, y=cy + 10, sx=0.7, sy=0.7, alpha=0),
+              key(12, sx=0.8, sy=0.8, alpha=1, tween=True), key(26, sx=1.2, sy=1.2, alpha=0),
+              key(42, sx=0.8, sy=0.8, alpha=1, tween=True), key(56, sx=1.2, sy=1.2, alpha=0)),
+        layer("tapHand",
+              key(1, "HelpHand", x=cxs[0] + 12, y=cy + 32, tween=True), key(10, y=cy + 20, tween=True),
+              key(16, y=cy + 32, tween=True), key(40, y=cy + 20, tween=True), key(46, y=cy + 32)),
+        layer("brush",
+              key(1, "HelpBrush", x=cxs[1] + 6, y=cy + 22, rot=0, tween=True),
+              key(F // 2, x=cxs[1] + 20, y=cy + 30, rot=-8, tween=True),
+              key(F, x=cxs[1] + 6, y=cy + 22, rot=0)),
+        layer("stickerHand",
+              key(1, "HelpHand", x=cxs[2] + 40, y=cy + 14, tween=True),
+              key(F // 2, x=cxs[2] + 30, y=cy + 2, tween=True),
+              key(F, x=cxs[2] + 40, y=cy + 14)),
+        layer("saveBadge",
+              key(1, "HelpSaveBadge", x=cxs[3] + 38, y=cy + 42, tween=True),
+              key(F // 2, y=cy + 36, tween=True), key(F, y=cy + 42)),
+    ]
     syms["HelpScreen"] = clip(
-        1,
+        F,
         layer("background", key(1, "HelpBackground")),
         layer("art", key(1, "HelpArt")),
+        *movers,
         layer("go", key(1, "LetsGoButton", name="help_btn", x=400, y=482)),
         layer("more", key(1, "btn_more", name="moreApps", x=690, y=548)),
         cls="HelpScreen")
