@@ -1,0 +1,43 @@
+#pragma once
+
+#include <cstdint>
+#include <memory>
+#include <span>
+#include <vector>
+
+namespace platform {
+
+// Sums playing sounds into an output buffer, one buffer at a time. The
+// sounds are already in the output's format (float, interleaved, the
+// output's channel count and rate), so mixing is only adding.
+//
+// Not thread-safe: the audio device's lock guards it.
+class Mixer {
+ public:
+  using Pcm = std::shared_ptr<const std::vector<float>>;
+
+  explicit Mixer(int channels) : channels_(channels) {}
+
+  // Plays pcm from startFrame to its end `passes` times (at least once);
+  // every pass after the first starts again at startFrame, with no gap.
+  void start(std::uint64_t id, Pcm pcm, size_t startFrame, int passes);
+  void stop(std::uint64_t id);
+  // Overwrites out (interleaved frames) with the mix; finished voices go.
+  void mix(std::span<float> out);
+
+  size_t voices() const { return voices_.size(); }
+  int channels() const { return channels_; }
+
+ private:
+  struct Voice {
+    std::uint64_t id;
+    Pcm pcm;
+    size_t loopStart;  // in samples
+    size_t pos;        // in samples
+    int passesLeft;    // the current one included
+  };
+  int channels_;
+  std::vector<Voice> voices_;
+};
+
+}  // namespace platform

@@ -1,0 +1,269 @@
+#include "platform/NativeApp.h"
+
+#include <SDL.h>
+#include <cairo.h>
+
+#include <algorithm>
+#include <iostream>
+
+#include "platform/CairoBitmapRenderer.h"
+#include "platform/CairoPainter.h"
+#include "platform/CairoPathCache.h"
+#include "platform/Letterbox.h"
+#include "platform/NativeSaveDialog.h"
+#include "platform/SdlAudio.h"
+#include "platform/SpngEncoder.h"
+#include "platform/StderrLog.h"
+#include "platform/SystemUrlOpener.h"
+#include "runtime/Runtime.h"
+
+namespace platform {
+
+namespace {
+
+constexpr const char* kTitle = "Glow Up Makeover";
+// After a stall (a dragged window, a suspended laptop) the game resumes
+// where it was instead of racing through every tick it missed.
+constexpr double kMaxCatchUpMs = 250;
+constexpr Uint32 kIdleFrameMs = 16;
+
+struct SdlSession {
+  bool ok = SDL_Init(SDL_INIT_VIDEO | SDL_INIT_EVENTS | SDL_INIT_TIMER) == 0;
+  ~SdlSession() { SDL_Quit(); }
+};
+
+template <class T, void (*Free)(T*)>
+struct Deleter {
+  void operator()(T* p) const {
+    if (p) Free(p);
+  }
+};
+using WindowPtr = std::unique_ptr<SDL_Window, Deleter<SDL_Window, SDL_DestroyWindow>>;
+using RendererPtr = std::unique_ptr<SDL_Renderer, Deleter<SDL_Renderer, SDL_DestroyRenderer>>;
+using TexturePtr = std::unique_ptr<SDL_Texture, Deleter<SDL_Texture, SDL_DestroyTexture>>;
+using CursorPtr = std::unique_ptr<SDL_Cursor, Deleter<SDL_Cursor, SDL_FreeCursor>>;
+using SurfacePtr = std::unique_ptr<cairo_surface_t, Deleter<cairo_surface_t, cairo_surface_destroy>>;
+
+// The cairo surface the stage is painted into and the texture that shows
+// it, both at the drawable's pixel size so high-density screens stay crisp.
+class Canvas {
+ public:
+  bool resize(SDL_Renderer* renderer, int w, int h) {
+    if (w == w_ && h == h_ && texture_) return true;
+    texture_.reset(SDL_CreateTexture(renderer, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_STREAMING, w, h));
+    surface_.reset(cairo_image_surface_create(CAIRO_FORMAT_ARGB32, w, h));
+    if (!texture_ || cairo_surface_status(surface_.get()) != CAIRO_STATUS_SUCCESS) {
+      std::cerr << "window: cannot make a " << w << "x" << h << " canvas: " << SDL_GetError() << '\n';
+      texture_.reset();
+      w_ = h_ = 0;
+      return false;
+    }
+    w_ = w;
+    h_ = h;
+    return true;
+  }
+  cairo_surface_t* surface() const { return surface_.get(); }
+  SDL_Texture* texture() const { return texture_.get(); }
+  int width() const { return w_; }
+  int height() const { return h_; }
+
+ private:
+  TexturePtr texture_;
+  SurfacePtr surface_;
+  int w_ = 0, h_ = 0;
+};
+
+class CursorState {
+ public:
+  CursorState()
+      : arrow_(SDL_CreateSystemCursor(SDL_SYSTEM_CURSOR_ARROW)), hand_(SDL_CreateSystemCursor(SDL_SYSTEM_CURSOR_HAND)) {}
+  void show(rt::Cursor c) {
+    if (c == current_) return;
+    current_ = c;
+    if (c == rt::Cursor::Hidden) {
+      SDL_ShowCursor(SDL_DISABLE);
+      return;
+    }
+    SDL_Cursor* cursor = c == rt::Cursor::Hand ? hand_.get() : arrow_.get();
+    if (cursor) SDL_SetCursor(cursor);
+    SDL_ShowCursor(SDL_ENABLE);
+  }
+
+ private:
+  CursorPtr arrow_, hand_;
+  rt::Cursor current_ = rt::Cursor::Arrow;
+};
+
+// Window points (what SDL reports for the mouse) to stage coordinates.
+rt::Point toStage(SDL_Window* window, SDL_Renderer* renderer, const rt::Library& lib, double wx, double wy) {
+  int ww = 1, wh = 1, dw = 1, dh = 1;
+  SDL_GetWindowSize(window, &ww, &wh);
+  SDL_GetRendererOutputSize(renderer, &dw, &dh);
+  const double px = wx * dw / std::max(ww, 1);
+  const double py = wy * dh / std::max(wh, 1);
+  return Letterbox::fit(dw, dh, lib.width(), lib.height()).toStage({px, py});
+}
+
+void paintFrame(cairo_surface_t* surface, int w, int h, const rt::Runtime& runtime, CairoPathCache& cache) {
+  const rt::Library& lib = runtime.library();
+  cairo_t* cr = cairo_create(surface);
+  cairo_set_source_rgb(cr, 0, 0, 0);
+  cairo_paint(cr);
+  const Letterbox box = Letterbox::fit(w, h, lib.width(), lib.height());
+  cairo_translate(cr, box.offsetX, box.offsetY);
+  cairo_scale(cr, box.scale, box.scale);
+  cairo_rectangle(cr, 0, 0, lib.width(), lib.height());
+  cairo_clip(cr);
+  const rt::Color& bg = lib.background();
+  cairo_set_source_rgb(cr, bg.r, bg.g, bg.b);
+  cairo_paint(cr);
+  {
+    CairoPainter painter(cr, &cache);
+    runtime.render(painter);
+  }
+  cache.endFrame();
+  cairo_destroy(cr);
+  cairo_surface_flush(surface);
+}
+
+}  // namespace
+
+int runNative(std::shared_ptr<const rt::Library> library, const rt::ClassRegistry& classes, const NativeOptions& opts) {
+  SdlSession sdl;
+  if (!sdl.ok) {
+    std::cerr << "window: cannot start the video system: " << SDL_GetError() << '\n';
+    return 1;
+  }
+  Uint32 flags = SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI;
+  if (opts.window == NativeOptions::Window::Fullscreen) flags |= SDL_WINDOW_FULLSCREEN_DESKTOP;
+  WindowPtr window(SDL_CreateWindow(kTitle, SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, library->width(),
+                                    library->height(), flags));
+  if (!window) {
+    std::cerr << "window: cannot open a window: " << SDL_GetError() << '\n';
+    return 1;
+  }
+  RendererPtr renderer(SDL_CreateRenderer(window.get(), -1, SDL_RENDERER_ACCELERATED | SDL_RENDERER_PRESENTVSYNC));
+  if (!renderer) renderer.reset(SDL_CreateRenderer(window.get(), -1, SDL_RENDERER_SOFTWARE));
+  if (!renderer) {
+    std::cerr << "window: cannot draw into the window: " << SDL_GetError() << '\n';
+    return 1;
+  }
+  SDL_RendererInfo info{};
+  SDL_GetRendererInfo(renderer.get(), &info);
+  const bool vsync = (info.flags & SDL_RENDERER_PRESENTVSYNC) != 0;
+
+  Canvas canvas;
+  CursorState cursor;
+  CairoPathCache cache;
+  {
+    auto audio = std::make_shared<SdlAudio>(library->sounds());
+    auto dialog = std::make_shared<NativeSaveDialog>();
+    auto opener = std::make_shared<SystemUrlOpener>();
+    rt::Services services;
+    services.sound = audio;
+    services.saveDialog = dialog;
+    services.urlOpener = opener;
+    services.log = std::make_shared<StderrLog>();
+    services.png = std::make_shared<SpngEncoder>();
+    services.renderer = std::make_shared<CairoBitmapRenderer>();
+    services.domain = [domain = opts.domain] { return domain; };
+
+    rt::Runtime runtime(library, classes, services);
+    runtime.start();
+
+    const Uint64 freq = SDL_GetPerformanceFrequency();
+    Uint64 last = SDL_GetPerformanceCounter();
+    double now = 0;
+    std::uint64_t shownTick = ~std::uint64_t{0};
+    bool dirty = true;
+    bool quit = false;
+    SDL_FingerID finger = 0;
+    bool touching = false;
+
+    auto pointer = [&](rt::PointerInput::Kind kind, double wx, double wy) {
+      runtime.handle(rt::PointerInput{kind, toStage(window.get(), renderer.get(), *library, wx, wy)});
+      dirty = true;
+    };
+
+    while (!quit) {
+      const Uint64 frameStart = SDL_GetPerformanceCounter();
+      SDL_Event e;
+      while (SDL_PollEvent(&e)) {
+        switch (e.type) {
+          case SDL_QUIT: quit = true; break;
+          case SDL_WINDOWEVENT: dirty = true; break;
+          case SDL_MOUSEMOTION:
+            if (e.motion.which != SDL_TOUCH_MOUSEID) pointer(rt::PointerInput::Kind::Move, e.motion.x, e.motion.y);
+            break;
+          case SDL_MOUSEBUTTONDOWN:
+          case SDL_MOUSEBUTTONUP:
+            if (e.button.which == SDL_TOUCH_MOUSEID || e.button.button != SDL_BUTTON_LEFT) break;
+            pointer(rt::PointerInput::Kind::Move, e.button.x, e.button.y);
+            pointer(e.type == SDL_MOUSEBUTTONDOWN ? rt::PointerInput::Kind::Press : rt::PointerInput::Kind::Release,
+                    e.button.x, e.button.y);
+            break;
+          case SDL_FINGERDOWN:
+          case SDL_FINGERMOTION:
+          case SDL_FINGERUP: {
+            // Only the first finger on the glass drives the pointer until it lifts.
+            if (e.type == SDL_FINGERDOWN && !touching) {
+              touching = true;
+              finger = e.tfinger.fingerId;
+            } else if (!touching || e.tfinger.fingerId != finger) {
+              break;
+            }
+            int ww = 1, wh = 1;
+            SDL_GetWindowSize(window.get(), &ww, &wh);
+            const double wx = e.tfinger.x * ww, wy = e.tfinger.y * wh;
+            pointer(rt::PointerInput::Kind::Move, wx, wy);
+            if (e.type == SDL_FINGERDOWN) pointer(rt::PointerInput::Kind::Press, wx, wy);
+            if (e.type == SDL_FINGERUP) {
+              pointer(rt::PointerInput::Kind::Release, wx, wy);
+              touching = false;
+            }
+            break;
+          }
+          default: break;
+        }
+      }
+      if (quit) break;
+
+      const Uint64 counter = SDL_GetPerformanceCounter();
+      now += std::min(static_cast<double>(counter - last) * 1000.0 / static_cast<double>(freq), kMaxCatchUpMs);
+      last = counter;
+      runtime.advance(now);
+      dialog->poll();
+      opener->poll();
+      runtime.drainPosted();
+      cursor.show(runtime.cursor());
+
+      if (runtime.ticks() != shownTick) dirty = true;
+      if (!dirty) {
+        const double untilTick = runtime.nextTickTime() - now;
+        SDL_WaitEventTimeout(nullptr, static_cast<int>(std::clamp(untilTick, 1.0, double{kIdleFrameMs})));
+        continue;
+      }
+      int dw = 0, dh = 0;
+      SDL_GetRendererOutputSize(renderer.get(), &dw, &dh);
+      if (dw <= 0 || dh <= 0 || !canvas.resize(renderer.get(), dw, dh)) {
+        SDL_Delay(kIdleFrameMs);
+        continue;
+      }
+      paintFrame(canvas.surface(), dw, dh, runtime, cache);
+      SDL_UpdateTexture(canvas.texture(), nullptr, cairo_image_surface_get_data(canvas.surface()),
+                        cairo_image_surface_get_stride(canvas.surface()));
+      SDL_RenderClear(renderer.get());
+      SDL_RenderCopy(renderer.get(), canvas.texture(), nullptr, nullptr);
+      SDL_RenderPresent(renderer.get());
+      shownTick = runtime.ticks();
+      dirty = false;
+      if (!vsync) {
+        const Uint64 spent = (SDL_GetPerformanceCounter() - frameStart) * 1000 / freq;
+        if (spent < kIdleFrameMs) SDL_Delay(static_cast<Uint32>(kIdleFrameMs - spent));
+      }
+    }
+  }
+  return 0;
+}
+
+}  // namespace platform

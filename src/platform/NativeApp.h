@@ -1,0 +1,21 @@
+#pragma once
+
+#include <memory>
+#include <string>
+
+#include "runtime/ClassRegistry.h"
+#include "runtime/Library.h"
+
+namespace platform {
+
+struct NativeOptions {
+  std::string domain = "localhost";
+  enum class Window { Normal, Fullscreen } window = Window::Normal;
+};
+
+// Runs the game in a desktop window until the user closes it. Returns the
+// process exit status (non-zero when no window could be made).
+int runNative(std::shared_ptr<const rt::Library> library, const rt::ClassRegistry& classes,
+              const NativeOptions& opts);
+
+}  // namespace platform
