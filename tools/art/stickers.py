@@ -33,9 +33,12 @@ def shine(cx, cy, rx, ry, a=0.7):
     return ellipse(cx, cy, rx, ry, fill=alpha(WHITE, a))
 
 
-def glint(cx, cy, r, color=WHITE):
-    """A small four-pointed twinkle."""
-    return item(star_path(cx, cy, r, r * 0.28, n=4, rot=-90), fill=color)
+def glint(cx, cy, r, color=WHITE, edge=None):
+    """A small four-pointed twinkle; an edge keeps a white one visible on light ground."""
+    out = item(star_path(cx, cy, r, r * 0.28, n=4, rot=-90), fill=color)
+    if edge:
+        out.update(stroke=edge, width=0.8)
+    return out
 
 
 def line(d, color, width):
@@ -95,7 +98,7 @@ def gem():
     out += [item(polygon(p), fill=c, stroke=alpha(edge, 0.55), width=0.8) for p, c in facets]
     out.append(item(polygon(outline), stroke=edge, width=1.8))
     out.append(item(polygon([(-7, -10.5), (-3.5, -10.5), (-5.5, -5), (-11, -5)]), fill=alpha(WHITE, 0.75)))
-    out.append(glint(10, -13, 5))
+    out.append(glint(11, -12, 5, lighter(SUN, 0.4), darker(APRICOT, 0.2)))
     return out
 
 
@@ -206,8 +209,8 @@ def freckles():
 
 def beauty_spot():
     return [hit_base(12, 12),
-            circle(0, 0, 4.8, fill=radial(-1.4, -1.6, 6.2, (0, "#6B3D50"), (1, "#2E1622"))),
-            circle(-1.3, -1.5, 1.0, fill=alpha(WHITE, 0.45))]
+            circle(0, 0, 5.6, fill=radial(-1.6, -1.9, 7.2, (0, "#6B3D50"), (1, "#2E1622"))),
+            circle(-1.6, -1.8, 1.2, fill=alpha(WHITE, 0.45))]
 
 
 def butterfly():
@@ -264,7 +267,7 @@ def tiara():
     for x, y, r, c in ((-12.5, 0.2, 1.7, TEAL), (12.5, 0.2, 1.7, TEAL), (-5, -4.6, 1.7, VIOLET), (5, -4.6, 1.7, VIOLET),
                        (-8, 6.2, 1.4, pink), (0, 4.6, 1.6, pink), (8, 6.2, 1.4, pink)):
         out.append(circle(x, y, r, fill=glossy(c, x, y, r), stroke=darker(c, 0.4), width=0.7))
-    out.append(glint(-3.5, -10.5, 3.6))
+    out.append(glint(-4, -10.5, 3.6, WHITE, "#8FA0D8"))
     return out
 
 
@@ -346,7 +349,7 @@ def rhinestones():
             out.append(item("M%.2f %.2f L%.2f %.2f" % (x + r * 0.5 * ca, y + r * 0.5 * sa, x + r * ca, y + r * sa),
                             stroke=alpha(WHITE, 0.35), width=0.6))
         out.append(circle(x - r * 0.35, y - r * 0.4, r * 0.2, fill=WHITE))
-    out.append(glint(5.5, -13, 4))
+    out.append(glint(6, -13, 4.2, WHITE, "#8FA0D8"))
     return out
 
 
