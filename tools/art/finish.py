@@ -11,7 +11,7 @@ import sys
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 
-from artlib import (APRICOT, LAVENDER, MINT, PINK, PLUM, ROSE, SKY, SUN, TEAL, VIOLET, WHITE, alpha, circle,
+from artlib import (APRICOT, PINK, PLUM, ROSE, SUN, TEAL, VIOLET, WHITE, alpha, circle,
                     clip, darker, ellipse, heart_path, item, key, layer, lighter, linear, polygon, radial,
                     rect, shape, star_path, text, write_symbols)
 from stickers import GOLD, GOLD_EDGE, arc_points, arrow_head, glint, line, shine
@@ -404,17 +404,14 @@ def frame_flower(cx, cy, s):
 def finish_frame():
     x0, y0, x1, y1 = FRAME
     b = BORDER
-    outer = "M%g %g H%g V%g H%g Z" % (x0 + 0, y0, x1, y1, x0)
-    band = []
-    # The border as one even-odd ring of two rounded rectangles (written as paths for the rule).
+    # The border is one even-odd ring of two rounded rectangles, so the middle stays open.
     def rounded(x, y, w, h, r):
         return ("M%g %g L%g %g Q%g %g %g %g L%g %g Q%g %g %g %g L%g %g Q%g %g %g %g L%g %g Q%g %g %g %g Z" % (
             x + r, y, x + w - r, y, x + w, y, x + w, y + r, x + w, y + h - r, x + w, y + h, x + w - r, y + h,
             x + r, y + h, x, y + h, x, y + h - r, x, y + r, x, y, x + r, y))
     ring = rounded(x0, y0, x1 - x0, y1 - y0, 22) + " " + rounded(x0 + b, y0 + b, x1 - x0 - 2 * b, y1 - y0 - 2 * b, 10)
     gold = linear(x0, y0, x1, y1, (0, "#FFF1A8"), (0.25, GOLD), (0.5, "#FFE680"), (0.75, "#F0A800"), (1, "#FFD45C"))
-    out = [item(ring, fill=alpha(darker(ROSE, 0.5), 0.22), rule="evenodd")]
-    out[0]["d"] = shift_path(ring, 0, 4)
+    out = [item(shift_path(ring, 0, 4), fill=alpha(darker(ROSE, 0.5), 0.22), rule="evenodd")]
     out += [item(ring, fill=gold, stroke=GOLD_EDGE, width=2, rule="evenodd"),
             item(rounded(x0 + 5, y0 + 5, x1 - x0 - 10, y1 - y0 - 10, 18), stroke=alpha(WHITE, 0.7), width=1.4),
             item(rounded(x0 + b - 3, y0 + b - 3, x1 - x0 - 2 * b + 6, y1 - y0 - 2 * b + 6, 12),
@@ -434,9 +431,9 @@ def finish_frame():
             out.append(circle(x, y, 3, fill=radial(x - 1, y - 1, 4, (0, WHITE), (1, "#E9D9EE")), stroke="#B79CC6", width=0.8))
     for cx, cy in ((x0 + 8, y0 + 8), (x1 - 8, y0 + 8), (x0 + 8, y1 - 8), (x1 - 8, y1 - 8)):
         out += frame_flower(cx, cy, 13)
-    for cx, cy in (((x0 + x1) / 2, y1 - mid),):
-        out.append(item(heart_path(cx, cy - 1, 9), fill=radial(cx - 3, cy - 4, 10, (0, lighter(ROSE, 0.5)), (1, ROSE)),
-                        stroke=darker(ROSE, 0.4), width=1.5))
+    hx, hy = (x0 + x1) / 2, y1 - mid
+    out.append(item(heart_path(hx, hy - 1, 9), fill=radial(hx - 3, hy - 4, 10, (0, lighter(ROSE, 0.5)), (1, ROSE)),
+                    stroke=darker(ROSE, 0.4), width=1.5))
     out += ribbon((x0 + x1) / 2, y0 - 2)
     return out
 

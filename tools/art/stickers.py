@@ -12,7 +12,7 @@ import sys
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 
-from artlib import (APRICOT, MINT, PINK, PLUM, ROSE, SUN, TEAL, VIOLET, WHITE, alpha, circle, clip,
+from artlib import (APRICOT, PINK, PLUM, ROSE, SUN, TEAL, VIOLET, WHITE, alpha, circle, clip,
                     darker, ellipse, heart_path, item, key, layer, lighter, linear, polygon, radial,
                     rect, shape, star_path, write_symbols)
 
