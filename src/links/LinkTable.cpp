@@ -64,8 +64,11 @@ rt::Result<LinkTable> LinkTable::parse(std::string_view body, const std::string&
     }
     if (e.address.rfind("https://", 0) != 0 && e.address.rfind("http://", 0) != 0)
       return rt::Error{w + ": \"address\" must be an http or https address"};
-    if (e.address.find_first_of(" \t\r\n?#") != std::string::npos)
-      return rt::Error{w + ": \"address\" must not hold blanks, a query or a fragment"};
+    if (e.address.find_first_of(" \t\r\n") != std::string::npos)
+      return rt::Error{w + ": \"address\" must not hold blanks"};
+    // The tracking query is appended with "?", so a tracked address has none of its own.
+    if (isTracked(name) && e.address.find_first_of("?#") != std::string::npos)
+      return rt::Error{w + ": a tracked \"address\" must not hold a query or a fragment"};
     if (isTracked(name) && (e.medium.empty() || e.campaign.empty()))
       return rt::Error{w + ": a tracked entry needs \"medium\" and \"campaign\""};
     if (!isTracked(name) && (!e.medium.empty() || !e.campaign.empty()))
