@@ -825,6 +825,12 @@ def gameplay_symbols():
     syms["GamePlayBackground"] = shape(*backdrop("#FFEAF2", "#E5F8EE", TEAL, seed=11))
     art = shadow_text("Choose your model", 400, 80, 46, fill=ROSE, shade=alpha(darker(ROSE, 0.4), 0.35), dy=4)
     art += [sparkle(150, 52, 14, SUN), sparkle(654, 44, 11, VIOLET), sparkle(676, 76, 7, SUN)]
+    hint = "Tap a model to start her makeover"
+    art.append(rect(400 - text_width(hint, 20) / 2 - 34, 478, text_width(hint, 20) + 68, 40, r=20,
+                    fill=alpha(WHITE, 0.75), stroke=alpha(ROSE, 0.35), width=2))
+    art.append(text(hint, 400, 505, 20, fill=PLUM))
+    art.append(item(heart_path(400 - text_width(hint, 20) / 2 - 16, 497, 6), fill=ROSE))
+    art.append(item(heart_path(400 + text_width(hint, 20) / 2 + 16, 497, 6), fill=ROSE))
     syms["GamePlayArt"] = shape(*art)
     for n, (name, col) in enumerate(MODELS, start=1):
         syms["ModelPanel%d" % n] = panel_symbol(n, name, col)

@@ -2,9 +2,14 @@
 """Rough preview of one frame of one library symbol, as PNG (via SVG and rsvg-convert).
 
     python3 tools/art/preview.py SYMBOL [FRAME] OUT.png [--assets DIR] [--scale S]
-                                 [--fit] [--state up|over|down|hit] [--play]
+                                 [--fit] [--state up|over|down|hit] [--play] [--svg]
 
-Reads the files listed in DIR/library.json (or every DIR/*.json when the
+When a built game is found (build/*/makeover, or the MAKEOVER_BIN variable)
+and the library loads, the frame is drawn by `makeover --render`, which is what
+players see (it crops to the symbol's art). Otherwise, or with --svg, --fit,
+--state or --play, the approximation below draws it.
+
+The approximation reads the files listed in DIR/library.json (or every DIR/*.json when the
 manifest lists none). Nested clips show their frame 1 unless --play is given,
 in which case they run along with their parent (wrapping, or holding the last
 frame for "loop": false). --fit crops the picture to the symbol's art instead
@@ -422,6 +427,33 @@ class Renderer:
         return '<g clip-path="url(#%s)">%s</g>' % (cid, svg), nb
 
 
+def find_game():
+    env = os.environ.get("MAKEOVER_BIN")
+    if env:
+        return env if os.access(env, os.X_OK) else None
+    found = glob.glob(os.path.join(HERE, "..", "..", "build", "*", "makeover"))
+    found = [p for p in found if os.access(p, os.X_OK)]
+    return max(found, key=os.path.getmtime) if found else None
+
+
+def render_with_game(symbol, frame, out, scale, assets):
+    """Exit status of `makeover --render`, or None when it cannot draw this library yet."""
+    game = find_game()
+    if not game:
+        return None
+    cmd = [game, "--render", symbol, str(frame), out, "--scale", str(scale), "--assets", assets]
+    try:
+        res = subprocess.run(cmd, capture_output=True, text=True, timeout=120)
+    except (OSError, subprocess.TimeoutExpired) as e:
+        warn("%s failed (%s); using the approximation" % (game, e))
+        return None
+    if res.returncode == 0:
+        return 0
+    msg = (res.stderr or res.stdout).strip().splitlines()
+    warn("%s: %s; using the approximation" % (os.path.relpath(game), msg[0] if msg else "failed"))
+    return None
+
+
 def main(argv):
     ap = argparse.ArgumentParser(description="Preview one frame of one library symbol.")
     ap.add_argument("symbol")
@@ -431,6 +463,7 @@ def main(argv):
     ap.add_argument("--fit", action="store_true", help="crop to the symbol's art")
     ap.add_argument("--state", default="up", choices=["up", "over", "down", "hit"])
     ap.add_argument("--play", action="store_true", help="run nested clips with the parent")
+    ap.add_argument("--svg", action="store_true", help="always use the approximation")
     a = ap.parse_args(argv)
     if len(a.rest) == 1:
         frame, out = 1, a.rest[0]
@@ -442,6 +475,10 @@ def main(argv):
         out = a.rest[1]
     else:
         ap.error("expected [FRAME] OUT.png")
+    if not (a.svg or a.fit or a.play or a.state != "up" or out.endswith(".svg")):
+        done = render_with_game(a.symbol, frame, out, a.scale, a.assets)
+        if done is not None:
+            return done
     symbols, stage = load_library(a.assets)
     if a.symbol not in symbols:
         print("preview: symbol %s is not in %s" % (a.symbol, a.assets), file=sys.stderr)
