@@ -34,8 +34,13 @@ std::string formatNumber(double value) {
 std::optional<double> parseNumber(std::string_view text) {
   // from_chars takes no leading '+' but would take "inf" and "nan": check
   // the sign and the first digit here.
-  if (!text.empty() && text[0] == '+') text.remove_prefix(1);
-  const std::string_view body = !text.empty() && text[0] == '-' ? text.substr(1) : text;
+  std::string_view body = text;
+  if (!text.empty() && text[0] == '+') {
+    text.remove_prefix(1);
+    body = text;
+  } else if (!text.empty() && text[0] == '-') {
+    body = text.substr(1);
+  }
   if (body.empty() || !(std::isdigit(static_cast<unsigned char>(body[0])) || body[0] == '.')) return std::nullopt;
   double value = 0;
   const auto [end, ec] = std::from_chars(text.data(), text.data() + text.size(), value, std::chars_format::general);

@@ -168,9 +168,12 @@ template <class Holds, class Describe>
 rt::Result<void> HarnessSession::advanceUntil(double limitMs, Holds holds, Describe describe) {
   const double deadline = runtime_->now() + limitMs;
   while (!holds()) {
-    // Ticks landing on the deadline itself still count.
-    if (runtime_->nextTickTime() > deadline + 1e-9)
+    // Ticks landing on the deadline itself still count; a timeout leaves the
+    // clock at the deadline, the whole time limit having passed.
+    if (runtime_->nextTickTime() > deadline + 1e-6) {
+      runtime_->advance(deadline);
       return fail("timed out after " + formatNumber(limitMs) + " ms: " + describe());
+    }
     runtime_->advance(runtime_->nextTickTime());
     runtime_->drainPosted();
   }
