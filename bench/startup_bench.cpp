@@ -1,0 +1,52 @@
+// Start-up cost: from nothing to the first frame rendered — the game's
+// library loaded and checked, the link table read, the root built and one
+// stage frame drawn. Target: at most 150 ms.
+
+#include <chrono>
+#include <algorithm>
+#include <cstdio>
+#include <vector>
+
+#include "app/AppClasses.h"
+#include "links/LinkClasses.h"
+#include "links/LinkTable.h"
+#include "makeover/MakeoverClasses.h"
+#include "platform/CairoBitmapRenderer.h"
+#include "runtime/Runtime.h"
+#include "screens/ScreenClasses.h"
+
+int main() {
+  using clock = std::chrono::steady_clock;
+  std::vector<double> runs;
+  for (int i = 0; i < 7; ++i) {
+    const auto t0 = clock::now();
+    rt::ClassRegistry classes;
+    registerAppClasses(classes);
+    registerScreenClasses(classes);
+    registerLinkClasses(classes);
+    registerMakeoverClasses(classes);
+    auto lib = rt::Library::load(MAKEOVER_ASSETS, classes);
+    if (!lib) {
+      std::fprintf(stderr, "%s\n", lib.error().c_str());
+      return 1;
+    }
+    auto links = LinkTable::load(lib.value()->configs().at("links"));
+    if (!links) return 1;
+    rt::Services s;
+    s.renderer = std::make_shared<platform::CairoBitmapRenderer>();
+    rt::Runtime runtime(lib.value(), classes, s);
+    runtime.start();
+    const auto t1 = clock::now();
+    const rt::Bitmap first = runtime.renderToBitmap(*runtime.root(), 800, 600);
+    const auto t2 = clock::now();
+    const double load = std::chrono::duration<double, std::milli>(t1 - t0).count();
+    const double total = std::chrono::duration<double, std::milli>(t2 - t0).count();
+    if (i > 0) runs.push_back(total);  // the first run warms the disk cache
+    std::printf("run %d: load+build %.1f ms, first frame %.1f ms, total %.1f ms (%zu bytes)\n", i, load, total - load,
+                total, first.rgba.size());
+  }
+  std::sort(runs.begin(), runs.end());
+  std::printf("startup median %.1f ms (target <= 150 ms), ratio to target %.2f\n", runs[runs.size() / 2],
+              runs[runs.size() / 2] / 150.0);
+  return 0;
+}
