@@ -475,10 +475,19 @@ def root_symbols():
 
 # ---- menus file -------------------------------------------------------------
 
-def mirror_illustration():
-    """A vanity mirror with bulbs, brushes in a cup, a lipstick and a compact (left of the title screen)."""
+MIRROR = (205, 368)
+MIRROR_PORTRAIT_SCALE = 0.4
+
+
+def ellipse_path(cx, cy, rx, ry):
+    return "M%.1f %.1f A%.1f %.1f 0 1 0 %.1f %.1f A%.1f %.1f 0 1 0 %.1f %.1f Z" % (
+        cx - rx, cy, rx, ry, cx + rx, cy, rx, ry, cx - rx, cy)
+
+
+def mirror_back():
+    """The table, the stand and the glass of the vanity mirror; a model's portrait goes over the glass."""
     out = []
-    mx, my = 205, 368
+    mx, my = MIRROR
     # table top
     out.append(rect(40, 505, 330, 26, r=13, fill=linear(0, 505, 0, 531, (0, lighter(APRICOT, 0.55)),
                                                           (1, lighter(APRICOT, 0.2))),
@@ -486,19 +495,26 @@ def mirror_illustration():
     # mirror stand
     out.append(outlined("M%d 470 L%d 505 L%d 505 L%d 470 Z" % (mx - 16, mx - 36, mx + 36, mx + 16),
                         linear(0, 470, 0, 505, (0, lighter(VIOLET, 0.5)), (1, lighter(VIOLET, 0.2)))))
-    # frame and glass
-    out.append(ellipse(mx, my, 112, 126, fill=linear(0, my - 126, 0, my + 126, (0, lighter(VIOLET, 0.45)),
-                                                      (1, lighter(VIOLET, 0.1))),
-                       stroke=darker(VIOLET, 0.2), width=4))
     out.append(ellipse(mx, my, 90, 104, fill=linear(mx - 90, my - 104, mx + 90, my + 104,
                                                     (0, "#F4FBFF"), (0.55, lighter(SKY, 0.1)),
-                                                    (1, "#CFE6FA")),
-                       stroke=darker(SKY, 0.35), width=3))
+                                                    (1, "#CFE6FA"))))
+    return out
+
+
+def mirror_front():
+    """The mirror's frame ring (it hides whatever of the portrait lies off the glass), shine, bulbs,
+    and the things on the table."""
+    out = []
+    mx, my = MIRROR
+    out.append(item(ellipse_path(mx, my, 112, 126) + " " + ellipse_path(mx, my, 90, 104), rule="evenodd",
+                    fill=linear(0, my - 126, 0, my + 126, (0, lighter(VIOLET, 0.45)), (1, lighter(VIOLET, 0.1)))))
+    out.append(ellipse(mx, my, 112, 126, stroke=darker(VIOLET, 0.2), width=4))
+    out.append(ellipse(mx, my, 90, 104, fill=alpha(SKY, 0.12), stroke=darker(SKY, 0.35), width=3))
     out.append(item("M%d %d Q%d %d %d %d" % (mx - 58, my - 30, mx - 52, my - 78, mx - 14, my - 92),
-                    stroke=alpha(WHITE, 0.95), width=9))
-    out.append(item("M%d %d L%d %d" % (mx - 62, my - 5, mx - 61, my + 8), stroke=alpha(WHITE, 0.95), width=9))
-    out.append(sparkle(mx + 40, my + 40, 16, WHITE))
-    out.append(sparkle(mx + 18, my - 50, 9, WHITE, 0.9))
+                    stroke=alpha(WHITE, 0.9), width=9))
+    out.append(item("M%d %d L%d %d" % (mx - 62, my - 5, mx - 61, my + 8), stroke=alpha(WHITE, 0.9), width=9))
+    out.append(sparkle(mx + 58, my + 58, 14, WHITE))
+    out.append(sparkle(mx + 64, my - 60, 9, WHITE, 0.9))
     # bulbs around the frame
     for k in range(10):
         a = math.radians(-90 + k * 36)
@@ -580,7 +596,8 @@ def twinkle_layers(spots):
 def splash_symbols():
     syms = {}
     syms["SplashBackground"] = shape(*backdrop("#FFE3EE", "#F3E9FF", ROSE, seed=3))
-    syms["SplashArt"] = shape(*mirror_illustration(), *title_items())
+    syms["SplashMirrorBack"] = shape(*mirror_back())
+    syms["SplashArt"] = shape(*mirror_front(), *title_items())
     syms["PlayButton"] = pill_button(230, 84, ROSE, "Play", 46, icon=icon_play)
     syms["HowToPlayButton"] = pill_button(230, 62, VIOLET, "How to play", 28, icon=icon_question)
     syms["MoreGamesButton"] = pill_button(200, 54, TEAL, "More games", 24, icon=icon_grid)
@@ -593,6 +610,11 @@ def splash_symbols():
     syms["SplashScreen"] = clip(
         SPLASH_FRAMES,
         layer("background", key(1, "SplashBackground")),
+        layer("mirror", key(1, "SplashMirrorBack")),
+        # our first model smiles out of the mirror
+        layer("reflection", key(1, "ModelPortrait1", x=MIRROR[0] - 300 * MIRROR_PORTRAIT_SCALE,
+                                y=MIRROR[1] + 8 - 300 * MIRROR_PORTRAIT_SCALE,
+                                sx=MIRROR_PORTRAIT_SCALE, sy=MIRROR_PORTRAIT_SCALE)),
         layer("art", key(1, "SplashArt")),
         *twinkle_layers([(108, 60, "A", 1.0), (690, 150, "B", 0.8), (440, 262, "C", 0.7),
                          (330, 245, "A", 0.6), (48, 330, "B", 0.7), (760, 420, "C", 0.9)]),
