@@ -14,7 +14,7 @@ import struct
 import sys
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
-from artlib import (APRICOT, BLUSH, LAVENDER, MINT, PINK, PLUM, ROSE, SKY, SUN, TEAL, VIOLET,  # noqa: E402
+from artlib import (APRICOT, BLUSH, LAVENDER, PINK, PLUM, ROSE, SKY, SUN, TEAL, VIOLET,  # noqa: E402
                     WHITE, alpha, circle, clip, ellipse, heart_path, item, key, layer,
                     lighter, linear, polygon, radial, rect, shape, star_path, text,
                     write_symbols)
