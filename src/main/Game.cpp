@@ -12,10 +12,13 @@ rt::ClassRegistry gameClasses() {
   registerScreenClasses(registry);
   registerLinkClasses(registry);
   registerMakeoverClasses(registry);
+  registry.setGameRootClass("Main");
   return registry;
 }
 
 rt::Result<void> prepareGame(const rt::Library& library) {
+  const rt::ClipSymbol* root = library.findClip(library.rootSymbol());
+  if (!root || root->cls != "Main") return {};  // not the game: a demonstration library has no links
   auto it = library.configs().find("links");
   if (it == library.configs().end()) return rt::Error{library.directory() + "/library.json: no \"links\" file under \"configs\""};
   auto table = LinkTable::load(it->second);

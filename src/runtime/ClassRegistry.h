@@ -51,6 +51,11 @@ class ClassRegistry {
   const ClassSpec* find(const std::string& name) const;
   const std::map<std::string, ClassSpec>& classes() const { return classes_; }
 
+  // The symbols, sounds and configuration files below are needed only by a
+  // library whose root runs this class (the game's own library): another
+  // library, such as a demonstration, can still be loaded and played.
+  void setGameRootClass(std::string cls) { gameRoot_ = std::move(cls); }
+  const std::string& gameRootClass() const { return gameRoot_; }
   void requireSymbol(std::string name, SymbolKind kind = SymbolKind::Any, std::string cls = {});
   void requireSound(std::string name);
   void requireConfig(std::string name);
@@ -67,6 +72,7 @@ class ClassRegistry {
   std::map<std::string, ClassSpec> classes_;
   std::vector<SymbolNeed> symbols_;
   std::vector<std::string> sounds_, configs_;
+  std::string gameRoot_;
 };
 
 }  // namespace rt

@@ -531,7 +531,9 @@ Result<std::shared_ptr<const Library>> LibraryLoader::load() {
         }
       }
     }
-    for (const auto& need : classes_.requiredSymbols()) {
+    const bool gameLibrary =
+        classes_.gameRootClass().empty() || std::get<ClipSymbol>(*root).cls == classes_.gameRootClass();
+    for (const auto& need : gameLibrary ? classes_.requiredSymbols() : std::vector<ClassRegistry::SymbolNeed>{}) {
       const Symbol* sym = lib->find(need.name);
       if (!sym) fault(mw, "the library has no symbol \"" + need.name + "\", which the game creates");
       const bool kindOk = need.kind == SymbolKind::Any ||
@@ -545,9 +547,9 @@ Result<std::shared_ptr<const Library>> LibraryLoader::load() {
         if (!c || c->cls != need.cls) fault(file + ": symbol " + need.name, "must run class " + need.cls);
       }
     }
-    for (const auto& s : classes_.requiredSounds())
+    for (const auto& s : gameLibrary ? classes_.requiredSounds() : std::vector<std::string>{})
       if (!lib->sounds_.count(s)) fault(mw, "the library has no sound \"" + s + "\"");
-    for (const auto& s : classes_.requiredConfigs())
+    for (const auto& s : gameLibrary ? classes_.requiredConfigs() : std::vector<std::string>{})
       if (!lib->configs_.count(s)) fault(mw, "the library names no \"" + s + "\" file under \"configs\"");
   } catch (const LoadFault& f) {
     return Error{f.message};

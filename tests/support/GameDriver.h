@@ -69,6 +69,7 @@ inline rt::ClassRegistry allGameClasses() {
   registerScreenClasses(r);
   registerLinkClasses(r);
   registerMakeoverClasses(r);
+  r.setGameRootClass("Main");
   return r;
 }
 
