@@ -208,4 +208,8 @@ void Clip::paint(Painter& painter) const {
   for (const auto& c : children_) c->paintPlaced(painter);
 }
 
+void Clip::paintIn(Painter& painter, const Matrix& toStage, const Rect& region) const {
+  for (const auto& c : children_) c->paintPlaced(painter, &toStage, &region);
+}
+
 }  // namespace rt

@@ -71,6 +71,7 @@ class Clip : public DisplayObject {
   bool hitArt(Point local) const override;
   DisplayObject* hitTarget(Point local) override;
   void paint(Painter& painter) const override;
+  void paintIn(Painter& painter, const Matrix& toStage, const Rect& region) const override;
 
   const ClipSymbol* symbol() const { return symbol_; }
 

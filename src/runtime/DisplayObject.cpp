@@ -50,9 +50,15 @@ Rect DisplayObject::revealClip(const Rect& c) const {
   return c;
 }
 
-void DisplayObject::paintPlaced(Painter& painter) const {
+void DisplayObject::paintPlaced(Painter& painter, const Matrix* parentToStage, const Rect* region) const {
   if (!visible_ || alpha_ <= 0) return;
   if (reveal_.mode != RevealMode::None && reveal_.amount <= 0) return;
+  Matrix toStage;
+  if (region) {
+    toStage = *parentToStage * localMatrix();
+    // Clips are not measured here: measuring walks the subtree, and the leaves below cull themselves.
+    if (!dynamic_cast<const Clip*>(this) && !toStage.apply(ownBounds()).intersects(*region)) return;
+  }
   painter.save();
   painter.transform(localMatrix());
   if (alpha_ < 1) painter.multiplyAlpha(alpha_);
@@ -68,7 +74,11 @@ void DisplayObject::paintPlaced(Painter& painter) const {
     }
     painter.clip(clip);
   }
-  paint(painter);
+  if (region) {
+    paintIn(painter, toStage, *region);
+  } else {
+    paint(painter);
+  }
   painter.restore();
 }
 

@@ -101,7 +101,11 @@ class DisplayObject : public std::enable_shared_from_this<DisplayObject> {
   std::vector<HandlerPtr> listeners(EventType type) const;
 
   // Paints this node with its own transform, reveal and alpha applied.
-  void paintPlaced(Painter& painter) const;
+  // With a region (stage coordinates) and the parent's stage transform,
+  // art wholly outside the region is skipped.
+  void paintPlaced(Painter& painter, const Matrix* parentToStage = nullptr, const Rect* region = nullptr) const;
+  // Paints the content with culling against a stage region; by default all of it.
+  virtual void paintIn(Painter& painter, const Matrix& toStage, const Rect& region) const { paint(painter); }
   Rect revealClip(const Rect& content) const;
 
  protected:

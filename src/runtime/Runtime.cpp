@@ -352,6 +352,11 @@ void Runtime::render(Painter& painter) const {
   if (root_) root_->paintPlaced(painter);
 }
 
+void Runtime::renderRegion(Painter& painter, const Rect& region) const {
+  const Matrix stage;
+  if (root_) root_->paintPlaced(painter, &stage, &region);
+}
+
 void Runtime::renderNode(const DisplayObject& node, Painter& painter) { node.paint(painter); }
 
 }  // namespace rt

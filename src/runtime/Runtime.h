@@ -138,6 +138,9 @@ class Runtime {
 
   // Paints the whole stage (the root) with the painter's current transform.
   void render(Painter& painter) const;
+  // Paints only what lies in `region` (stage coordinates); the caller clips
+  // the painter to it and clears it first.
+  void renderRegion(Painter& painter, const Rect& region) const;
   // Paints one node in its own coordinates.
   static void renderNode(const DisplayObject& node, Painter& painter);
 
