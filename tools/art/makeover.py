@@ -1,0 +1,836 @@
+#!/usr/bin/env python3
+"""The model screens and the ten-stage makeover clip of each model.
+
+    python3 tools/art/makeover.py      writes assets/makeover.json
+
+Frame N of a makeover clip is stage N: cleansing taps, a well-done moment,
+five brush stages (cream mask, eye shadow, blush and lips, lipstick or gloss,
+hair colour), another well-done moment, stickers and the finish. What a
+stage painted shows on the later frames as plain art, so the look builds up
+from stage to stage. Finish-stage controls and the sticker tool icons come
+from finish.json and stickers.json and are placed here by name.
+"""
+import math
+import os
+import sys
+
+sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
+
+import artlib as A  # noqa: E402
+import faces as F  # noqa: E402
+import preview  # noqa: E402  (bounds of art, for the zone bases and the spacing check)
+
+CLEAR = A.alpha(A.WHITE, 0.012)  # drawn, so it counts for bounds and hits, yet unseen
+
+# A clip that waits on frame 1 until code plays it or sends it somewhere.
+STILL = {"autoplay": False}
+
+# The tap chain: foam bubbles over the face, one after another, in the order
+# the player follows them: forehead, right side, chin, left side, middle.
+BUBBLES = [(248, 214), (300, 204), (352, 214), (398, 258), (390, 325), (368, 388), (332, 440),
+           (268, 440), (232, 388), (210, 325), (202, 258), (300, 248), (300, 316), (255, 362),
+           (345, 362), (300, 404), (300, 352)]
+AA_POS = (372, 440)
+# Targets that code keeps hidden; they still stand on the face.
+SPARE_BUBBLES = {18: (262, 300), 19: (338, 300), 20: (300, 440), 150: (230, 220), 151: (370, 220),
+                 152: (220, 300), 153: (380, 300), 154: (250, 420), 155: (350, 420), 156: (300, 210),
+                 157: (300, 380), 158: (210, 380), 159: (390, 380)}
+
+PAN_POS = (690, 300)
+NEXT_POS = (700, 548)
+SAVE_POS = (600, 548)
+RESTART_POS = (730, 548)
+MORE_POS = (60, 38)
+LOGO_POS = (60, 96)
+SIBLINGS = [("tulvi_doctor", "SiblingButton1"), ("tulvi_dress_btn", "SiblingButton2"),
+            ("tulvi_dif", "SiblingButton3"), ("vantrel_btn", "SiblingButton4")]
+SIBLING_X, SIBLING_YS, SIBLING_SCALE = 74, (186, 256, 326, 396), 0.96
+GALLERY_Y, GALLERY_SCALE = 550, 0.78
+GALLERY_XS = [round(150 + 23 + 46.3 * i) for i in range(8)]
+TIP = 12  # brush tip size: x 0..12, y -12..0 about the brush origin
+
+# Per model: eye shadow, blush, lipstick and hair dye.
+LOOKS = [
+    dict(shadow=("#F3A6D8", "#9B5CE0"), blush="#FF6F91", lipstick="#E0245E", dye=("#FF8FC7", "#E0509A")),
+    dict(shadow=("#9FE6F0", "#2E9CC4"), blush="#FF8A80", lipstick="#FF5A5F", dye=("#C9B8FF", "#8E72F0")),
+    dict(shadow=("#FFE08A", "#E08A1E"), blush="#E8577A", lipstick="#B0175A", dye=("#6FE3D6", "#1FA89A")),
+    dict(shadow=("#D5A8FF", "#7C3AC8"), blush="#C2185B", lipstick="#9E1F4A", dye=("#FF7AB8", "#C8327E")),
+]
+
+
+def bounds(items):
+    b = None
+    for it in items:
+        b = preview.union(b, preview.item_bounds(it))
+    return b
+
+
+def twinkle(cx, cy, r, fill=A.WHITE):
+    k = r * 0.22
+    pts = [(cx, cy - r), (cx + k, cy - k), (cx + r, cy), (cx + k, cy + k), (cx, cy + r), (cx - k, cy + k),
+           (cx - r, cy), (cx - k, cy - k)]
+    return A.item(A.polygon(pts), fill=fill)
+
+
+# ---------------------------------------------------------------- backdrop
+
+def background():
+    items = [A.rect(0, 0, 800, 600, fill=A.linear(0, 0, 0, 600, (0, A.PINK), (1, A.BLUSH)))]
+    for x in range(-10, 800, 56):
+        items.append(A.rect(x, 0, 24, 600, fill=A.alpha(A.WHITE, 0.35)))
+    # a vanity mirror behind the model, with its lights
+    items.append(A.rect(104, 46, 392, 600, r=196, fill=A.linear(0, 46, 0, 600, (0, "#F3EEFF"), (1, A.SKY)),
+                        stroke="#C9B8F5", width=10))
+    items.append(A.rect(104, 46, 392, 600, r=196, stroke=A.alpha(A.WHITE, 0.8), width=3))
+    items.append(A.item("M170 150 C190 110 226 86 262 76", stroke=A.alpha(A.WHITE, 0.9), width=10))
+    items.append(A.item("M150 210 L160 186", stroke=A.alpha(A.WHITE, 0.9), width=10))
+    for i in range(11):
+        a = math.radians(180 + 18 * i)
+        x, y = 300 + 196 * math.cos(a), 242 + 196 * math.sin(a)
+        items.append(A.circle(x, y, 14, fill=A.radial(x, y, 14, (0, A.alpha(A.SUN, 0.55)), (1, A.alpha(A.SUN, 0)))))
+        items.append(A.circle(x, y, 7, fill=A.radial(x - 2, y - 2, 8, (0, A.WHITE), (1, "#FFE680")),
+                              stroke=A.darker(A.SUN, 0.25), width=2))
+    # a shelf on the right for the products
+    items.append(A.rect(572, 346, 240, 16, r=6, fill=A.linear(0, 346, 0, 362, (0, "#FFD6E4"), (1, "#F7B3CB")),
+                        stroke="#E58FB0", width=2))
+    items.append(A.rect(584, 362, 216, 10, fill=A.alpha("#E58FB0", 0.25)))
+    # wall trinkets: a heart frame and a little flower pot
+    items.append(A.rect(22, 224, 64, 76, r=12, fill=A.WHITE, stroke="#F2A7C3", width=4))
+    items.append(A.item(A.heart_path(54, 258, 14), fill=A.ROSE, stroke=A.darker(A.ROSE), width=2))
+    px, py = 52, 540
+    items.append(A.item("M%d %d L%d %d L%d %d L%d %d Z" % (px - 18, py + 40, px - 24, py, px + 24, py, px + 18, py + 40),
+                        fill=A.APRICOT, stroke=A.darker(A.APRICOT), width=2))
+    for dx, dy, c in ((-12, -18, A.ROSE), (6, -30, A.VIOLET), (18, -14, A.TEAL)):
+        items.append(A.item("M%d %d L%d %d" % (px, py, px + dx, py + dy + 6), stroke="#4CAF7A", width=3))
+        items.append(A.circle(px + dx, py + dy, 9, fill=c, stroke=A.darker(c), width=2))
+        items.append(A.circle(px + dx, py + dy, 3.5, fill=A.SUN))
+    return A.shape(*items)
+
+
+def speech(lines, x=582, y=92, w=212, size=15):
+    """A hint in a speech bubble pointing at the model."""
+    h = 26 + 22 * len(lines)
+    items = [A.rect(x + 3, y + 4, w, h, r=18, fill=A.alpha(A.PLUM, 0.12)),
+             A.rect(x, y, w, h, r=18, fill=A.WHITE, stroke="#F2A7C3", width=3),
+             A.item("M%d %d L%d %d L%d %d Z" % (x + 2, y + h - 30, x - 16, y + h - 12, x + 2, y + h - 14),
+                    fill=A.WHITE, stroke="#F2A7C3", width=3),
+             A.rect(x + 2, y + h - 32, 6, 20, fill=A.WHITE)]
+    for i, line in enumerate(lines):
+        items.append(A.text(line, x + w / 2, y + 30 + 22 * i, size, fill=A.PLUM))
+    items.append(twinkle(x + w - 14, y + 12, 8, fill=A.SUN))
+    return items
+
+
+def banner(title, x=690, y=170):
+    items = [A.item("M%d %d l-30 16 l30 16 Z" % (x - 96, y - 4), fill="#C2185B"),
+             A.item("M%d %d l30 16 l-30 16 Z" % (x + 96, y - 4), fill="#C2185B"),
+             A.rect(x - 104, y - 26, 208, 52, r=14, fill=A.linear(0, y - 26, 0, y + 26, (0, "#FF86A8"), (1, A.ROSE)),
+                    stroke="#C2185B", width=3),
+             A.text(title, x, y + 8, 22, fill=A.WHITE)]
+    for dx, dy, r in ((-110, -40, 10), (108, -44, 8), (80, 44, 7), (-70, 46, 9)):
+        items.append(twinkle(x + dx, y + dy, r, fill=A.SUN))
+    return items
+
+
+def celebration(n):
+    """Hearts and twinkles around the head for a well-done moment."""
+    items = []
+    for x, y, s, c in ((150, 150, 12, A.ROSE), (458, 130, 10, A.VIOLET), (470, 320, 13, A.ROSE),
+                       (128, 330, 9, A.APRICOT), (440, 470, 9, A.TEAL), (160, 470, 11, A.VIOLET)):
+        items.append(A.item(A.heart_path(x, y, s), fill=c, stroke=A.darker(c), width=2))
+    for x, y, r in ((196, 110, 10), (410, 92, 12), (486, 220, 9), (112, 250, 11), (500, 410, 8), (118, 420, 8)):
+        items.append(twinkle(x, y, r, fill=A.SUN))
+        items.append(twinkle(x, y, r * 0.45, fill=A.WHITE))
+    return items
+
+
+# ---------------------------------------------------------------- stage 1
+
+def bubble_art(r=26, tint=A.SKY, rim="#8EC3EE"):
+    return [A.circle(0, 0, r, fill=A.radial(-r * 0.3, -r * 0.3, r * 1.3, (0, A.alpha(A.WHITE, 0.95)),
+                                            (0.45, A.alpha(tint, 0.55)), (0.85, A.alpha(A.LAVENDER, 0.75)),
+                                            (1, A.alpha("#C7B5FF", 0.9))), stroke=rim, width=2.5),
+            A.item("M%.1f %.1f A%.1f %.1f 0 0 1 %.1f %.1f" % (-r * 0.62, -r * 0.2, r * 0.66, r * 0.66,
+                                                              -r * 0.12, -r * 0.66), stroke=A.WHITE, width=4),
+            A.item("M%.1f %.1f A%.1f %.1f 0 0 1 %.1f %.1f" % (r * 0.66, r * 0.3, r * 0.72, r * 0.72,
+                                                              r * 0.2, r * 0.7), stroke=A.alpha("#FF9EC4", 0.7),
+                   width=3),
+            A.circle(r * 0.45, -r * 0.45, r * 0.1, fill=A.WHITE)]
+
+
+def foam_dab():
+    items = []
+    for x, y, r in ((-9, 3, 10), (5, -5, 11), (9, 8, 9), (-2, 11, 8), (-12, -7, 7)):
+        items.append(A.circle(x, y, r, fill=A.radial(x - 2, y - 3, r, (0, A.WHITE), (1, "#EAF4FF")),
+                              stroke="#B9D8F5", width=2))
+    items.append(twinkle(15, -15, 7, fill=A.SUN))
+    return items
+
+
+def pop_layers(r=26):
+    ring = [A.circle(0, 0, r, stroke=A.WHITE, width=5), A.circle(0, 0, r, stroke="#9ACBF2", width=2)]
+    drops = []
+    for i in range(6):
+        a = math.radians(30 + 60 * i)
+        drops.append(A.circle(r * math.cos(a), r * math.sin(a), 4, fill=A.WHITE, stroke="#9ACBF2", width=1.5))
+    return [A.layer("ring", A.key(1, empty=True),
+                    A.key(3, items=ring, sx=0.7, sy=0.7, alpha=1, tween=True),
+                    A.key(10, sx=1.6, sy=1.6, alpha=0), A.key(11, empty=True)),
+            A.layer("drops", A.key(1, empty=True),
+                    A.key(3, items=drops, sx=0.8, sy=0.8, alpha=1, tween=True),
+                    A.key(10, sx=2.0, sy=2.0, alpha=0), A.key(11, empty=True))]
+
+
+def tap_target(look):
+    """Frame 1 the target, frame 2 after its step, 3 to 10 the pop, 11 gone."""
+    return dict(A.clip(11, A.layer("look", A.key(1, items=look), A.key(2, items=foam_dab()), A.key(3, empty=True)),
+                       *pop_layers(), loop=False), **STILL)
+
+
+def foam_cluster():
+    items = []
+    for x, y, r in ((-10, 6, 19), (12, -8, 15), (14, 14, 12)):
+        for it in bubble_art(r, tint="#FFD6E8", rim="#F29CC0"):
+            it = dict(it)
+            if "circle" in it:
+                cx, cy, rr = it["circle"]
+                it["circle"] = [cx + x, cy + y, rr]
+            else:
+                it = None
+            if it:
+                items.append(it)
+        items.append(A.item("M%.1f %.1f A%.1f %.1f 0 0 1 %.1f %.1f" % (x - r * 0.62, y - r * 0.2, r * 0.66, r * 0.66,
+                                                                      x - r * 0.12, y - r * 0.66),
+                            stroke=A.WHITE, width=3))
+    return items
+
+
+def sponge():
+    """The pointer tool. Its art lies down-right of its origin, so the point
+    under the pointer is always the target below, never the sponge."""
+    body = "M14 16 C14 10 20 8 26 8 L62 10 C70 10 74 16 74 22 L72 44 C72 50 66 54 60 54 L22 52 C14 52 10 46 10 40 Z"
+    items = [A.item(body, fill=A.linear(10, 8, 74, 54, (0, "#FFE89A"), (1, A.APRICOT)), stroke=A.darker(A.APRICOT),
+                    width=3)]
+    for x, y, r in ((26, 24, 3.5), (40, 36, 4), (56, 22, 3), (60, 42, 3.5), (30, 44, 3), (48, 28, 2.5)):
+        items.append(A.ellipse(x, y, r, r * 0.8, fill=A.alpha(A.darker(A.APRICOT, 0.2), 0.6)))
+    for x, y, r in ((14, 14, 7), (24, 10, 6), (10, 24, 5)):
+        items.append(A.circle(x, y, r, fill=A.WHITE, stroke="#B9D8F5", width=1.5))
+    return A.clip(1, A.layer("art", A.key(1, items=items)))
+
+
+def dirt_items():
+    col = "#8A7563"
+    items = []
+    for x, y, rx, ry, a in ((258, 204, 22, 12, 0.16), (372, 372, 18, 12, 0.15), (300, 444, 16, 9, 0.14),
+                            (226, 376, 16, 10, 0.15), (336, 214, 14, 9, 0.12), (392, 292, 10, 14, 0.12)):
+        items.append(A.ellipse(x, y, rx, ry, fill=A.radial(x, y, rx, (0, A.alpha(col, a + 0.08)), (1, A.alpha(col, 0)))))
+    for x, y in ((292, 346), (306, 342), (298, 336), (310, 350), (288, 340)):
+        items.append(A.circle(x, y, 1.6, fill=A.alpha("#5A4A40", 0.5)))
+    return items
+
+
+# ---------------------------------------------------------------- paint art
+
+def shadow_art(n, side):
+    light, deep = LOOKS[n - 1]["shadow"]
+    cx, cy = F.EYE_L if side < 0 else F.EYE_R
+    x0, x1 = cx - F.EYE_HALF_W, cx + F.EYE_HALF_W
+    if side < 0:
+        grad = A.linear(x0 - 6, 0, x1, 0, (0, deep), (1, light))
+    else:
+        grad = A.linear(x0, 0, x1 + 6, 0, (0, light), (1, deep))
+    items = [A.item(F.lid_crescent(cx, cy, side), fill=grad, stroke=A.alpha(deep, 0.5), width=1.5)]
+    for dx, dy in ((-14, -14), (0, -18), (12, -13), (-4, -10)):
+        items.append(A.circle(cx + dx, cy + dy, 1.4, fill=A.alpha(A.WHITE, 0.85)))
+    items += F.lash_items(cx, cy, side)
+    return items
+
+
+def shimmer_art():
+    cx, cy = F.FOREHEAD
+    return [A.ellipse(cx, cy, 26, 12, fill=A.radial(cx, cy, 26, (0, A.alpha(A.WHITE, 0.85)), (0.6, A.alpha("#FFE9A8", 0.55)),
+                                                     (1, A.alpha("#FFE9A8", 0)))),
+            twinkle(cx, cy, 9, fill=A.WHITE), twinkle(cx - 16, cy + 4, 5, fill="#FFF3C4"),
+            twinkle(cx + 17, cy - 3, 5, fill="#FFF3C4")]
+
+
+def undereye_art(side):
+    cx, cy = F.EYE_L if side < 0 else F.EYE_R
+    y = cy + 36
+    return [A.ellipse(cx, y, 24, 6, fill=A.radial(cx, y, 24, (0, A.alpha(A.WHITE, 0.6)), (1, A.alpha(A.WHITE, 0)))),
+            twinkle(cx + side * 12, y, 4, fill=A.WHITE)]
+
+
+def blush_art(n, which=(F.CHEEK_L, F.CHEEK_R)):
+    col = LOOKS[n - 1]["blush"]
+    items = []
+    for x, y in which:
+        items.append(A.ellipse(x, y, F.CHEEK_RX, F.CHEEK_RY, fill=A.radial(x, y, F.CHEEK_RX, (0, A.alpha(col, 0.6)),
+                                                                          (0.7, A.alpha(col, 0.35)),
+                                                                          (1, A.alpha(col, 0)))))
+        items.append(A.circle(x - 8, y - 5, 2, fill=A.alpha(A.WHITE, 0.8)))
+    return items
+
+
+def lips_art(colour, shine=0.45):
+    upper, lower = F.lip_paths()
+    mx, my = F.MOUTH
+    return [A.item(upper, fill=A.darker(colour, 0.08), stroke=A.darker(colour, 0.3), width=2),
+            A.item(lower, fill=A.linear(0, my, 0, my + 18, (0, colour), (1, A.darker(colour, 0.1))),
+                   stroke=A.darker(colour, 0.3), width=2),
+            A.item("M%.1f %.1f Q%.1f %.1f %.1f %.1f" % (mx - 27, my - 5, mx, my + 8, mx + 27, my - 5),
+                   stroke=A.darker(colour, 0.45), width=2.5),
+            A.ellipse(mx + 6, my + 8, 9, 3.5, fill=A.alpha(A.WHITE, shine))]
+
+
+def gloss_art(n):
+    colour = LOOKS[n - 1]["lipstick"]
+    upper, lower = F.lip_paths()
+    mx, my = F.MOUTH
+    return [A.item(upper, fill=A.alpha(A.lighter(colour, 0.2), 0.45)),
+            A.item(lower, fill=A.alpha(A.lighter(colour, 0.25), 0.45)),
+            A.ellipse(mx + 3, my + 7, 10, 3, fill=A.alpha(A.WHITE, 0.8)),
+            A.ellipse(mx - 11, my - 6, 5, 1.8, fill=A.alpha(A.WHITE, 0.7)),
+            twinkle(mx + 34, my - 10, 5, fill=A.WHITE)]
+
+
+def hair_art(n):
+    light, deep = LOOKS[n - 1]["dye"]
+    items = []
+    for d, w in F.hair_streak_paths(F.model(n)):
+        items.append(A.item(d, stroke=A.alpha(deep, 0.5), width=w + 4))
+        items.append(A.item(d, stroke=A.alpha(light, 0.75), width=w - 2))
+        items.append(A.item(d, stroke=A.alpha(A.WHITE, 0.3), width=2))
+    return items
+
+
+def mask_art():
+    pts = [(300, 230), (360, 232), (398, 248), (406, 292), (400, 342), (380, 396), (346, 436), (300, 452),
+           (254, 436), (220, 396), (200, 342), (194, 292), (202, 248), (240, 232)]
+    mx, my = F.MOUTH
+    hole = ("M%.1f %.1f C%.1f %.1f %.1f %.1f %.1f %.1f C%.1f %.1f %.1f %.1f %.1f %.1f Z"
+            % (mx - 38, my, mx - 30, my - 24, mx + 30, my - 24, mx + 38, my, mx + 30, my + 26, mx - 30, my + 26, mx - 38, my))
+    items = [A.item(F.smooth(pts) + " " + hole, fill=A.radial(300, 320, 150, (0, A.alpha("#F4FFF8", 0.96)),
+                                                             (0.7, A.alpha("#C9F2DC", 0.95)),
+                                                             (1, A.alpha("#A6E6C4", 0.95))),
+                    stroke=A.alpha("#7CCFA4", 0.9), width=2.5, rule="evenodd")]
+    for x, y, r in ((240, 260, 5), (360, 258, 4), (226, 350, 6), (376, 348, 5), (300, 290, 4), (270, 440, 4),
+                    (336, 436, 5), (214, 300, 4), (388, 306, 4)):
+        items.append(A.circle(x, y, r, fill=A.alpha(A.WHITE, 0.7)))
+    # cucumber slices on the eyes
+    for cx, cy in (F.EYE_L, F.EYE_R):
+        items.append(A.circle(cx, cy, 27, fill="#7CC46A", stroke="#3F8A3A", width=3))
+        items.append(A.circle(cx, cy, 22, fill=A.radial(cx, cy, 22, (0, "#F2FFD8"), (1, "#C8EFA0"))))
+        for i in range(6):
+            a = math.radians(60 * i + 30)
+            items.append(A.ellipse(cx + 11 * math.cos(a), cy + 11 * math.sin(a), 2.5, 4, fill="#E8FFC4",
+                                   stroke="#9CCF6E", width=1))
+    return items
+
+
+def mask_guide():
+    """A dotted outline of where the cream goes."""
+    items = []
+    for x, y in F.face_outline_points(70):
+        ix, iy = 300 + (x - 300) * 0.9, 312 + (y - 306) * 0.9
+        items.append(A.circle(ix, iy, 2.6, fill=A.alpha("#2EC4B6", 0.75)))
+    return A.clip(1, A.layer("dots", A.key(1, items=items)))
+
+
+def fresh_glow():
+    """The skin's glow after the mask came off."""
+    items = []
+    for x, y, rx, ry in ((300, 212, 40, 16), (232, 332, 22, 12), (368, 332, 22, 12), (300, 338, 6, 16)):
+        items.append(A.ellipse(x, y, rx, ry, fill=A.radial(x, y, rx, (0, A.alpha(A.WHITE, 0.35)), (1, A.alpha(A.WHITE, 0)))))
+    return A.clip(1, A.layer("glow", A.key(1, items=items)))
+
+
+# ---------------------------------------------------------------- zones
+
+def zone(cls, frames, reveal_end, paint, mode="left", pad=3):
+    """A paint zone: a clear base over the whole zone on every frame, so its
+    bounds cover the zone from frame 1, and the paint uncovered up to
+    reveal_end, then held."""
+    b = bounds(paint)
+    x, y, w, h = b[0] - pad, b[1] - pad, b[2] - b[0] + 2 * pad, b[3] - b[1] + 2 * pad
+    return A.clip(frames,
+                  A.layer("base", A.key(1, items=[A.rect(round(x, 1), round(y, 1), round(w, 1), round(h, 1),
+                                                         fill=CLEAR)])),
+                  A.layer("paint", A.key(1, items=paint, reveal={"mode": mode, "amount": 0}, tween=True),
+                          A.key(reveal_end, reveal={"mode": mode, "amount": 1})),
+                  cls=cls)
+
+
+def zone_box(sym):
+    it = sym["layers"][0]["keys"][0]["items"][0]
+    x, y, w, h = it["rect"]
+    return (x, y, x + w, y + h)
+
+
+def check_apart(stage_zones, where):
+    """Zones of one stage must lie further apart than the tip is wide, so the
+    tip never touches two at once."""
+    boxes = [(name, zone_box(sym)) for name, sym in stage_zones]
+    for i in range(len(boxes)):
+        for j in range(i + 1, len(boxes)):
+            (na, a), (nb, b) = boxes[i], boxes[j]
+            gap = max(b[0] - a[2], a[0] - b[2], b[1] - a[3], a[1] - b[3])
+            assert gap > TIP + 4, "%s: %s and %s are only %.1f px apart" % (where, na, nb, gap)
+
+
+# ---------------------------------------------------------------- markers, bar
+
+def marker_art():
+    return [A.circle(0, 0, 17, fill=A.radial(-4, -4, 20, (0, A.WHITE), (1, A.MINT)), stroke=A.TEAL, width=3),
+            A.item("M-8 0 L-2 7 L9 -6", stroke=A.darker(A.TEAL), width=4.5),
+            twinkle(14, -14, 7, fill=A.SUN)]
+
+
+def marker(tag):
+    # One symbol per stage, so each stage frame gets markers of its own.
+    return A.clip(20, A.layer("badge", A.key(1, items=marker_art(), sx=1, sy=1, tween=True),
+                              A.key(10, sx=1.15, sy=1.15, tween=True), A.key(20, sx=1.0, sy=1.0)))
+
+
+def progress_bar():
+    x, y, w, h = 200, 18, 400, 34
+    track = [A.rect(x, y, w, h, r=17, fill=A.alpha(A.WHITE, 0.92), stroke="#E58FB0", width=3),
+             A.rect(x + 6, y + 6, w - 12, h - 12, r=11, fill=A.PINK)]
+    fill = [A.rect(x + 6, y + 6, w - 12, h - 12, r=11, fill=A.linear(x, 0, x + w, 0, (0, "#FF86A8"), (0.6, A.ROSE),
+                                                                    (1, A.VIOLET))),
+            A.rect(x + 12, y + 9, w - 24, 5, r=2.5, fill=A.alpha(A.WHITE, 0.45))]
+    label = [A.text("Make-up", 400, y + 23, 16, fill=A.WHITE, stroke=A.PLUM, width=4),
+             A.text("Make-up", 400, y + 23, 16, fill=A.WHITE)]
+    goal = [A.item(A.star_path(x + w + 2, y + h / 2, 17, 7.5), fill=A.SUN, stroke=A.darker(A.SUN), width=2.5)]
+    return dict(A.clip(300,
+                       A.layer("track", A.key(1, items=track)),
+                       A.layer("fill", A.key(1, items=fill, reveal={"mode": "left", "amount": 0}, tween=True),
+                               A.key(300, reveal={"mode": "left", "amount": 1})),
+                       A.layer("spark", A.key(1, items=[twinkle(0, 0, 9)], x=x + 10, y=y + h / 2, tween=True),
+                               A.key(300, x=x + w - 10)),
+                       A.layer("label", A.key(1, items=label)),
+                       A.layer("goal", A.key(1, items=goal))), **STILL)
+
+
+# ---------------------------------------------------------------- pans and brushes
+
+def glow_layer(r=64):
+    g = [A.circle(0, 0, r, fill=A.radial(0, 0, r, (0, A.alpha(A.WHITE, 0.9)), (0.7, A.alpha(A.WHITE, 0.45)),
+                                         (1, A.alpha(A.WHITE, 0))))]
+    return A.layer("glow", A.key(1, items=g, alpha=0.6, tween=True), A.key(15, alpha=1.0, tween=True),
+                   A.key(30, alpha=0.6))
+
+
+def pan(items, r=64):
+    return A.clip(30, glow_layer(r), A.layer("art", A.key(1, items=items)))
+
+
+def pan_jar():
+    items = [A.ellipse(0, 44, 52, 8, fill=A.alpha(A.PLUM, 0.15)),
+             A.item("M-46 -8 L-42 36 C-42 44 42 44 42 36 L46 -8 Z",
+                    fill=A.linear(-46, 0, 46, 0, (0, "#8FE3C4"), (0.5, "#C9F5E2"), (1, "#6FD0AE")),
+                    stroke="#2E9E78", width=3),
+             A.rect(-34, 6, 68, 22, r=8, fill=A.WHITE, stroke="#2E9E78", width=2),
+             A.text("FACE MASK", 0, 22, 10, fill="#2E9E78"),
+             A.ellipse(0, -8, 46, 12, fill="#6FD0AE", stroke="#2E9E78", width=3),
+             A.ellipse(0, -9, 38, 8, fill=A.radial(-8, -12, 40, (0, A.WHITE), (1, "#D8F7E8"))),
+             A.item("M-14 -10 C-6 -20 10 -18 4 -10 C0 -6 -8 -8 -4 -12", stroke="#A6E6C4", width=3),
+             # the lid, leaning behind
+             A.item("M14 -58 C40 -62 60 -46 58 -28 L50 -26 C48 -40 34 -50 16 -48 Z", fill=A.ROSE,
+                    stroke="#C2185B", width=3),
+             A.item("M-30 -30 C-26 -40 -18 -44 -10 -44", stroke=A.alpha(A.WHITE, 0.7), width=3),
+             # a sponge beside it
+             A.rect(-66, 14, 26, 20, r=7, fill="#FFE89A", stroke=A.darker(A.APRICOT), width=2)]
+    return pan(items)
+
+
+def pan_palette(n):
+    light, deep = LOOKS[n - 1]["shadow"]
+    items = [A.ellipse(0, 40, 62, 8, fill=A.alpha(A.PLUM, 0.15)),
+             A.rect(-60, -36, 120, 72, r=16, fill=A.linear(0, -36, 0, 36, (0, "#FFB8D2"), (1, A.ROSE)),
+                    stroke="#C2185B", width=3),
+             A.rect(-52, -28, 104, 56, r=10, fill=A.WHITE)]
+    cols = [light, A.lighter(deep, 0.3), deep, "#FFD1E3", A.lighter(light, 0.4), A.darker(deep, 0.2)]
+    for i, c in enumerate(cols):
+        x, y = -32 + 32 * (i % 3), -12 + 26 * (i // 3)
+        items.append(A.circle(x, y, 12, fill=A.radial(x - 3, y - 3, 14, (0, A.lighter(c, 0.35)), (1, c)),
+                              stroke=A.darker(c, 0.3), width=2))
+    items.append(twinkle(50, -36, 9, fill=A.SUN))
+    return pan(items)
+
+
+def pan_compact(n):
+    col = LOOKS[n - 1]["blush"]
+    items = [A.ellipse(0, 44, 56, 8, fill=A.alpha(A.PLUM, 0.15)),
+             # the mirror lid, open behind
+             A.ellipse(6, -40, 46, 22, fill="#FFE9A8", stroke=A.darker(A.SUN), width=3),
+             A.ellipse(6, -40, 38, 16, fill=A.linear(-30, -56, 40, -24, (0, A.WHITE), (1, A.SKY))),
+             A.item("M-16 -46 L-4 -54", stroke=A.WHITE, width=3),
+             A.ellipse(0, 12, 52, 30, fill=A.linear(0, -18, 0, 42, (0, "#FFE9A8"), (1, A.SUN)),
+                       stroke=A.darker(A.SUN), width=3),
+             A.ellipse(0, 8, 42, 22, fill=A.radial(-10, 0, 44, (0, A.lighter(col, 0.45)), (1, col)),
+                       stroke=A.darker(col, 0.25), width=2),
+             A.item(A.heart_path(0, 6, 9), fill=A.alpha(A.WHITE, 0.45))]
+    return pan(items)
+
+
+def pan_lipstick(n):
+    col = LOOKS[n - 1]["lipstick"]
+    items = [A.ellipse(0, 50, 50, 8, fill=A.alpha(A.PLUM, 0.15)),
+             A.rect(-18, 4, 36, 46, r=5, fill=A.linear(-18, 0, 18, 0, (0, "#5A3A52"), (0.5, "#8A6482"), (1, "#4A2C40")),
+                    stroke="#2E1A28", width=2.5),
+             A.rect(-14, -18, 28, 24, r=3, fill=A.linear(-14, 0, 14, 0, (0, "#E8B84A"), (0.5, "#FFE9A8"), (1, "#C8962A")),
+                    stroke="#A07418", width=2),
+             A.item("M-11 -18 L-11 -44 C-11 -52 -4 -60 11 -66 L11 -18 Z",
+                    fill=A.linear(-11, 0, 11, 0, (0, A.lighter(col, 0.25)), (1, col)), stroke=A.darker(col, 0.35),
+                    width=2.5),
+             A.item("M-6 -22 L-6 -44", stroke=A.alpha(A.WHITE, 0.6), width=3),
+             # the cap lying beside it
+             A.rect(24, 26, 44, 24, r=6, fill=A.linear(0, 26, 0, 50, (0, "#8A6482"), (1, "#4A2C40")),
+                    stroke="#2E1A28", width=2.5)]
+    return pan(items)
+
+
+def pan_bowl(n):
+    light, deep = LOOKS[n - 1]["dye"]
+    items = [A.ellipse(0, 44, 60, 8, fill=A.alpha(A.PLUM, 0.15)),
+             # a dye tube behind the bowl
+             A.item("M18 -20 L40 -62 L54 -56 L34 -14 Z", fill=A.WHITE, stroke="#9A8AA6", width=2.5),
+             A.item("M40 -62 L44 -72 L58 -66 L54 -56 Z", fill=deep, stroke=A.darker(deep), width=2),
+             A.item("M-56 -6 C-56 30 -30 44 0 44 C30 44 56 30 56 -6 Z",
+                    fill=A.linear(-56, 0, 56, 0, (0, "#9FE6F0"), (0.5, "#DDF7FB"), (1, "#6FCDE0")),
+                    stroke="#2E9CC4", width=3),
+             A.ellipse(0, -6, 56, 14, fill="#BFEFF7", stroke="#2E9CC4", width=3),
+             A.ellipse(0, -6, 48, 10, fill=A.radial(-10, -10, 50, (0, light), (1, deep))),
+             A.item("M-24 -6 C-14 -14 6 -12 0 -4 C-4 0 -14 -2 -10 -8", stroke=A.alpha(A.WHITE, 0.7), width=3)]
+    return pan(items)
+
+
+def brush(tip_symbol, tip_name, art_below, art_above=()):
+    """A brush: origin at the tip, the handle up and to the right."""
+    return A.clip(1, A.layer("back", A.key(1, items=list(art_below))),
+                  A.layer("tip", A.key(1, symbol=tip_symbol, name=tip_name)),
+                  A.layer("front", A.key(1, items=list(art_above))))
+
+
+def tip(colour):
+    return A.clip(1, A.layer("tip", A.key(1, items=[
+        A.rect(0, -TIP, TIP, TIP, r=4, fill=A.radial(4, -8, 10, (0, A.lighter(colour, 0.45)), (1, colour)),
+               stroke=A.darker(colour, 0.3), width=1.5)])))
+
+
+def handle(x0, y0, x1, y1, colour, width=10):
+    return [A.item("M%.1f %.1f L%.1f %.1f" % (x0, y0, x1, y1), stroke=A.darker(colour, 0.3), width=width + 4),
+            A.item("M%.1f %.1f L%.1f %.1f" % (x0, y0, x1, y1), stroke=colour, width=width),
+            A.item("M%.1f %.1f L%.1f %.1f" % (x0 + 2, y0 - 4, x1 - 2, y1 + 1), stroke=A.alpha(A.WHITE, 0.45), width=2.5)]
+
+
+def brush_spatula():
+    art = handle(22, -22, 86, -86, A.TEAL, 9) + [
+        A.item("M-2 2 C-4 -14 6 -26 20 -28 C30 -20 28 -6 14 2 C8 6 0 6 -2 2 Z", fill="#C9F5E2", stroke="#2E9E78",
+               width=2.5)]
+    return art, [A.circle(9, -8, 3, fill=A.alpha(A.WHITE, 0.8))]
+
+
+def brush_small(n):
+    deep = LOOKS[n - 1]["shadow"][1]
+    art = handle(26, -26, 92, -92, A.VIOLET, 7) + [
+        A.item("M14 -10 L24 -26 L32 -18 L16 -8 Z", fill="#D8D2E6", stroke="#8A7FA6", width=2),
+        A.item("M-1 1 C-2 -8 6 -16 16 -14 C18 -4 10 2 -1 1 Z", fill=deep, stroke=A.darker(deep), width=2)]
+    return art, []
+
+
+def brush_fluffy(n):
+    col = LOOKS[n - 1]["blush"]
+    art = handle(34, -34, 100, -100, A.ROSE, 10) + [
+        A.item("M26 -16 L40 -38 L50 -28 L30 -12 Z", fill="#FFE9A8", stroke=A.darker(A.SUN), width=2),
+        A.item(F.smooth([(-2, 2), (-6, -14), (4, -28), (20, -34), (34, -26), (32, -10), (18, 0)]),
+               fill=A.radial(6, -10, 34, (0, A.lighter(col, 0.4)), (1, A.lighter(col, 0.15))), stroke=A.darker(col, 0.2),
+               width=2.5)]
+    return art, [A.item("M4 -20 C8 -26 14 -28 20 -28", stroke=A.alpha(A.WHITE, 0.7), width=2.5)]
+
+
+def brush_lipstick(n):
+    col = LOOKS[n - 1]["lipstick"]
+    art = [A.item("M30 -14 L60 -44 L86 -18 L56 12 Z", fill="#4A2C40", stroke="#2E1A28", width=2.5),
+           A.item("M60 -44 L84 -68 L110 -42 L86 -18 Z", fill="#6A4A60", stroke="#2E1A28", width=2.5),
+           A.item("M14 -6 L34 -26 L46 -14 L26 6 Z", fill="#FFE9A8", stroke="#A07418", width=2),
+           A.item("M-2 2 L0 -14 C2 -20 10 -28 22 -22 L28 -16 L12 0 C6 4 0 4 -2 2 Z", fill=col,
+                  stroke=A.darker(col, 0.35), width=2.5)]
+    return art, [A.item("M6 -16 L16 -22", stroke=A.alpha(A.WHITE, 0.6), width=2.5)]
+
+
+def brush_dye(n):
+    deep = LOOKS[n - 1]["dye"][1]
+    art = handle(34, -34, 100, -100, "#4A2C40", 8) + [
+        A.item("M20 -30 L34 -44 L48 -30 L34 -16 Z", fill="#D8D2E6", stroke="#8A7FA6", width=2),
+        A.item("M-4 -6 L20 -30 L34 -16 L10 8 Z", fill="#3A2A34", stroke="#1E141A", width=2),
+        A.item("M-4 -6 L6 -16 L20 -2 L10 8 Z", fill=deep, stroke=A.darker(deep), width=2)]
+    return art, []
+
+
+# ---------------------------------------------------------------- makeover clip
+
+HINTS = {
+    1: ["Tap the bubbles", "to wash her face!"],
+    3: ["Tap the jar, then", "spread the cream", "mask on her face!"],
+    4: ["Tap the palette,", "then brush on the", "eye shadow!"],
+    6: ["Tap the lipstick,", "then colour", "her lips!"],
+    7: ["Tap the bowl, then", "paint the hair", "for highlights!"],
+}
+HINTS_ORIGINAL = {5: ["Tap the compact,", "then blush the cheeks", "and tint the lips!"],
+                  6: ["Tap the lipstick,", "then make her", "lips shine!"]}
+HINTS_COPY = {5: ["Tap the compact,", "then brush blush", "on both cheeks!"]}
+
+
+def named(frame, symbol, name, x=0, y=0, **props):
+    return A.key(frame, symbol=symbol, name=name, x=x, y=y, **props)
+
+
+def makeover(n, syms):
+    """The makeover clip of model n; model 1 runs the original brush form,
+    the others the copy form."""
+    original = n == 1
+    m = F.model(n)
+    look = LOOKS[n - 1]
+    layers = []
+    L = lambda name, *keys: layers.append(A.layer(name, *keys))  # noqa: E731
+
+    L("backdrop", A.key(1, symbol="MakeoverBackground"))
+    L("finish_backdrop", A.key(1, empty=True), A.key(10, items=finish_backdrop()))
+    L("model", A.key(1, symbol="ModelPortrait%d" % n))
+    L("dirt", A.key(1, items=dirt_items()), A.key(2, empty=True))
+    L("happy_eyes", A.key(1, empty=True), A.key(2, items=F.happy_eye_items(m)), A.key(3, empty=True),
+      A.key(8, items=F.happy_eye_items(m)), A.key(9, empty=True))
+    L("glow", A.key(1, empty=True), named(4, "FreshGlow", "maskin"))
+
+    # what earlier stages painted
+    eyes = shadow_art(n, -1) + shadow_art(n, 1) + (shimmer_art() if original else [])
+    L("done_eyes", A.key(1, empty=True), A.key(5, items=eyes))
+    L("done_cheeks", A.key(1, empty=True), A.key(6, items=blush_art(n)))
+    if original:
+        L("done_lips", A.key(1, empty=True), A.key(6, items=lips_art(look["lipstick"], 0.3)))
+        L("done_gloss", A.key(1, empty=True), A.key(7, items=gloss_art(n)))
+    else:
+        L("done_lips", A.key(1, empty=True), A.key(7, items=lips_art(look["lipstick"])))
+    L("done_hair", A.key(1, empty=True), A.key(8, items=hair_art(n)))
+
+    L("mask_line", A.key(1, empty=True), named(3, "MaskLineGuide", "MaskLine"), A.key(4, empty=True))
+
+    # paint zones: one symbol per stage frame, so each frame brings its own
+    z = zones_for(n, syms)
+    for slot in ("hit1", "hit2", "hit3"):
+        keys = [A.key(1, empty=True)]
+        for stage in range(3, 8):
+            sym = z[stage].get(slot)
+            keys.append(named(stage, sym, slot) if sym else A.key(stage, empty=True))
+        keys.append(A.key(8, empty=True))
+        L(slot, *keys)
+
+    # the happy mouth of frame 8 wears the lips of stages 5 and 6
+    L("happy_mouth", A.key(1, empty=True), A.key(2, items=F.happy_mouth_items(m)), A.key(3, empty=True),
+      A.key(8, items=F.happy_mouth_items(m, look["lipstick"])), A.key(9, empty=True))
+    L("celebrate", A.key(1, empty=True), A.key(2, items=celebration(n) + banner("Fresh and clean!")),
+      A.key(3, empty=True), A.key(8, items=celebration(n) + banner("Looking great!")), A.key(9, empty=True))
+
+    # zone markers near their zones; they start hidden, as stages 6 and 7 never hide them
+    for k, slot in enumerate(("mcsp1", "mcsp2", "mcsp3")):
+        keys = [A.key(1, empty=True)]
+        for stage in range(3, 8):
+            x, y = marker_spot(stage, original)[k]
+            keys.append(named(stage, "ZoneMarkerS%d" % stage, slot, x, y, visible=False))
+        keys.append(A.key(8, empty=True))
+        L(slot, *keys)
+
+    # the finish: frame, gallery strip, sibling apps
+    L("finish_frame", A.key(1, empty=True), A.key(10, symbol="FinishFrame"))
+    L("finish_art", A.key(1, empty=True), A.key(10, items=finish_art()))
+    for i, x in enumerate(GALLERY_XS):
+        L("img%d" % ((i + 1) * 11), A.key(1, empty=True),
+          named(10, "GalleryImage%d" % (i + 1), "img%d" % ((i + 1) * 11), x, GALLERY_Y, sx=GALLERY_SCALE,
+                sy=GALLERY_SCALE))
+    for (name, sym), y in zip(SIBLINGS, SIBLING_YS):
+        L(name, A.key(1, empty=True), named(10, sym, name, SIBLING_X, y, sx=SIBLING_SCALE, sy=SIBLING_SCALE))
+
+    # the progress bar is one object through the brush stages; it stays,
+    # hidden, on frame 8, where it rests on the frame stage 7 left it on
+    L("bar", A.key(1, empty=True), named(3, "ProgressBar", "bar"), A.key(8, visible=False), A.key(9, empty=True))
+
+    # sticker stage: a soft panel under the palette, the tool icons under the tool buttons
+    L("palette_panel", A.key(1, empty=True), A.key(9, items=palette_panel()))
+    L("tool_icons", A.key(1, empty=True), A.key(9, symbol="ToolIcons"))
+
+    keys = [A.key(1, empty=True)]
+    for stage in range(3, 8):
+        keys.append(named(stage, "Pan%d_%d" % (stage - 2, n), "pan_brust%d" % (stage - 2), *PAN_POS))
+    keys.append(A.key(8, empty=True))
+    L("pans", *keys)
+
+    hints = {**HINTS, **(HINTS_ORIGINAL if original else HINTS_COPY)}
+    keys = []
+    for f in range(1, 11):
+        if f in hints:
+            keys.append(A.key(f, items=speech(hints[f])))
+        elif f == 9:
+            keys.append(A.key(f, items=pill(["Decorate with stickers!", "Drag them on, then grow, turn or hide them"],
+                                            x=100, w=330)))
+        elif f == 10:
+            keys.append(A.key(f, items=pill(["Save your picture!"], x=560, y=466, w=212)))
+        else:
+            keys.append(A.key(f, empty=True))
+    L("hints", *keys)
+
+    L("next", A.key(1, empty=True), named(2, "NextButton", "Next_btn", *NEXT_POS), A.key(3, empty=True),
+      named(8, "NextButton", "Next_btn", *NEXT_POS), A.key(10, empty=True))
+    L("restart", A.key(1, empty=True), named(10, "RestartButton", "restartWing", *RESTART_POS))
+
+    # stage 1: later targets above earlier ones, so a tap on a fresh bubble
+    # never lands on the foam of the one before
+    for num, (x, y) in sorted(SPARE_BUBBLES.items()):
+        L("bal%d" % num, named(1, "FoamBubble", "bal%d" % num, x, y), A.key(2, empty=True))
+    for i, (x, y) in enumerate(BUBBLES):
+        L("bal%d" % (i + 1), named(1, "FoamBubble", "bal%d" % (i + 1), x, y), A.key(2, empty=True))
+    L("aa", named(1, "FoamCluster", "aa", *AA_POS), A.key(2, empty=True))
+    L("sponge", named(1, "Sponge", "ball_mc7", 470, 330), A.key(2, empty=True))
+
+    keys = [A.key(1, empty=True)]
+    for stage in range(3, 8):
+        k = stage - 2
+        keys.append(named(stage, "Brush%d_%d" % (k, n), "mcBrush_Move%d" % k, PAN_POS[0] - 30, PAN_POS[1] - 10))
+    keys.append(A.key(8, empty=True))
+    L("brush", *keys)
+
+    # the same link button all through, and the logo on frames 1 and 10 as two objects
+    L("more", named(1, "MoreButton", "Morebtn", *MORE_POS))
+    L("logo", named(1, "LogoSmall", "yourLogoSmll", *LOGO_POS), A.key(2, empty=True),
+      named(10, "LogoSmall", "yourLogoSmll", *LOGO_POS))
+
+    cls = ["mcCheese", "mcCheesecopy", "mcCheesecopy2", "mcCheesecopy3"][n - 1]
+    return A.clip(10, *layers, cls=cls)
+
+
+def marker_spot(stage, original):
+    """Where mcsp1, mcsp2, mcsp3 stand on a stage frame."""
+    if stage == 3:
+        return [(424, 206), (436, 262), (436, 318)]
+    if stage == 4:
+        return [(196, 270), (404, 270), (346, 210)] if original else [(300, 270), (196, 344), (404, 344)]
+    if stage == 5:
+        return [(190, 326), (410, 326), (352, 424)] if original else [(300, 338), (436, 262), (436, 318)]
+    if stage == 6:
+        return [(352, 424), (436, 262), (436, 318)]
+    return [(436, 262), (452, 200), (404, 96)]
+
+
+def zones_for(n, syms):
+    """Zone symbols of model n per stage, {stage: {slot: symbol}}, made into syms."""
+    original = n == 1
+    m = F.model(n)
+    look = LOOKS[n - 1]
+    out = {}
+
+    def put(name, sym):
+        syms[name] = sym
+        return name
+
+    out[3] = {"hit1": "Zone_S3_Mask"}
+    if original:
+        out[4] = {"hit1": put("Zone_S4_LidLeft", zone("Symbol3", 101, 100, shadow_art(n, -1))),
+                  "hit2": put("Zone_S4_LidRight", zone("Symbol2", 101, 100, shadow_art(n, 1), mode="right")),
+                  "hit3": put("Zone_S4_Shimmer", zone("Symbol18", 101, 100, shimmer_art(), mode="radial"))}
+        out[5] = {"hit1": put("Zone_S5_CheekLeft", zone("Symbol28", 150, 100, blush_art(n, [F.CHEEK_L]), mode="radial")),
+                  "hit2": put("Zone_S5_CheekRight", zone("sprite309", 282, 100, blush_art(n, [F.CHEEK_R]),
+                                                         mode="radial")),
+                  "hit3": put("Zone_S5_LipTint", zone("sprite311", 282, 100, lips_art(look["lipstick"], 0.3)))}
+        out[6] = {"hit1": put("Zone_S6_Gloss1", zone("Symbol24", 150, 150, gloss_art(n)))}
+    else:
+        out[4] = {"hit1": put("Zone_S4_Lids%d" % n, zone("Symbol24", 150, 150, shadow_art(n, -1) + shadow_art(n, 1))),
+                  "hit2": put("Zone_S4_UnderLeft", zone("Symbol8", 100, 100, undereye_art(-1), mode="radial")),
+                  "hit3": put("Zone_S4_UnderRight", zone("Symbol7", 100, 100, undereye_art(1), mode="radial"))}
+        out[5] = {"hit1": put("Zone_S5_Blush%d" % n, zone("Symbol25", 150, 150, blush_art(n), mode="radial"))}
+        out[6] = {"hit1": put("Zone_S6_Lips%d" % n, zone("Symbol24", 150, 150, lips_art(look["lipstick"])))}
+    out[7] = {"hit1": put("Zone_S7_Hair%d" % n, zone("sprite311", 282, 250, hair_art(n), mode="down"))}
+    for stage, slots in out.items():
+        check_apart([(slot, syms[name]) for slot, name in slots.items()], "model %d stage %d" % (n, stage))
+    return out
+
+
+def palette_panel():
+    return [A.rect(589, 41, 178, 400, r=24, fill=A.alpha(A.PLUM, 0.08)),
+            A.rect(586, 38, 178, 400, r=24, fill=A.alpha(A.WHITE, 0.82), stroke="#F2A7C3", width=3),
+            A.rect(673, 56, 4, 364, r=2, fill=A.alpha("#F2A7C3", 0.45))]
+
+
+def pill(lines, x=18, y=514, w=322):
+    h = 20 + 22 * len(lines)
+    items = [A.rect(x, y, w, h, r=h / 2 if len(lines) == 1 else 20, fill=A.alpha(A.WHITE, 0.92), stroke="#F2A7C3",
+                    width=3)]
+    for i, line in enumerate(lines):
+        items.append(A.text(line, x + w / 2, y + 26 + 22 * i, 17 if i == 0 else 12, fill=A.PLUM if i == 0 else "#8A5A7A"))
+    return items
+
+
+def finish_backdrop():
+    """The wall without the mirror, and a soft picture ground inside the frame."""
+    items = [A.rect(92, 30, 420, 570, fill=A.linear(0, 0, 0, 600, (0, A.PINK), (1, A.BLUSH)))]
+    for x in range(-10, 800, 56):
+        if x + 24 > 92 and x < 512:
+            x0, x1 = max(x, 92), min(x + 24, 512)
+            items.append(A.rect(x0, 30, x1 - x0, 570, fill=A.alpha(A.WHITE, 0.35)))
+    items.append(A.rect(150, 60, 300, 490, fill=A.linear(0, 60, 0, 550, (0, A.LAVENDER), (0.6, A.SKY), (1, A.MINT))))
+    for x, y, r, c in ((190, 120, 5, A.ROSE), (420, 160, 4, A.VIOLET), (178, 300, 4, A.TEAL), (428, 380, 5, A.SUN),
+                       (200, 480, 4, A.VIOLET), (410, 250, 3, A.ROSE)):
+        items.append(A.circle(x, y, r, fill=A.alpha(c, 0.6)))
+    return items
+
+
+def finish_art():
+    x0, x1 = GALLERY_XS[0] - 30, GALLERY_XS[-1] + 30
+    items = [A.rect(x0, 514, x1 - x0, 72, r=22, fill=A.alpha(A.WHITE, 0.92), stroke="#F2A7C3", width=3),
+             A.rect(8, 130, 132, 306, r=20, fill=A.alpha(A.WHITE, 0.7), stroke="#F2A7C3", width=3),
+             A.text("Our apps", 74, 148, 13, fill=A.PLUM)]
+    for x, y, s, c in ((478, 120, 12, A.ROSE), (470, 420, 10, A.VIOLET), (130, 470, 9, A.TEAL)):
+        items.append(A.item(A.heart_path(x, y, s), fill=c, stroke=A.darker(c), width=2))
+    for x, y, r in ((500, 200, 11), (486, 330, 9), (520, 470, 8)):
+        items.append(twinkle(x, y, r, fill=A.SUN))
+    return items
+
+
+def model_screen(n):
+    return A.clip(1, A.layer("makeover", named(1, "Makeover%d" % n, "mcCheese", 0, 0)),
+                  A.layer("save", named(1, "SaveButton", "save_btnCapcter", *SAVE_POS)),
+                  cls="Player_Mask_%d" % n)
+
+
+def build():
+    syms = {}
+    syms.update(F.symbols())
+    syms["MakeoverBackground"] = background()
+    syms["FoamBubble"] = tap_target(bubble_art())
+    syms["FoamCluster"] = tap_target(foam_cluster())
+    syms["Sponge"] = sponge()
+    syms["MaskLineGuide"] = mask_guide()
+    syms["FreshGlow"] = fresh_glow()
+    syms["ProgressBar"] = progress_bar()
+    syms["Zone_S3_Mask"] = zone("Symbol23", 164, 150, mask_art(), mode="radial")
+    for stage in range(3, 8):
+        syms["ZoneMarkerS%d" % stage] = marker(stage)
+    tips = {}
+    for n in range(1, 5):
+        look = LOOKS[n - 1]
+        tips[n] = ["#DDF8EA", look["shadow"][1], look["blush"], look["lipstick"], look["dye"][1]]
+        makers = [pan_jar(), pan_palette(n), pan_compact(n), pan_lipstick(n), pan_bowl(n)]
+        brushes = [brush_spatula(), brush_small(n), brush_fluffy(n), brush_lipstick(n), brush_dye(n)]
+        for k in range(1, 6):
+            syms["Pan%d_%d" % (k, n)] = makers[k - 1]
+            syms["BrushTip%d_%d" % (k, n)] = tip(tips[n][k - 1])
+            below, above = brushes[k - 1]
+            syms["Brush%d_%d" % (k, n)] = brush("BrushTip%d_%d" % (k, n), "brsh_un%d" % k, below, above)
+    for n in range(1, 5):
+        syms["Makeover%d" % n] = makeover(n, syms)
+        syms["Player_Mask_%d" % n] = model_screen(n)
+    return syms
+
+
+if __name__ == "__main__":
+    print(A.write_symbols("makeover.json", build()))
