@@ -13,7 +13,7 @@ bool liesInside(std::string_view name) {
   if (p.empty() || p.has_root_path()) return false;
   for (const auto& part : p)
     if (part == "..") return false;
-  return p.has_filename();
+  return p.has_filename() && p.filename() != ".";
 }
 
 rt::Result<std::string> storeUnder(const std::string& outDir, std::string_view name, std::span<const std::uint8_t> bytes) {

@@ -409,6 +409,48 @@ TEST_F(HarnessSessionTest, ScriptErrorsEndTheRunWithOneErrorLine) {
   }
 }
 
+TEST_F(HarnessSessionTest, HostileLinesEndInAnErrorOrNothingNeverACrash) {
+  std::string deepPath = "state ";
+  for (int i = 0; i < 5000; ++i) deepPath += "a.";
+  deepPath += "a";
+  const std::string cases[] = {
+      "####",
+      "wait",
+      "wait 1e13",
+      "ticks 99999999999",
+      "tap [0]",
+      "state [0].[0].[0].[0].[0]",
+      "state @screen.[0]",
+      "state .",
+      "state @root.",
+      "state @root.@root",
+      "tree @root.[1]",
+      "until @root frame 1 0",
+      "until lamp frame 1e400",
+      "until lamp x 5 -1",
+      "sweep 1e300 1e300 -1e300 -1e300 3",
+      "click -1e300 1e300",
+      "move 0.1 -0.1\npress\npress\nrelease\nrelease",
+      std::string("print \x01\x02\xff"),
+      std::string("\xff\xfe garbage"),
+      "dialog",
+      "screenshot",
+      "screenshot .",
+      "screenshot dir/",
+      std::string(100000, 'a'),
+      deepPath,
+  };
+  for (const auto& script : cases) {
+    SCOPED_TRACE(script.substr(0, 60));
+    const Outcome r = run(script + "\n");
+    ASSERT_TRUE(r.status == 0 || r.status == 1);
+    EXPECT_EQ(ofKind(r.lines, "error").size(), r.status == 1 ? 1u : 0u);
+    if (r.status == 1) {
+      EXPECT_EQ(r.err.rfind("script line ", 0), 0u) << r.err;
+    }
+  }
+}
+
 TEST_F(HarnessSessionTest, OutputFolderThatCannotBeMadeIsReported) {
   fs::create_directories(out_.parent_path());
   std::ofstream(out_) << "a file, not a folder";

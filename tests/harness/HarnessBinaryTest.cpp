@@ -1,0 +1,111 @@
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <atomic>
+#include <filesystem>
+#include <fstream>
+#include <string>
+#include <vector>
+
+#include "HarnessProcess.h"
+
+namespace fs = std::filesystem;
+
+namespace {
+
+// The whole program: the command line, the bundled library and the real game.
+class HarnessBinaryTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    static std::atomic<int> serial{0};
+    dir_ = fs::temp_directory_path() / ("harness-binary-" + std::to_string(::getpid()) + "-" + std::to_string(serial++));
+    fs::remove_all(dir_);
+    fs::create_directories(dir_);
+  }
+  void TearDown() override { fs::remove_all(dir_); }
+
+  std::vector<std::string> headless(std::vector<std::string> extra) {
+    std::vector<std::string> args = {MAKEOVER_BIN, "--headless", "--assets", MAKEOVER_ASSETS};
+    args.insert(args.end(), extra.begin(), extra.end());
+    return args;
+  }
+  std::string writeScript(const std::string& text) {
+    const fs::path p = dir_ / "script.txt";
+    std::ofstream(p) << text;
+    return p.string();
+  }
+  static std::vector<std::string> ofKind(const std::vector<std::string>& lines, const std::string& kind) {
+    std::vector<std::string> out;
+    for (const auto& l : lines) {
+      const auto sp = l.find(' ');
+      if (sp != std::string::npos && l.compare(sp + 1, kind.size() + 1, kind + " ") == 0) out.push_back(l);
+    }
+    return out;
+  }
+
+  fs::path dir_;
+};
+
+TEST_F(HarnessBinaryTest, RunsAScriptFileToItsEndAgainstTheRealGame) {
+  const fs::path out = dir_ / "made" / "on" / "demand";
+  HarnessProcess p(headless({"--script", writeScript("print hello\nuntil-screen SplashScreen\nprint splash\n"
+                                                     "wait 1000\nscreenshot shot.png\n"),
+                             "--out", out.string()}));
+  ASSERT_TRUE(p.started());
+  ASSERT_EQ(p.finish(), 0) << p.errors();
+  const auto prints = ofKind(p.lines(), "print");
+  ASSERT_EQ(prints.size(), 2u);
+  EXPECT_EQ(prints[0], "0 print hello");
+  const auto screens = ofKind(p.lines(), "screen");
+  ASSERT_FALSE(screens.empty());
+  EXPECT_NE(screens[0].find(" screen SplashScreen"), std::string::npos) << screens[0];
+  EXPECT_TRUE(fs::is_regular_file(out / "shot.png"));
+  for (const auto& l : p.lines()) {
+    // Every line is "TIME KIND REST" with a whole-millisecond time.
+    const auto sp = l.find(' ');
+    ASSERT_NE(sp, std::string::npos) << l;
+    EXPECT_EQ(l.find_first_not_of("0123456789"), sp) << l;
+  }
+}
+
+TEST_F(HarnessBinaryTest, AnswersEachCommandBeforeTheNextArrives) {
+  HarnessProcess p(headless({"--out", dir_.string()}));
+  ASSERT_TRUE(p.started());
+  auto answerOf = [&](const std::string& command, const std::string& kind) -> std::string {
+    p.send(command + "\n");
+    while (auto line = p.readLine())
+      if (!ofKind({*line}, kind).empty()) return *line;
+    return "no answer";
+  };
+  EXPECT_EQ(answerOf("print ping", "print"), "0 print ping");
+  EXPECT_EQ(answerOf("wait 100\nprint pong", "print"), "100 print pong");
+  EXPECT_EQ(answerOf("state @root", "state").rfind("100 state @root present=1 ", 0), 0u);
+  EXPECT_EQ(answerOf("state nothing.here", "state"), "100 state nothing.here missing");
+  EXPECT_EQ(p.finish(), 0) << p.errors();
+}
+
+TEST_F(HarnessBinaryTest, ExitStatusTellsScriptErrorsFromLibraryFaults) {
+  {
+    HarnessProcess p(headless({"--script", writeScript("print a\n\nwait x\nprint b\n"), "--out", dir_.string()}));
+    EXPECT_EQ(p.finish(), 1);
+    ASSERT_FALSE(p.lines().empty());
+    EXPECT_EQ(p.lines().back(), "0 error malformed number 'x' for wait");
+    EXPECT_TRUE(ofKind(p.lines(), "print") == std::vector<std::string>{"0 print a"});
+    EXPECT_NE(p.errors().find("script line 3: malformed number 'x'"), std::string::npos) << p.errors();
+  }
+  {
+    HarnessProcess p(headless({"--script", (dir_ / "absent.txt").string(), "--out", dir_.string()}));
+    EXPECT_EQ(p.finish(), 1);
+    EXPECT_NE(p.errors().find("absent.txt"), std::string::npos) << p.errors();
+  }
+  {
+    const fs::path broken = dir_ / "broken";
+    fs::create_directories(broken);
+    std::ofstream(broken / "library.json") << "{\"stage\": ";
+    HarnessProcess p({MAKEOVER_BIN, "--headless", "--assets", broken.string(), "--out", dir_.string()});
+    EXPECT_EQ(p.finish(), 2);
+    EXPECT_NE(p.errors().find("library.json"), std::string::npos) << p.errors();
+  }
+}
+
+}  // namespace
