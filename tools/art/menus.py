@@ -148,10 +148,12 @@ def backdrop(top, bottom, accent, seed=0):
     out = [rect(0, 0, W, H, fill=linear(0, 0, 0, H, (0, top), (1, bottom)))]
     rnd = _Rand(seed)
     for _ in range(9):
-        cx, cy, r = rnd.uniform(0, W), rnd.uniform(0, H), rnd.uniform(40, 120)
+        r = rnd.uniform(40, 120)
+        cx, cy = rnd.uniform(r, W - r), rnd.uniform(r, H - r)
         out.append(circle(cx, cy, r, fill=radial(cx, cy, r, (0, alpha(WHITE, 0.55)), (1, alpha(WHITE, 0)))))
     for _ in range(5):
-        cx, cy, r = rnd.uniform(0, W), rnd.uniform(0, H), rnd.uniform(30, 70)
+        r = rnd.uniform(30, 70)
+        cx, cy = rnd.uniform(r, W - r), rnd.uniform(r, H - r)
         out.append(circle(cx, cy, r, fill=alpha(accent, 0.07)))
     for _ in range(14):
         out.append(sparkle(rnd.uniform(10, W - 10), rnd.uniform(10, H - 10), rnd.uniform(4, 9),
@@ -368,8 +370,8 @@ def intro_symbols():
     syms["IntroBackdrop"] = shape(
         rect(0, 0, W, H, fill=radial(400, 260, 560, (0, WHITE), (0.45, BLUSH), (1, lighter(LAVENDER, 0.1)))),
         *[circle(x, y, r, fill=radial(x, y, r, (0, alpha(c, 0.22)), (1, alpha(c, 0))))
-          for x, y, r, c in ((120, 110, 150, ROSE), (690, 140, 170, VIOLET), (130, 500, 170, TEAL),
-                             (680, 500, 160, APRICOT))])
+          for x, y, r, c in ((150, 150, 150, ROSE), (630, 170, 170, VIOLET), (170, 430, 170, TEAL),
+                             (640, 440, 160, APRICOT))])
     for i, c in enumerate(PETAL_COLORS):
         syms["IntroPetal%d" % (i + 1)] = shape(*petal_items(118, 62, c))
     syms["IntroHeart"] = shape(circle(0, 0, 66, fill=radial(0, 0, 66, (0, WHITE), (0.7, alpha(WHITE, 0.9)), (1, alpha(WHITE, 0)))),
@@ -613,7 +615,7 @@ def splash_symbols():
         layer("mirror", key(1, "SplashMirrorBack")),
         # our first model smiles out of the mirror
         layer("reflection", key(1, "ModelPortrait1", x=MIRROR[0] - 300 * MIRROR_PORTRAIT_SCALE,
-                                y=MIRROR[1] + 8 - 300 * MIRROR_PORTRAIT_SCALE,
+                                y=MIRROR[1] + 4 - 300 * MIRROR_PORTRAIT_SCALE,
                                 sx=MIRROR_PORTRAIT_SCALE, sy=MIRROR_PORTRAIT_SCALE)),
         layer("art", key(1, "SplashArt")),
         *twinkle_layers([(108, 60, "A", 1.0), (690, 150, "B", 0.8), (440, 262, "C", 0.7),
@@ -808,27 +810,41 @@ def help_symbols():
 
 
 MODELS = [("Mia", ROSE), ("Zoe", VIOLET), ("Aisha", TEAL), ("Nia", APRICOT)]
-PORTRAIT_SCALE = 0.45
+PORTRAIT_SCALE = 0.43
+
+
+def rrect_path(x, y, w, h, r):
+    """A rounded rectangle as path data (for rings cut with the even-odd rule)."""
+    return ("M%.1f %.1f L%.1f %.1f A%.1f %.1f 0 0 1 %.1f %.1f L%.1f %.1f A%.1f %.1f 0 0 1 %.1f %.1f "
+            "L%.1f %.1f A%.1f %.1f 0 0 1 %.1f %.1f L%.1f %.1f A%.1f %.1f 0 0 1 %.1f %.1f Z") % (
+        x + r, y, x + w - r, y, r, r, x + w, y + r, x + w, y + h - r, r, r, x + w - r, y + h,
+        x + r, y + h, r, r, x, y + h - r, x, y + r, r, r, x + r, y)
 
 
 def panel_symbol(n, name, col):
     pw, ph = 172, 312
     x, y = -pw / 2, -ph / 2
-    frame = card(x, y, pw, ph, fill=lighter(col, 0.8), edge=col, r=26)
-    frame.append(rect(x + 12, y + 12, pw - 24, ph - 86, r=18,
-                      fill=radial(0, -30, 150, (0, WHITE), (1, lighter(col, 0.6)))))
-    frame += [sparkle(x + 28, y + 30, 8, WHITE), sparkle(x + pw - 26, y + 54, 6, WHITE)]
-    label = [rect(x + 14, y + ph - 66, pw - 28, 50, r=25,
-                  fill=linear(0, y + ph - 66, 0, y + ph - 16, (0, lighter(col, 0.25)), (1, col)),
-                  stroke=darker(col), width=3)]
-    label += shadow_text(name, 0, y + ph - 31, fit_size(name, 28, pw - 50), fill=WHITE, shade=darker(col, 0.3))
-    label.append(item(heart_path(x + pw - 24, y + ph - 88, 8), fill=col, stroke=darker(col), width=2))
+    win = (x + 12, y + 12, pw - 24, ph - 86, 18)  # the picture window
+    back = card(x, y, pw, ph, fill=lighter(col, 0.8), edge=col, r=26)
+    back.append(rect(*win[:4], r=win[4], fill=radial(0, -30, 150, (0, WHITE), (1, lighter(col, 0.6)))))
+    # The card's rim drawn again over the portrait: it frames the window and hides
+    # whatever of the portrait (shoulders, hair) reaches past it.
+    rim = [item(rrect_path(x, y, pw, ph, 26) + " " + rrect_path(*win), rule="evenodd",
+                fill=linear(0, y, 0, y + ph, (0, WHITE), (1, lighter(col, 0.8)))),
+           rect(x, y, pw, ph, r=26, stroke=lighter(col, 0.35), width=3),
+           rect(*win[:4], r=win[4], stroke=alpha(col, 0.35), width=2),
+           sparkle(x + 30, y + 32, 8, WHITE), sparkle(x + pw - 28, y + 56, 6, WHITE)]
+    rim += [rect(x + 14, y + ph - 66, pw - 28, 50, r=25,
+                 fill=linear(0, y + ph - 66, 0, y + ph - 16, (0, lighter(col, 0.25)), (1, col)),
+                 stroke=darker(col), width=3)]
+    rim += shadow_text(name, 0, y + ph - 31, fit_size(name, 28, pw - 50), fill=WHITE, shade=darker(col, 0.3))
+    rim.append(item(heart_path(x + pw - 30, y + ph - 96, 8), fill=col, stroke=darker(col), width=2))
     cx, cy = 0, -30  # where the portrait's face centre goes
     return clip(1,
-                layer("card", key(1, items=frame)),
+                layer("card", key(1, items=back)),
                 layer("portrait", key(1, "ModelPortrait%d" % n, x=cx - 300 * PORTRAIT_SCALE,
                                       y=cy - 300 * PORTRAIT_SCALE, sx=PORTRAIT_SCALE, sy=PORTRAIT_SCALE)),
-                layer("name", key(1, items=label)))
+                layer("rim", key(1, items=rim)))
 
 
 def back_button_items():
