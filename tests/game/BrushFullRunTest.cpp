@@ -40,10 +40,9 @@ TEST(BrushFullRun, EveryModelPaintsThroughTheFiveBrushStages) {
       auto bar = d.as<rt::Clip>(at + "bar");
       ASSERT_TRUE(brush && bar);
       EXPECT_FALSE(brush->visible());
-      if (stage == 3) {
-        EXPECT_EQ(bar->currentFrame(), 1) << "the library presents the bar at its start";
-        EXPECT_FALSE(bar->isPlaying()) << "the library presents the bar standing still";
-      }
+      d.ticks(60);  // the player takes a moment to find the pan
+      EXPECT_EQ(bar->currentFrame(), 1) << "the bar waits at its start for the first contact";
+      EXPECT_FALSE(bar->isPlaying());
       d.tap(at + "pan_brust" + n);
       ASSERT_TRUE(brush->visible()) << "the pan takes the click";
       EXPECT_FALSE(d.as<rt::Clip>(at + "pan_brust" + n)->visible());

@@ -28,21 +28,29 @@ TEST(StickerFullRun, PaletteAndToolsWorkOnTheRealArtThroughTheFinishStage) {
     if (c->symbolName() == "Convs_Mc") canvas = std::dynamic_pointer_cast<rt::Clip>(c);
   ASSERT_TRUE(canvas);
 
+  // A new item sits with its origin under the pointer, so the release that
+  // ends its drag lands on its origin: every item needs art there.
+  std::string missed;
   for (int i = 0; i < 20; ++i) {
-    const double x = i < 10 ? 727 : 620;
-    const double y = i < 10 ? 40.0 * i + 67 : 37.0 * (i - 3) - 180;
-    d.move(x, y);
+    const std::string symbol = "b_mc" + std::to_string(i + 1);
+    const size_t before = canvas->numChildren();
+    d.move(i < 10 ? 727 : 620, i < 10 ? 40.0 * i + 67 : 37.0 * (i - 3) - 180);
     d.press();
+    if (canvas->numChildren() != before + 1) {
+      missed += " " + symbol + "(press)";
+      continue;
+    }
     d.move(180 + 12 * i, 260 + 6 * i);
     d.release();
-    ASSERT_EQ(canvas->numChildren(), static_cast<size_t>(i + 1)) << "palette item " << i + 1 << " takes the press";
-    const auto& item = canvas->childAt(static_cast<size_t>(i));
-    EXPECT_EQ(item->symbolName(), "b_mc" + std::to_string(i + 1));
+    const auto& item = canvas->childAt(before);
+    EXPECT_EQ(item->symbolName(), symbol);
     EXPECT_EQ(item->x(), 180 + 12 * i);
-    EXPECT_EQ(d.runtime().dragging(), nullptr) << "released over itself";
+    if (d.runtime().dragging()) missed += " " + symbol + "(release)";
   }
+  EXPECT_EQ(missed, "") << "items without art at their origin";
+  d.runtime().stopDrag();
 
-  auto last = canvas->childByName("19");
+  auto last = canvas->childAt(canvas->numChildren() - 1);
   ASSERT_TRUE(last);
   for (int t = 0; t < 4; ++t) d.click(37.0 * t + 368, 478);
   EXPECT_NEAR(last->scaleX(), 1.0, 1e-9) << "one grow and one shrink";
@@ -53,13 +61,14 @@ TEST(StickerFullRun, PaletteAndToolsWorkOnTheRealArtThroughTheFinishStage) {
   d.tap("@screen.mcCheese.Next_btn");
   ASSERT_EQ(clip->currentFrame(), 10);
   EXPECT_TRUE(d.as<rt::DisplayObject>("@screen.save_btnCapcter")->visible());
-  d.move(620, 412);
+  const size_t placed = canvas->numChildren();
+  d.move(727, 67);
   d.press();
   d.move(300, 150);
   d.release();
-  EXPECT_EQ(canvas->numChildren(), 21u) << "the palette still works on the finish stage";
+  ASSERT_EQ(canvas->numChildren(), placed + 1) << "the palette still works on the finish stage";
   d.click(516, 478);
-  EXPECT_FALSE(canvas->childByName("20")->visible());
+  EXPECT_FALSE(canvas->childAt(placed)->visible());
 
   d.tap("@screen.mcCheese.restartWing");
   EXPECT_EQ(d.screen(), "SplashScreen");
