@@ -464,8 +464,10 @@ def music_toggle_items(on):
 def root_symbols():
     syms = intro_symbols()
     syms["Container"] = clip(1)
+    # The toggle holds still on the look it shows; only its handler moves it.
     syms["mc_sond"] = clip(2, layer("look", key(1, items=music_toggle_items(True)),
                                     key(2, items=music_toggle_items(False))))
+    syms["mc_sond"]["stopOn"] = [1, 2]
     syms["Main"] = clip(
         3,
         layer("intro", key(1, "Intro_2", name="intro_2"), key(2, empty=True)),
