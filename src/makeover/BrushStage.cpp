@@ -1,6 +1,5 @@
 #include "makeover/BrushStage.h"
 
-#include <array>
 #include <cassert>
 #include <memory>
 #include <span>
