@@ -264,35 +264,24 @@ def hair_front_items(m):
     return items
 
 
-def hair_streak_paths(m):
-    """Where a dye shows on the hair: strands (open paths and their widths) inside the visible hair."""
+def hair_dye_parts(m):
+    """Where a dye shows on the hair: areas that are hair only (tinted whole;
+    a path, or a round mass of curls as (cx, cy, r)) and strands (open paths
+    with widths) along the hair that frames the face."""
     s = m["style"]
     if s == "waves":
-        side = [(174, 240), (168, 300), (172, 360), (164, 420), (178, 480), (196, 540)]
-        low = [(206, 468), (220, 512), (226, 556)]
-        strands = [(side, 9), (mirror(side), 9), (low, 7), (mirror(low), 7),
-                   ([(234, 150), (218, 176), (208, 208), (204, 238)], 8),
-                   ([(300, 134), (336, 144), (368, 168), (390, 202), (402, 240)], 8),
-                   ([(262, 138), (286, 132)], 7)]
-    elif s == "bob":
-        side = [(172, 262), (166, 320), (170, 380), (180, 428)]
-        strands = [(side, 9), (mirror(side), 9),
-                   ([(250, 126), (240, 170), (244, 214)], 8), ([(300, 120), (300, 168), (302, 214)], 8),
-                   ([(350, 126), (360, 170), (356, 214)], 8), ([(206, 150), (196, 196)], 7),
-                   ([(394, 150), (404, 196)], 7)]
-    elif s == "updo":
-        bun = [(300 + 44 * math.cos(math.radians(a)), 110 + 40 * math.sin(math.radians(a))) for a in range(200, 350, 25)]
-        bun2 = [(300 + 26 * math.cos(math.radians(a)), 100 + 22 * math.sin(math.radians(a))) for a in range(30, 160, 25)]
-        strands = [(bun, 8), (bun2, 7), ([(250, 160), (226, 180), (208, 214), (200, 246)], 8),
-                   ([(350, 160), (374, 180), (392, 214), (400, 246)], 8)]
-    else:
-        strands = []
-        for cx in (190, 410):
-            arc = [(cx + 40 * math.cos(math.radians(a)), 138 + 40 * math.sin(math.radians(a))) for a in range(190, 330, 25)]
-            arc2 = [(cx + 30 * math.cos(math.radians(a)), 140 + 30 * math.sin(math.radians(a))) for a in range(20, 150, 25)]
-            strands += [(arc, 8), (arc2, 7)]
-        strands += [([(250, 164), (226, 182), (210, 210)], 7), ([(350, 164), (374, 182), (390, 210)], 7)]
-    return [(smooth(pts, closed=False), w) for pts, w in strands]
+        side = [(172, 250), (166, 310), (170, 370), (162, 430), (174, 490), (190, 546)]
+        low = [(206, 470), (220, 514), (226, 556)]
+        return [_waves_front()], [(side, 5), (mirror(side), 5), (low, 5), (mirror(low), 5)]
+    if s == "bob":
+        side = [(170, 262), (165, 320), (169, 380), (180, 430)]
+        return [_bob_front()], [(side, 5), (mirror(side), 5)]
+    if s == "updo":
+        return ([(300, 104, 56)],
+                [([(250, 160), (226, 180), (208, 214), (200, 246)], 5),
+                 ([(350, 160), (374, 180), (392, 214), (400, 246)], 5)])
+    return ([(190, 138, 66), (410, 138, 66)],
+            [([(250, 164), (226, 182), (210, 210)], 5), ([(350, 164), (374, 182), (390, 210)], 5)])
 
 
 def hair_box(m):
@@ -313,15 +302,17 @@ def body_items(m):
         A.item("M262 440 C282 462 318 462 338 440 L338 426 C318 446 282 446 262 426 Z",
                fill=A.alpha(A.darker(skin, 0.25), 0.45)),
         # shoulders
-        A.item("M96 600 C100 548 150 516 240 504 C262 520 338 520 360 504 C450 516 500 548 504 600 Z",
+        A.item("M96 598 C100 548 150 516 240 504 C262 520 338 520 360 504 C450 516 500 548 504 598 Z",
                fill=A.linear(0, 500, 0, 600, (0, skin), (1, A.darker(skin, 0.08))), stroke=sl, width=3),
         # the top: a sweetheart neckline with straps
-        A.item("M112 600 C114 566 140 540 180 528 L196 528 C214 556 256 572 300 560 "
-               "C344 572 386 556 404 528 L420 528 C460 540 486 566 488 600 Z",
+        A.item("M112 598 C114 566 140 540 180 528 L196 528 C214 556 256 572 300 560 "
+               "C344 572 386 556 404 528 L420 528 C460 540 486 566 488 598 Z",
                fill=A.linear(0, 528, 0, 600, (0, top2), (1, top)), stroke=tl, width=3),
         A.item("M180 528 L194 504 L206 506 L196 530 Z", fill=top, stroke=tl, width=2),
         A.item("M420 528 L406 504 L394 506 L404 530 Z", fill=top, stroke=tl, width=2),
         A.item("M200 560 C240 584 360 584 400 560", stroke=A.alpha(A.WHITE, 0.55), width=4),
+        # the top runs off the bottom edge without its outline passing it
+        A.rect(113.5, 596, 373, 4, fill=top),
     ]
     # a little necklace
     items.append(A.item("M272 500 C284 522 316 522 328 500", stroke=A.alpha(A.SUN, 0.95), width=2.5))
@@ -439,7 +430,7 @@ def happy_eye_items(m):
     """Closed, smiling eyes drawn over the open ones."""
     items = []
     for side, (cx, cy) in ((-1, EYE_L), (1, EYE_R)):
-        items.append(A.item(eye_almond(cx + side * 4, cy - 1, EYE_HALF_W + 10, EYE_HALF_H + 6), fill=face_fill(m)))
+        items.append(A.item(eye_almond(cx + side * 6, cy - 2, EYE_HALF_W + 14, EYE_HALF_H + 7), fill=face_fill(m)))
         items.append(A.item("M%.1f %.1f Q%.1f %.1f %.1f %.1f" % (cx - 26, cy + 2, cx, cy - 20, cx + 26, cy + 2),
                             stroke="#2B1B24", width=5))
         ox = cx + side * 26

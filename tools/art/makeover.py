@@ -22,8 +22,8 @@ import preview  # noqa: E402  (bounds of art, for the zone bases and the spacing
 
 CLEAR = A.alpha(A.WHITE, 0.012)  # drawn, so it counts for bounds and hits, yet unseen
 
-# A clip that waits on frame 1 until code plays it or sends it somewhere.
-STILL = {"autoplay": False}
+# A clip that waits on frame 1 until code plays it or sends it elsewhere.
+STILL = {"stopOn": [1]}
 
 # The tap chain: foam bubbles over the face, one after another, in the order
 # the player follows them: forehead, right side, chin, left side, middle.
@@ -76,12 +76,13 @@ def twinkle(cx, cy, r, fill=A.WHITE):
 
 def background():
     items = [A.rect(0, 0, 800, 600, fill=A.linear(0, 0, 0, 600, (0, A.PINK), (1, A.BLUSH)))]
-    for x in range(-10, 800, 56):
-        items.append(A.rect(x, 0, 24, 600, fill=A.alpha(A.WHITE, 0.35)))
-    # a vanity mirror behind the model, with its lights
-    items.append(A.rect(104, 46, 392, 600, r=196, fill=A.linear(0, 46, 0, 600, (0, "#F3EEFF"), (1, A.SKY)),
-                        stroke="#C9B8F5", width=10))
-    items.append(A.rect(104, 46, 392, 600, r=196, stroke=A.alpha(A.WHITE, 0.8), width=3))
+    items += stripes(0, 800)
+    # a vanity mirror behind the model, with its lights; it runs off the
+    # bottom edge without passing it, since the clip's bounds are the picture
+    arch = "M104 600 L104 242 A196 196 0 0 1 496 242 L496 600"
+    items.append(A.item(arch + " Z", fill=A.linear(0, 46, 0, 600, (0, "#F3EEFF"), (1, A.SKY))))
+    items.append(A.item(arch.replace("600", "595"), stroke="#C9B8F5", width=10, cap="butt"))
+    items.append(A.item(arch.replace("600", "597"), stroke=A.alpha(A.WHITE, 0.8), width=3, cap="butt"))
     items.append(A.item("M170 150 C190 110 226 86 262 76", stroke=A.alpha(A.WHITE, 0.9), width=10))
     items.append(A.item("M150 210 L160 186", stroke=A.alpha(A.WHITE, 0.9), width=10))
     for i in range(11):
@@ -91,7 +92,9 @@ def background():
         items.append(A.circle(x, y, 7, fill=A.radial(x - 2, y - 2, 8, (0, A.WHITE), (1, "#FFE680")),
                               stroke=A.darker(A.SUN, 0.25), width=2))
     # a shelf on the right for the products
-    items.append(A.rect(572, 346, 240, 16, r=6, fill=A.linear(0, 346, 0, 362, (0, "#FFD6E4"), (1, "#F7B3CB")),
+    items.append(A.item("M800 346 L578 346 C574 346 572 349 572 352 L572 356 C572 359 574 362 578 362 L800 362 Z",
+                        fill=A.linear(0, 346, 0, 362, (0, "#FFD6E4"), (1, "#F7B3CB"))))
+    items.append(A.item("M799 347 L578 347 C574 347 573 350 573 353 L573 355 C573 358 575 361 578 361 L799 361",
                         stroke="#E58FB0", width=2))
     items.append(A.rect(584, 362, 216, 10, fill=A.alpha("#E58FB0", 0.25)))
     # wall trinkets: a heart frame and a little flower pot
@@ -105,6 +108,16 @@ def background():
         items.append(A.circle(px + dx, py + dy, 9, fill=c, stroke=A.darker(c), width=2))
         items.append(A.circle(px + dx, py + dy, 3.5, fill=A.SUN))
     return A.shape(*items)
+
+
+def stripes(x0, x1, top=0):
+    """The wallpaper's stripes between x0 and x1 (every 56 px across the stage)."""
+    out = []
+    for x in range(18, 800, 56):
+        a, b = max(x, x0), min(x + 24, x1)
+        if b > a:
+            out.append(A.rect(a, top, b - a, 600 - top, fill=A.alpha(A.WHITE, 0.35)))
+    return out
 
 
 def speech(lines, x=582, y=92, w=212, size=15):
@@ -121,7 +134,7 @@ def speech(lines, x=582, y=92, w=212, size=15):
     return items
 
 
-def banner(title, x=690, y=170):
+def banner(title, x=670, y=170):
     items = [A.item("M%d %d l-30 16 l30 16 Z" % (x - 96, y - 4), fill="#C2185B"),
              A.item("M%d %d l30 16 l-30 16 Z" % (x + 96, y - 4), fill="#C2185B"),
              A.rect(x - 104, y - 26, 208, 52, r=14, fill=A.linear(0, y - 26, 0, y + 26, (0, "#FF86A8"), (1, A.ROSE)),
@@ -296,11 +309,22 @@ def gloss_art(n):
 
 def hair_art(n):
     light, deep = LOOKS[n - 1]["dye"]
+    areas, strands = F.hair_dye_parts(F.model(n))
     items = []
-    for d, w in F.hair_streak_paths(F.model(n)):
-        items.append(A.item(d, stroke=A.alpha(deep, 0.5), width=w + 4))
-        items.append(A.item(d, stroke=A.alpha(light, 0.75), width=w - 2))
-        items.append(A.item(d, stroke=A.alpha(A.WHITE, 0.3), width=2))
+    for d in areas:
+        if isinstance(d, tuple):
+            cx, cy, r = d
+            items.append(A.circle(cx, cy, r, fill=A.radial(cx, cy + r * 0.2, r, (0, A.alpha(deep, 0.55)),
+                                                           (0.6, A.alpha(light, 0.45)), (1, A.alpha(light, 0)))))
+            continue
+        b = preview.item_bounds({"d": d})
+        items.append(A.item(d, fill=A.linear(0, b[1], 0, b[3], (0, A.alpha(light, 0.25)), (0.5, A.alpha(light, 0.45)),
+                                             (1, A.alpha(deep, 0.6)))))
+    for pts, w in strands:
+        for off in (-5, 0, 5):
+            d = F.smooth([(x + off, y) for x, y in pts], closed=False)
+            items.append(A.item(d, stroke=A.alpha(deep, 0.55), width=w + 2))
+            items.append(A.item(d, stroke=A.alpha(light, 0.8), width=w - 2))
     return items
 
 
@@ -773,10 +797,7 @@ def pill(lines, x=18, y=514, w=322):
 def finish_backdrop():
     """The wall without the mirror, and a soft picture ground inside the frame."""
     items = [A.rect(92, 30, 420, 570, fill=A.linear(0, 0, 0, 600, (0, A.PINK), (1, A.BLUSH)))]
-    for x in range(-10, 800, 56):
-        if x + 24 > 92 and x < 512:
-            x0, x1 = max(x, 92), min(x + 24, 512)
-            items.append(A.rect(x0, 30, x1 - x0, 570, fill=A.alpha(A.WHITE, 0.35)))
+    items += stripes(92, 512, top=30)
     items.append(A.rect(150, 60, 300, 490, fill=A.linear(0, 60, 0, 550, (0, A.LAVENDER), (0.6, A.SKY), (1, A.MINT))))
     for x, y, r, c in ((190, 120, 5, A.ROSE), (420, 160, 4, A.VIOLET), (178, 300, 4, A.TEAL), (428, 380, 5, A.SUN),
                        (200, 480, 4, A.VIOLET), (410, 250, 3, A.ROSE)):
