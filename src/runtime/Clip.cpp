@@ -14,6 +14,7 @@ Clip::Clip(const ClipInit& init) : DisplayObject(init.runtime), symbol_(init.sym
   actions_.resize(static_cast<size_t>(frames_));
   if (!symbol_) return;
   setOrigin(symbol_->name, symbol_->cls);
+  if (!symbol_->stopOn.empty() && symbol_->stopOn[0]) playing_ = false;
   // The elements of frame 1 exist before the derived constructor runs, so a
   // constructor that goes to frame 1 finds them. Their own frame-1 actions
   // run as each is built.
@@ -73,6 +74,7 @@ void Clip::enterFrame(int n) {
   const int prev = frame_;
   frame_ = n;
   ranFirstAction_ = true;
+  if (symbol_ && !symbol_->stopOn.empty() && symbol_->stopOn[static_cast<size_t>(n - 1)]) playing_ = false;
   const unsigned serial = ++entrySerial_;
   auto self = std::static_pointer_cast<Clip>(weak_from_this().lock());
 

@@ -284,6 +284,15 @@ class SymbolParser {
     if (frames < 1 || frames != std::floor(frames) || frames > 100000) fault(where, "\"frames\" must be a whole number from 1");
     c.frames = static_cast<int>(frames);
     c.loop = boolean(j, "loop", true, where);
+    c.stopOn.assign(static_cast<size_t>(c.frames), false);
+    if (auto so = j.find("stopOn"); so != j.end()) {
+      if (!so->is_array()) fault(where, "\"stopOn\" must be a list of frame numbers");
+      for (const auto& f : *so) {
+        if (!f.is_number_integer() || f.get<int>() < 1 || f.get<int>() > c.frames)
+          fault(where, "\"stopOn\" must hold whole frame numbers from 1 to " + std::to_string(c.frames));
+        c.stopOn[static_cast<size_t>(f.get<int>() - 1)] = true;
+      }
+    }
     c.present.assign(static_cast<size_t>(c.frames), {});
     auto lit = j.find("layers");
     if (lit != j.end() && !lit->is_array()) fault(where, "\"layers\" must be a list");

@@ -191,3 +191,21 @@ TEST(Timeline, FrameActionsOfNewElementsRunBeforeTheFrameAction) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST(Timeline, AClipStopsOnTheFramesTheLibraryMarks) {
+  World w(R"({
+    "Toggle": {"kind": "clip", "frames": 4, "stopOn": [1, 3], "layers": []},
+    "Root": {"kind": "clip", "frames": 1, "layers": [{"keys": [{"frame": 1, "symbol": "Toggle", "name": "t"}]}]}
+  })");
+  auto t = w.get("t");
+  EXPECT_FALSE(t->isPlaying());
+  w.ticks(3);
+  EXPECT_EQ(t->currentFrame(), 1);
+  t->gotoAndPlay(2);
+  w.ticks(3);
+  EXPECT_EQ(t->currentFrame(), 3);
+}
+
+}  // namespace

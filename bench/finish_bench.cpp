@@ -1,0 +1,126 @@
+// The finish stage with 100 placed stickers, half of them scaled and turned,
+// drawn frame after frame while the player drags one sticker about: the
+// damage-tracked canvas against a full redraw of the same tree every frame,
+// at scale 1 and at scale 2 (a phone's screen). Targets: p99 at most 4 ms at
+// scale 2, and at least 3x faster than the full redraw.
+//
+// usage: finish_bench [ASSETS_DIR]
+
+#include <algorithm>
+#include <chrono>
+#include <cmath>
+#include <cstdio>
+#include <vector>
+
+#include "app/AppClasses.h"
+#include "app/Main.h"
+#include "links/LinkClasses.h"
+#include "links/LinkTable.h"
+#include "makeover/MakeoverClasses.h"
+#include "platform/StageCanvas.h"
+#include "runtime/Runtime.h"
+#include "screens/ScreenClasses.h"
+
+namespace {
+
+using clock_type = std::chrono::steady_clock;
+
+struct Stats {
+  double median, p99;
+};
+
+Stats stats(std::vector<double> v) {
+  std::sort(v.begin(), v.end());
+  return {v[v.size() / 2], v[std::min(v.size() - 1, static_cast<size_t>(v.size() * 0.99))]};
+}
+
+void pointer(rt::Runtime& rt, rt::PointerInput::Kind k, double x, double y) { rt.handle({k, {x, y}}); }
+
+// Title -> model 1 -> sticker stage -> 100 stickers -> finish stage.
+bool buildScene(rt::Runtime& rt) {
+  rt.start();
+  for (int i = 0; i < 341; ++i) rt.advance(rt.nextTickTime());
+  Main::getInstance().loadScreen("Player_Mask_1");
+  auto screen = std::dynamic_pointer_cast<rt::Clip>(rt.root()->element<rt::Clip>("container")->childAt(0));
+  auto mc = screen->element<rt::Clip>("mcCheese");
+  mc->gotoAndStop(9);
+  for (int i = 0; i < 100; ++i) {
+    const int k = i % 20;
+    const double px = k < 10 ? 727 : 620, py = k < 10 ? 40 * k + 67 : 37 * (k - 3) - 180;
+    const double tx = 190 + (i % 10) * 24, ty = 130 + (i / 10) * 34;
+    pointer(rt, rt::PointerInput::Kind::Move, px, py);
+    pointer(rt, rt::PointerInput::Kind::Press, px, py);
+    pointer(rt, rt::PointerInput::Kind::Move, (px + tx) / 2, (py + ty) / 2);
+    pointer(rt, rt::PointerInput::Kind::Move, tx, ty);
+    pointer(rt, rt::PointerInput::Kind::Release, tx, ty);
+  }
+  auto canvas = std::dynamic_pointer_cast<rt::Clip>(mc->childAt(mc->numChildren() - 21));
+  if (!canvas || canvas->numChildren() != 100) {
+    std::fprintf(stderr, "expected 100 placed stickers, found %zu\n", canvas ? canvas->numChildren() : 0);
+    return false;
+  }
+  for (size_t i = 0; i < canvas->numChildren(); i += 2) {
+    auto item = canvas->childAt(i);
+    item->setScaleX(1.4);
+    item->setScaleY(1.4);
+    item->setRotation(static_cast<double>(i) * 7);
+  }
+  mc->gotoAndStop(10);
+  return true;
+}
+
+Stats run(rt::Runtime& rt, platform::StageCanvas& canvas, int w, int h, bool full) {
+  std::vector<double> times;
+  // Drag the sticker at the centre of the grid in a small circle, one step a frame.
+  const double cx = 190 + 5 * 24, cy = 130 + 5 * 34;
+  pointer(rt, rt::PointerInput::Kind::Move, cx, cy);
+  pointer(rt, rt::PointerInput::Kind::Press, cx, cy);
+  canvas.update(rt, w, h);
+  for (int f = 0; f < 300; ++f) {
+    const double a = f * 0.1;
+    pointer(rt, rt::PointerInput::Kind::Move, cx + 30 * std::cos(a), cy + 30 * std::sin(a));
+    rt.advance(rt.nextTickTime());
+    const auto t0 = clock_type::now();
+    if (full) {
+      canvas.repaintAll(rt);
+    } else {
+      canvas.update(rt, w, h);
+    }
+    times.push_back(std::chrono::duration<double, std::milli>(clock_type::now() - t0).count());
+  }
+  pointer(rt, rt::PointerInput::Kind::Release, cx, cy);
+  return stats(times);
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  const std::string assets = argc > 1 ? argv[1] : MAKEOVER_ASSETS;
+  rt::ClassRegistry classes;
+  registerAppClasses(classes);
+  registerScreenClasses(classes);
+  registerLinkClasses(classes);
+  registerMakeoverClasses(classes);
+  auto lib = rt::Library::load(assets, classes);
+  if (!lib) {
+    std::fprintf(stderr, "%s\n", lib.error().c_str());
+    return 1;
+  }
+  auto links = LinkTable::load(lib.value()->configs().at("links"));
+  if (!links) return 1;
+  LinkTable::install(std::move(links.value()));
+  rt::Runtime runtime(lib.value(), classes, rt::Services{});
+  if (!buildScene(runtime)) return 1;
+  for (int scale : {1, 2}) {
+    platform::StageCanvas canvas;
+    const int w = 800 * scale, h = 600 * scale;
+    const Stats full = run(runtime, canvas, w, h, true);
+    const Stats cached = run(runtime, canvas, w, h, false);
+    std::printf("scale %d: full redraw median %.2f ms p99 %.2f ms; damage-tracked median %.2f ms p99 %.2f ms; "
+                "speed-up median %.1fx p99 %.1fx\n",
+                scale, full.median, full.p99, cached.median, cached.p99, full.median / cached.median,
+                full.p99 / cached.p99);
+  }
+  std::printf("targets: p99 <= 4 ms at scale 2, speed-up >= 3x\n");
+  return 0;
+}
