@@ -344,6 +344,29 @@ TEST_F(BrushStageTest, TwoContactsBeforeOneTickAttachOneWatcherAndEndTheStageOnc
   EXPECT_EQ(log_->count("enter 4"), 1);
 }
 
+// Zones of the real art lie apart; here hit3 is moved under hit1's edge so
+// that one move touches both, and the zone examined last decides the bar.
+TEST_F(BrushStageTest, WhenOneMoveTouchesTwoZonesTheLaterOneDecidesTheBar) {
+  struct Case {
+    const char* finished;  // the zone standing on its check frame
+    bool barRuns;
+  };
+  const Case cases[] = {{"hit3", false}, {"hit1", true}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.finished);
+    open(BrushForm::Original, 4);
+    pickUp();
+    el("hit3").setPosition({160, 100});
+    el(c.finished).gotoAndStop(100);
+    moveTo({170, 150});
+    EXPECT_EQ(log_->count("sssss"), 2);
+    EXPECT_EQ(bar().isPlaying(), c.barRuns);
+    EXPECT_EQ(watcherOn(), c.barRuns);
+    log_->lines.clear();
+    runtime_->root()->removeChild(host_.get());
+  }
+}
+
 TEST_F(BrushStageTest, ABarPassingTheThresholdWithoutItsWatcherEndsNothing) {
   open(BrushForm::Original, 4);
   pickUp();
