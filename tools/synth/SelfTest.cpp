@@ -1,0 +1,293 @@
+#include "SelfTest.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstdio>
+#include <filesystem>
+#include <functional>
+#include <numbers>
+#include <random>
+#include <string>
+#include <vector>
+
+#include "Chord.h"
+#include "Limiter.h"
+#include "LoopCheck.h"
+#include "PatternParser.h"
+#include "Score.h"
+#include "SongRenderer.h"
+#include "WavFile.h"
+
+namespace synth {
+
+namespace {
+
+class Tally {
+ public:
+  void expect(bool ok, const std::string& what) {
+    ++checks_;
+    if (!ok) {
+      ++failures_;
+      std::printf("FAIL  %s\n", what.c_str());
+    }
+  }
+  int failures() const { return failures_; }
+  int checks() const { return checks_; }
+
+ private:
+  int checks_ = 0;
+  int failures_ = 0;
+};
+
+constexpr int kRate = 44100;
+
+// A stereo file whose samples are `f(frame, channel)` in [-1, 1].
+WavFile makeWav(std::size_t frames, const std::function<double(std::size_t, int)>& f, int channels = 2,
+                int rate = kRate) {
+  std::vector<std::int16_t> s(frames * static_cast<std::size_t>(channels));
+  for (std::size_t n = 0; n < frames; ++n)
+    for (int ch = 0; ch < channels; ++ch) {
+      const double v = std::clamp(f(n, ch), -1.0, 1.0) * 32767.0;
+      s[n * static_cast<std::size_t>(channels) + static_cast<std::size_t>(ch)] = static_cast<std::int16_t>(std::lround(v));
+    }
+  return WavFile(channels, rate, std::move(s));
+}
+
+// 441 Hz and 2205 Hz repeat every 100 frames, so any multiple of 100 frames
+// loops perfectly.
+double tones(std::size_t n, int ch) {
+  const double t = static_cast<double>(n) / kRate;
+  return 0.4 * std::sin(2.0 * std::numbers::pi * 441.0 * t) + 0.15 * std::sin(2.0 * std::numbers::pi * 2205.0 * t + ch);
+}
+
+std::vector<std::uint8_t> header(std::uint16_t format, std::uint16_t channels, std::uint32_t rate, std::uint16_t bits,
+                                 std::uint32_t dataBytes, std::size_t actualData) {
+  WavFile base(1, 1, {});
+  std::vector<std::uint8_t> b = base.encode();  // a valid 44-byte header to patch
+  const auto put16 = [&](std::size_t at, std::uint16_t v) {
+    b[at] = static_cast<std::uint8_t>(v);
+    b[at + 1] = static_cast<std::uint8_t>(v >> 8);
+  };
+  const auto put32 = [&](std::size_t at, std::uint32_t v) {
+    for (int i = 0; i < 4; ++i) b[at + static_cast<std::size_t>(i)] = static_cast<std::uint8_t>(v >> (8 * i));
+  };
+  put16(20, format);
+  put16(22, channels);
+  put32(24, rate);
+  put16(32, static_cast<std::uint16_t>(channels * bits / 8));
+  put16(34, bits);
+  put32(40, dataBytes);
+  b.resize(44 + actualData, 0);
+  return b;
+}
+
+void wavFormat(Tally& t) {
+  const WavFile original = makeWav(1000, tones);
+  auto back = WavFile::parse(original.encode(), "memory");
+  t.expect(back && back->samples() == original.samples() && back->channels() == 2 && back->sampleRate() == kRate,
+           "wav: encode then parse gives the same samples, channels and rate");
+
+  const auto dir = std::filesystem::temp_directory_path() / ("synth-selftest-" + std::to_string(std::random_device{}()));
+  std::filesystem::create_directories(dir);
+  const std::string path = (dir / "loop.wav").string();
+  auto written = original.write(path);
+  auto read = WavFile::read(path);
+  t.expect(written && read && read->samples() == original.samples(), "wav: a written file reads back unchanged");
+  t.expect(!std::filesystem::exists(path + ".part"), "wav: no temporary file is left behind");
+  auto unwritable = original.write((dir / "missing" / "x.wav").string());
+  t.expect(!unwritable && unwritable.error().find("missing") != std::string::npos,
+           "wav: writing into a missing folder is an error naming the path");
+  auto absent = WavFile::read((dir / "absent.wav").string());
+  t.expect(!absent && absent.error().find("absent.wav") != std::string::npos,
+           "wav: reading a missing file is an error naming it");
+  std::filesystem::remove_all(dir);
+
+  struct Broken {
+    const char* what;
+    std::vector<std::uint8_t> bytes;
+  };
+  std::vector<std::uint8_t> notWave = original.encode();
+  notWave[8] = 'X';
+  std::vector<std::uint8_t> truncated = original.encode();
+  truncated.resize(truncated.size() / 2);
+  std::vector<std::uint8_t> noData = original.encode();
+  noData.resize(36);
+  std::vector<std::uint8_t> hugeChunk = original.encode();
+  hugeChunk[16] = 0xF0;
+  hugeChunk[17] = 0xFF;
+  hugeChunk[18] = 0xFF;
+  hugeChunk[19] = 0xFF;
+  const std::vector<Broken> cases = {
+      {"an empty file", {}},
+      {"eleven bytes", std::vector<std::uint8_t>(11, 'R')},
+      {"a RIFF file that is not WAVE", notWave},
+      {"a data chunk cut short", truncated},
+      {"no data chunk", noData},
+      {"a chunk size near 4 GB", hugeChunk},
+      {"8-bit samples", header(1, 2, kRate, 8, 8, 8)},
+      {"24-bit samples", header(1, 2, kRate, 24, 12, 12)},
+      {"float samples", header(3, 2, kRate, 16, 8, 8)},
+      {"zero channels", header(1, 0, kRate, 16, 8, 8)},
+      {"a partial frame", header(1, 2, kRate, 16, 6, 6)},
+  };
+  for (const auto& c : cases) {
+    auto r = WavFile::parse(c.bytes, "broken.wav");
+    t.expect(!r && r.error().starts_with("broken.wav: "), std::string("wav: refuses ") + c.what + " with a message");
+  }
+}
+
+void loopCheck(Tally& t) {
+  const std::size_t good = 21 * kRate;  // a multiple of 100 frames
+  const auto passes = [](const WavFile& w) { return LoopCheck::run(w).passed; };
+  struct Case {
+    const char* what;
+    WavFile wav;
+    bool passes;
+  };
+  const std::vector<Case> cases = {
+      {"a seamless 21 s loop passes", makeWav(good, tones), true},
+      {"a 10 s loop is too short", makeWav(10 * kRate, tones), false},
+      {"a mono file is refused", makeWav(good, tones, 1), false},
+      {"a 48 kHz file is refused", makeWav(good, tones, 2, 48000), false},
+      {"clipped peaks fail", makeWav(good, [](std::size_t n, int ch) { return 3.0 * tones(n, ch); }), false},
+      {"a cut mid-cycle clicks at the wrap", makeWav(good - 25, tones), false},
+      {"a small click in a quiet passage fails even beside a loud burst",
+       makeWav(good - 25,
+               [](std::size_t n, int ch) {
+                 const bool burst = n > 10 * kRate && n < 10 * kRate + 400;
+                 return burst ? ((n % 2) ? 0.9 : -0.9) : 0.1 * tones(n, ch);
+               }),
+       false},
+      {"silence before the wrap is a gap",
+       makeWav(good, [good](std::size_t n, int ch) { return n > good - kRate / 5 ? 0.0 : tones(n, ch); }), false},
+      {"a silent file fails", makeWav(good, [](std::size_t, int) { return 0.0; }), false},
+  };
+  for (const auto& c : cases) t.expect(passes(c.wav) == c.passes, std::string("loop check: ") + c.what);
+}
+
+void notation(Tally& t) {
+  struct NoteCase {
+    const char* name;
+    int number;  // -1: refused
+  };
+  for (const auto& c : std::vector<NoteCase>{{"C4", 60}, {"A4", 69}, {"Bb4", 70}, {"F#3", 54}, {"C-1", -1}, {"H4", -1},
+                                             {"C", -1}, {"Cb", -1}, {"C44", -1}, {"", -1}}) {
+    auto r = PatternParser::noteNumber(c.name);
+    t.expect(c.number < 0 ? !r : (r && *r == c.number), std::string("note name '") + c.name + "'");
+  }
+
+  auto bar = PatternParser::bar("C5 - . A4  . . . . . . . . . . G4 -", "lead bar 1");
+  t.expect(bar && bar->size() == 3 && (*bar)[0].step == 0 && (*bar)[0].length == 2 && (*bar)[1].step == 3 &&
+               (*bar)[1].length == 1 && (*bar)[2].step == 14 && (*bar)[2].length == 2 && (*bar)[2].word == "G4",
+           "pattern: words start events, '-' lengthens them, '.' rests, extra spaces are ignored");
+  struct BadBar {
+    const char* line;
+    const char* message;
+  };
+  for (const auto& c : std::vector<BadBar>{{". . . . . . . . . . . . . . .", "15 steps"},
+                                           {". . . . . . . . . . . . . . . . .", "more than 16"},
+                                           {"- . . . . . . . . . . . . . . .", "step 1: '-' holds nothing"},
+                                           {"C5 . - . . . . . . . . . . . . .", "step 3: '-' holds nothing"}}) {
+    auto r = PatternParser::bar(c.line, "lead bar 2");
+    t.expect(!r && r.error().starts_with("lead bar 2") && r.error().find(c.message) != std::string::npos,
+             std::string("pattern: refuses a bar with ") + c.message);
+  }
+
+  struct ChordCase {
+    const char* symbol;
+    std::vector<int> classes;  // empty: refused
+  };
+  for (const auto& c : std::vector<ChordCase>{{"F", {5, 9, 0}},
+                                              {"Am", {9, 0, 4}},
+                                              {"Bb", {10, 2, 5}},
+                                              {"Gm7", {7, 10, 2, 5}},
+                                              {"Csus4", {0, 5, 7}},
+                                              {"F#maj7", {6, 10, 1, 5}},
+                                              {"Hm", {}},
+                                              {"Cdim", {}},
+                                              {"", {}}}) {
+    auto r = Chord::parse(c.symbol);
+    t.expect(c.classes.empty() ? !r : (r && r->pitchClasses() == c.classes), std::string("chord '") + c.symbol + "'");
+  }
+  auto f = Chord::parse("F");
+  const std::vector<int> voiced = f ? f->voicing(57) : std::vector<int>{};
+  t.expect(voiced == std::vector<int>{65, 57, 60}, "chord: voicing places every tone in the octave above the floor");
+
+  auto score = Score::compose();
+  t.expect(score.ok(), "score: the piece parses");
+  if (score) {
+    const auto inLoop = [](const auto& notes) {
+      return std::all_of(notes.begin(), notes.end(), [](const auto& n) { return n.step >= 0 && n.step < Score::kSteps; });
+    };
+    t.expect(!score->lead.empty() && !score->bass.empty() && !score->pad.empty() && !score->drums.empty() &&
+                 inLoop(score->lead) && inLoop(score->bass) && inLoop(score->drums),
+             "score: every part has notes, all inside the loop");
+  }
+}
+
+void limiter(Tally& t) {
+  const std::size_t frames = 20000;
+  StereoBuffer loop(frames);
+  for (std::size_t n = 0; n < frames; ++n) {
+    const double base = 0.5 * std::sin(2.0 * std::numbers::pi * static_cast<double>(n) / 100.0);
+    // Overloads in the middle and just before the wrap, where the limiter
+    // must still be recovering when the loop starts again.
+    const double boost = ((n > frames - 400 && n < frames - 200) || (n > 9000 && n < 9400)) ? 4.0 : 1.0;
+    loop.left(n) = static_cast<float>(base * boost);
+    loop.right(n) = static_cast<float>(-base * boost);
+  }
+  const StereoBuffer input = loop;
+  const double ceiling = 0.8;
+  const double deepest = Limiter(ceiling, 88, 2000.0).processLoop(loop);
+  double peak = 0.0;
+  double worstStep = 0.0;
+  const auto gainAt = [&](std::size_t n) {
+    return std::fabs(input.left(n)) > 0.05 ? loop.left(n) / input.left(n) : std::nan("");
+  };
+  double previous = std::nan("");
+  for (std::size_t k = 0; k < frames + 200; ++k) {
+    const std::size_t n = k % frames;  // once round and on past the wrap
+    peak = std::max({peak, std::fabs(static_cast<double>(loop.left(n))), std::fabs(static_cast<double>(loop.right(n)))});
+    const double g = gainAt(n);
+    if (!std::isnan(g) && !std::isnan(previous)) worstStep = std::max(worstStep, std::fabs(g - previous));
+    if (!std::isnan(g)) previous = g;
+  }
+  t.expect(peak <= ceiling * 1.000001, "limiter: nothing passes the ceiling");
+  t.expect(std::fabs(deepest - ceiling / 2.0) < 0.01, "limiter: reports the deepest reduction");
+  t.expect(worstStep < 0.05, "limiter: the gain glides, also across the wrap");
+  t.expect(std::fabs(loop.left(5000) - input.left(5000)) < 1e-6, "limiter: leaves quiet passages alone");
+}
+
+void render(Tally& t) {
+  auto score = Score::compose();
+  if (!score) return;
+  const auto rendered = SongRenderer(std::move(*score)).render();
+  const auto outcome = LoopCheck::run(rendered.wav);
+  t.expect(outcome.passed, "render: the piece passes the loop check");
+  if (!outcome.passed)
+    for (const auto& line : outcome.lines) std::printf("      %s\n", line.c_str());
+  t.expect(rendered.report.seamError < 1e-5, "render: the start of the next pass matches the kept start");
+  int peak = 0;
+  for (std::int16_t s : rendered.wav.samples()) peak = std::max(peak, std::abs(static_cast<int>(s)));
+  const double peakDb = 20.0 * std::log10(peak / 32768.0);
+  t.expect(peakDb > -1.5 && peakDb < -0.8, "render: peaks sit near -1 dBFS");
+  t.expect(rendered.wav.seconds() > 20.0 && rendered.wav.encode().size() < 6u * 1024u * 1024u,
+           "render: long enough, and the file stays under 6 MB");
+  auto again = Score::compose();
+  if (again) t.expect(SongRenderer(std::move(*again)).render().wav.samples() == rendered.wav.samples(), "render: deterministic");
+}
+
+}  // namespace
+
+int SelfTest::run() {
+  Tally t;
+  wavFormat(t);
+  loopCheck(t);
+  notation(t);
+  limiter(t);
+  render(t);
+  std::printf("%d of %d checks passed\n", t.checks() - t.failures(), t.checks());
+  return t.failures();
+}
+
+}  // namespace synth

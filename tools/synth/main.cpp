@@ -1,0 +1,71 @@
+// synth OUT.wav          render the background loop
+// synth --check FILE.wav check that a file loops cleanly
+// synth --self-test      check the tool's own parts
+#include <cstdio>
+#include <string>
+#include <string_view>
+
+#include "LoopCheck.h"
+#include "Score.h"
+#include "SelfTest.h"
+#include "SongRenderer.h"
+#include "WavFile.h"
+
+namespace {
+
+constexpr int kPassed = 0;
+constexpr int kFailed = 1;
+constexpr int kUnusable = 2;
+
+int usage() {
+  std::fprintf(stderr,
+               "usage: synth OUT.wav           render the background music\n"
+               "       synth --check FILE.wav  verify length, headroom and a seamless wrap\n"
+               "       synth --self-test       test the synthesiser and the checker\n");
+  return kUnusable;
+}
+
+int printCheck(const synth::WavFile& wav, const std::string& path) {
+  const auto outcome = synth::LoopCheck::run(wav);
+  std::printf("%s:\n", path.c_str());
+  for (const auto& line : outcome.lines) std::printf("  %s\n", line.c_str());
+  std::printf("%s\n", outcome.passed ? "loop check passed" : "loop check FAILED");
+  return outcome.passed ? kPassed : kFailed;
+}
+
+int check(const std::string& path) {
+  auto wav = synth::WavFile::read(path);
+  if (!wav) {
+    std::fprintf(stderr, "synth: %s\n", wav.error().c_str());
+    return kUnusable;
+  }
+  return printCheck(*wav, path);
+}
+
+int render(const std::string& path) {
+  auto score = synth::Score::compose();
+  if (!score) {
+    std::fprintf(stderr, "synth: score: %s\n", score.error().c_str());
+    return kUnusable;
+  }
+  const auto rendered = synth::SongRenderer(std::move(*score)).render();
+  const auto& r = rendered.report;
+  std::printf("rendered %.2f s; seam error %.2e of full scale; limiter took up to %.1f dB\n", r.seconds, r.seamError,
+              r.limiterReductionDb);
+  for (const auto& [name, db] : r.trackRmsDb) std::printf("  %-5s %6.1f dBFS RMS\n", name.c_str(), db);
+  auto written = rendered.wav.write(path);
+  if (!written) {
+    std::fprintf(stderr, "synth: %s\n", written.error().c_str());
+    return kUnusable;
+  }
+  return printCheck(rendered.wav, path);
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  if (argc == 2 && std::string_view(argv[1]) == "--self-test") return synth::SelfTest::run() == 0 ? kPassed : kFailed;
+  if (argc == 3 && std::string_view(argv[1]) == "--check") return check(argv[2]);
+  if (argc == 2 && !std::string_view(argv[1]).starts_with("-")) return render(argv[1]);
+  return usage();
+}
