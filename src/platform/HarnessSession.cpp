@@ -29,7 +29,12 @@ constexpr std::uint64_t kMaxCount = 1000000000;
 
 rt::Error fail(std::string message) { return rt::Error{std::move(message)}; }
 
-std::string inQuotes(std::string_view s) { return "'" + std::string(s) + "'"; }
+std::string inQuotes(std::string_view s) {
+  std::string q(1, '\'');
+  q += s;
+  q += '\'';
+  return q;
+}
 
 rt::Result<double> number(std::string_view text, std::string_view what) {
   const auto v = parseNumber(text);

@@ -37,7 +37,7 @@ void appendTree(const rt::DisplayObject& node, std::string label, int depth, std
   out.push_back(std::move(line));
   if (clip == nullptr) return;
   for (size_t i = 0; i < clip->numChildren(); ++i)
-    appendTree(*clip->childAt(i), "[" + std::to_string(i) + "]", depth + 1, out);
+    appendTree(*clip->childAt(i), std::string(1, '[') + std::to_string(i) + ']', depth + 1, out);
 }
 
 }  // namespace
