@@ -45,8 +45,9 @@ bool buildScene(rt::Runtime& rt) {
   auto mc = screen->element<rt::Clip>("mcCheese");
   mc->gotoAndStop(9);
   for (int i = 0; i < 100; ++i) {
-    const int k = i % 20;
-    const double px = k < 10 ? 727 : 620, py = k < 10 ? 40 * k + 67 : 37 * (k - 3) - 180;
+    // Press where the player sees the item: the middle of its art.
+    const rt::Rect art = mc->childByName("b_mc" + std::to_string(i % 20 + 1))->stageBounds();
+    const double px = (art.left + art.right) / 2, py = (art.top + art.bottom) / 2;
     const double tx = 190 + (i % 10) * 24, ty = 130 + (i / 10) * 34;
     pointer(rt, rt::PointerInput::Kind::Move, px, py);
     pointer(rt, rt::PointerInput::Kind::Press, px, py);

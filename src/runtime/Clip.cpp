@@ -14,7 +14,7 @@ Clip::Clip(const ClipInit& init) : DisplayObject(init.runtime), symbol_(init.sym
   actions_.resize(static_cast<size_t>(frames_));
   if (!symbol_) return;
   setOrigin(symbol_->name, symbol_->cls);
-  if (!symbol_->stopOn.empty() && symbol_->stopOn[0]) playing_ = false;
+  if (!symbol_->autoplay || (!symbol_->stopOn.empty() && symbol_->stopOn[0])) playing_ = false;
   // The elements of frame 1 exist before the derived constructor runs, so a
   // constructor that goes to frame 1 finds them. Their own frame-1 actions
   // run as each is built.
@@ -183,7 +183,8 @@ Rect Clip::contentBounds() const {
 bool Clip::hitArt(Point local) const {
   for (auto it = children_.rbegin(); it != children_.rend(); ++it) {
     const auto& c = *it;
-    if (!c->visible()) continue;
+    // A node scaled to nothing covers nothing; inverting its matrix would map every point onto its origin.
+    if (!c->visible() || !c->localMatrix().invertible()) continue;
     const Point cl = c->localMatrix().inverted().apply(local);
     if (c->reveal().mode != RevealMode::None && !c->ownBounds().contains(cl)) continue;
     if (c->hitArt(cl)) return true;
@@ -194,7 +195,8 @@ bool Clip::hitArt(Point local) const {
 DisplayObject* Clip::hitTarget(Point local) {
   for (auto it = children_.rbegin(); it != children_.rend(); ++it) {
     const auto& c = *it;
-    if (!c->visible()) continue;
+    // A node scaled to nothing covers nothing; inverting its matrix would map every point onto its origin.
+    if (!c->visible() || !c->localMatrix().invertible()) continue;
     const Point cl = c->localMatrix().inverted().apply(local);
     if (c->reveal().mode != RevealMode::None && !c->ownBounds().contains(cl)) continue;
     if (dynamic_cast<const Shape*>(c.get())) {

@@ -284,6 +284,7 @@ class SymbolParser {
     if (frames < 1 || frames != std::floor(frames) || frames > 100000) fault(where, "\"frames\" must be a whole number from 1");
     c.frames = static_cast<int>(frames);
     c.loop = boolean(j, "loop", true, where);
+    c.autoplay = boolean(j, "autoplay", true, where);
     c.stopOn.assign(static_cast<size_t>(c.frames), false);
     if (auto so = j.find("stopOn"); so != j.end()) {
       if (!so->is_array()) fault(where, "\"stopOn\" must be a list of frame numbers");

@@ -199,7 +199,7 @@ void Runtime::drainPosted() {
 }
 
 DisplayObject* Runtime::hitAt(Point p) const {
-  if (!root_ || !root_->visible()) return nullptr;
+  if (!root_ || !root_->visible() || !root_->localMatrix().invertible()) return nullptr;
   const Point local = root_->localMatrix().inverted().apply(p);
   if (DisplayObject* t = root_->hitTarget(local)) return t;
   return root_.get();

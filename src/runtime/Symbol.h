@@ -47,6 +47,7 @@ struct ClipSymbol {
   std::string file;
   int frames = 1;
   bool loop = true;  // false: a playing clip stops on its last frame
+  bool autoplay = true;  // false: a new instance stands on frame 1 until asked to play
   std::vector<bool> stopOn;  // stopOn[f - 1]: the clip stops when it shows frame f, as a still control does
   std::vector<Span> spans;                 // ordered by layer, then by first frame
   std::vector<std::vector<int>> present;   // present[f - 1]: indices of spans on frame f

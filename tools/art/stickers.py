@@ -451,7 +451,9 @@ def tool_icons():
 def symbols():
     out = {}
     for i, draw in enumerate(DECORATIONS, start=1):
-        out["b_mc%d" % i] = clip(1, layer("art", key(1, items=draw())))
+        # Every item takes the pointer over its whole cell, its origin included: a copy is made under
+        # the pointer, and only a press or release on the copy's own art reaches it.
+        out["b_mc%d" % i] = clip(1, layer("art", key(1, items=[hit_base(15, 15)] + draw())))
     out["tBtns"] = clip(1, layer("ring", key(1, items=tool_ring())))
     out["ToolIcons"] = shape(*tool_icons())
     out["Convs_Mc"] = clip(1)
