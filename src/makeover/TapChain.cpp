@@ -64,9 +64,6 @@ void TapChain::setUp() {
   for (const auto& name : allTargets()) {
     auto t = clip_->element<rt::Clip>(name);
     targets_[name] = t;
-    // Targets rest on their normal look until the chain sends them on; a
-    // library clip would otherwise play through its pop by itself.
-    t->stop();
     t->setVisible(name == bal(1));
   }
   ballTool_ = clip_->element<rt::DisplayObject>(kTool);
