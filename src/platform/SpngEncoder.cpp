@@ -21,8 +21,13 @@ rt::Error fail(const char* step, int code) {
 
 }  // namespace
 
+// Measured on the finished makeover (bench/export_bench --tune): the Paeth
+// filter turns flat fills and soft gradients into runs of zeros, which
+// run-length deflate packs about as tightly as the default's exhaustive
+// search, in a quarter of the time. Adaptive filter choice costs more than
+// all of deflate here, so one filter is fixed.
 SpngEncoder::Tuning SpngEncoder::fast() {
-  return Tuning{1, Z_RLE, SPNG_FILTER_CHOICE_UP};
+  return Tuning{1, Z_RLE, SPNG_FILTER_CHOICE_PAETH};
 }
 
 rt::Result<std::vector<std::uint8_t>> SpngEncoder::encode(const rt::Bitmap& bitmap) {

@@ -7,7 +7,7 @@
 namespace platform {
 
 // RGBA PNG encoding through libspng, tuned for the export button: flat
-// pastel art with soft gradients compresses nearly as well with a fast
+// pastel art with soft gradients compresses nearly as well with run-length
 // deflate and one fixed row filter as with the exhaustive defaults.
 class SpngEncoder : public rt::PngEncoder {
  public:
