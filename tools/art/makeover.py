@@ -433,7 +433,7 @@ def progress_bar():
                        A.layer("spark", A.key(1, items=[twinkle(0, 0, 9)], x=x + 10, y=y + h / 2, tween=True),
                                A.key(300, x=x + w - 10)),
                        A.layer("label", A.key(1, items=label)),
-                       A.layer("goal", A.key(1, items=goal))), **STILL)
+                       A.layer("goal", A.key(1, items=goal))), autoplay=False)
 
 
 # ---------------------------------------------------------------- pans and brushes
