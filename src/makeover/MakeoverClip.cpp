@@ -13,31 +13,30 @@ namespace {
 
 using Link = MakeoverClip::LinkWiring;
 using Mark = MakeoverClip::Mark;
+using M = MakeoverClip;
 
-// btnLogoMore, btnLogoMore5.
 constexpr std::array kFrame1Links{
-    Link{"Morebtn", "moreGames"},
-    Link{"yourLogoSmll", "moreGames", Mark::AsButton},
+    Link{"Morebtn", &M::btnLogoMore},
+    Link{"yourLogoSmll", &M::btnLogoMore5, Mark::AsButton},
 };
 
-// In the order the finish stage attaches them: btnLogoMore2, btnLogoMore25,
-// then the sibling buttons' *_fun and the gallery's img*_fun. The gallery
-// is never marked: it shows no hand; the siblings get theirs on hover.
+// In the order the finish stage attaches them. The gallery is never
+// marked, so it shows no hand; the siblings get theirs on hover.
 constexpr std::array kFrame10Links{
-    Link{"Morebtn", "moreGames"},
-    Link{"yourLogoSmll", "moreGames", Mark::AsButton},
-    Link{"tulvi_doctor", "sibling1"},
-    Link{"tulvi_dress_btn", "sibling2"},
-    Link{"tulvi_dif", "sibling3"},
-    Link{"vantrel_btn", "sibling4"},
-    Link{"img11", "gallery1"},
-    Link{"img22", "gallery2"},
-    Link{"img33", "gallery3"},
-    Link{"img44", "gallery4"},
-    Link{"img55", "gallery5"},
-    Link{"img66", "gallery6"},
-    Link{"img77", "gallery7"},
-    Link{"img88", "gallery8"},
+    Link{"Morebtn", &M::btnLogoMore2},
+    Link{"yourLogoSmll", &M::btnLogoMore25, Mark::AsButton},
+    Link{"tulvi_doctor", &M::tulvi_doctor_fun},
+    Link{"tulvi_dress_btn", &M::tulvi_dress_btn_fun},
+    Link{"tulvi_dif", &M::tulvi_dif_fun},
+    Link{"vantrel_btn", &M::vantrel_btn_fun},
+    Link{"img11", &M::img11_fun},
+    Link{"img22", &M::img22_fun},
+    Link{"img33", &M::img33_fun},
+    Link{"img44", &M::img44_fun},
+    Link{"img55", &M::img55_fun},
+    Link{"img66", &M::img66_fun},
+    Link{"img77", &M::img77_fun},
+    Link{"img88", &M::img88_fun},
 };
 
 constexpr std::array<std::string_view, 4> kSiblingButtons{"tulvi_doctor", "tulvi_dress_btn", "tulvi_dif",
@@ -101,10 +100,8 @@ void MakeoverClip::frame10() {
 void MakeoverClip::wireLinks(std::span<const LinkWiring> links) {
   for (const LinkWiring& link : links) {
     auto control = element<rt::DisplayObject>(link.element);
-    const std::string entry(link.entry);
-    control->addEventListener(rt::EventType::Click, rt::makeHandler([entry](rt::Event& e) {
-                                openLink(e.currentTarget->runtime(), entry);
-                              }));
+    control->addEventListener(rt::EventType::Click,
+                              rt::makeHandler([this, fn = link.handler](rt::Event& e) { (this->*fn)(e); }));
     if (link.mark == Mark::AsButton) element<rt::Clip>(link.element)->setButtonMode(true);
   }
 }
@@ -145,3 +142,20 @@ void MakeoverClip::ButtonMouseOver4(rt::Event& e) {
 }
 
 void MakeoverClip::ButtonMouseOut4(rt::Event&) {}
+
+void MakeoverClip::btnLogoMore(rt::Event&) { openLink(runtime(), "moreGames"); }
+void MakeoverClip::btnLogoMore5(rt::Event&) { openLink(runtime(), "moreGames"); }
+void MakeoverClip::btnLogoMore2(rt::Event&) { openLink(runtime(), "moreGames"); }
+void MakeoverClip::btnLogoMore25(rt::Event&) { openLink(runtime(), "moreGames"); }
+void MakeoverClip::tulvi_doctor_fun(rt::Event&) { openLink(runtime(), "sibling1"); }
+void MakeoverClip::tulvi_dress_btn_fun(rt::Event&) { openLink(runtime(), "sibling2"); }
+void MakeoverClip::tulvi_dif_fun(rt::Event&) { openLink(runtime(), "sibling3"); }
+void MakeoverClip::vantrel_btn_fun(rt::Event&) { openLink(runtime(), "sibling4"); }
+void MakeoverClip::img11_fun(rt::Event&) { openLink(runtime(), "gallery1"); }
+void MakeoverClip::img22_fun(rt::Event&) { openLink(runtime(), "gallery2"); }
+void MakeoverClip::img33_fun(rt::Event&) { openLink(runtime(), "gallery3"); }
+void MakeoverClip::img44_fun(rt::Event&) { openLink(runtime(), "gallery4"); }
+void MakeoverClip::img55_fun(rt::Event&) { openLink(runtime(), "gallery5"); }
+void MakeoverClip::img66_fun(rt::Event&) { openLink(runtime(), "gallery6"); }
+void MakeoverClip::img77_fun(rt::Event&) { openLink(runtime(), "gallery7"); }
+void MakeoverClip::img88_fun(rt::Event&) { openLink(runtime(), "gallery8"); }

@@ -31,12 +31,30 @@ class MakeoverClip : public rt::Clip {
   void ButtonMouseOver4(rt::Event& e);
   void ButtonMouseOut4(rt::Event& e);
 
-  // A link control of the clip: the element, the link-table entry its click
-  // opens, and whether wiring it marks it as a button.
+  // Link handlers: each opens its link-table entry and changes nothing else.
+  void btnLogoMore(rt::Event& e);
+  void btnLogoMore5(rt::Event& e);
+  void btnLogoMore2(rt::Event& e);
+  void btnLogoMore25(rt::Event& e);
+  void tulvi_doctor_fun(rt::Event& e);
+  void tulvi_dress_btn_fun(rt::Event& e);
+  void tulvi_dif_fun(rt::Event& e);
+  void vantrel_btn_fun(rt::Event& e);
+  void img11_fun(rt::Event& e);
+  void img22_fun(rt::Event& e);
+  void img33_fun(rt::Event& e);
+  void img44_fun(rt::Event& e);
+  void img55_fun(rt::Event& e);
+  void img66_fun(rt::Event& e);
+  void img77_fun(rt::Event& e);
+  void img88_fun(rt::Event& e);
+
+  // A link control: the element, its click handler, and whether wiring it
+  // marks the element as a button.
   enum class Mark { None, AsButton };
   struct LinkWiring {
     std::string_view element;
-    std::string_view entry;
+    void (MakeoverClip::*handler)(rt::Event&);
     Mark mark = Mark::None;
   };
 
