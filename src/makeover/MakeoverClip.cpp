@@ -1,6 +1,7 @@
 #include "makeover/MakeoverClip.h"
 
 #include <array>
+#include <cassert>
 #include <string>
 
 #include "app/Config.h"
