@@ -1,0 +1,84 @@
+// A brush stage played by script, no screenshots: how many simulated
+// seconds run per CPU second (target at least 100x real time), and what one
+// pointer move costs with its overlap tests.
+//
+// usage: brush_bench [ASSETS_DIR]
+
+#include <algorithm>
+#include <chrono>
+#include <cmath>
+#include <cstdio>
+#include <ctime>
+#include <vector>
+
+#include "app/AppClasses.h"
+#include "app/Main.h"
+#include "links/LinkClasses.h"
+#include "links/LinkTable.h"
+#include "makeover/MakeoverClasses.h"
+#include "runtime/Runtime.h"
+#include "screens/ScreenClasses.h"
+
+namespace {
+
+double cpuSeconds() { return static_cast<double>(std::clock()) / CLOCKS_PER_SEC; }
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  const std::string assets = argc > 1 ? argv[1] : MAKEOVER_ASSETS;
+  rt::ClassRegistry classes;
+  registerAppClasses(classes);
+  registerScreenClasses(classes);
+  registerLinkClasses(classes);
+  registerMakeoverClasses(classes);
+  auto lib = rt::Library::load(assets, classes);
+  if (!lib) {
+    std::fprintf(stderr, "%s\n", lib.error().c_str());
+    return 1;
+  }
+  auto links = LinkTable::load(lib.value()->configs().at("links"));
+  if (!links) return 1;
+  LinkTable::install(std::move(links.value()));
+
+  std::vector<double> moveCosts;
+  double simulated = 0, cpu = 0;
+  for (int round = 0; round < 20; ++round) {
+    rt::Runtime runtime(lib.value(), classes, rt::Services{});
+    runtime.start();
+    for (int i = 0; i < 341; ++i) runtime.advance(runtime.nextTickTime());
+    Main::getInstance().loadScreen("Player_Mask_1");
+    auto screen = std::dynamic_pointer_cast<rt::Clip>(runtime.root()->element<rt::Clip>("container")->childAt(0));
+    auto mc = screen->element<rt::Clip>("mcCheese");
+    mc->gotoAndStop(3);
+    const rt::Rect pan = mc->childByName("pan_brust1")->stageBounds();
+    const rt::Point p{(pan.left + pan.right) / 2, (pan.top + pan.bottom) / 2};
+    runtime.handle({rt::PointerInput::Kind::Move, p});
+    runtime.handle({rt::PointerInput::Kind::Press, p});
+    runtime.handle({rt::PointerInput::Kind::Release, p});
+
+    // Paint the mask back and forth until stage 4 shows.
+    const double t0 = runtime.now(), c0 = cpuSeconds();
+    int step = 0;
+    while (mc->currentFrame() == 3 && runtime.now() - t0 < 60000) {
+      const double x = 200 + 200 * (0.5 + 0.5 * std::sin(step * 0.13)), y = 260 + 160 * (0.5 + 0.5 * std::sin(step * 0.07));
+      const auto m0 = std::chrono::steady_clock::now();
+      runtime.handle({rt::PointerInput::Kind::Move, {x, y}});
+      moveCosts.push_back(std::chrono::duration<double, std::micro>(std::chrono::steady_clock::now() - m0).count());
+      runtime.advance(runtime.nextTickTime());
+      ++step;
+    }
+    if (mc->currentFrame() != 4) {
+      std::fprintf(stderr, "stage 3 did not end (frame %d)\n", mc->currentFrame());
+      return 1;
+    }
+    simulated += (runtime.now() - t0) / 1000.0;
+    cpu += cpuSeconds() - c0;
+  }
+  std::sort(moveCosts.begin(), moveCosts.end());
+  std::printf("brush stage: %.1f simulated s in %.3f CPU s: %.0fx real time (target >= 100x)\n", simulated, cpu,
+              simulated / cpu);
+  std::printf("one pointer move with its overlap tests: median %.1f us, p99 %.1f us\n", moveCosts[moveCosts.size() / 2],
+              moveCosts[static_cast<size_t>(moveCosts.size() * 0.99)]);
+  return 0;
+}
