@@ -11,13 +11,9 @@
 #include <ctime>
 #include <vector>
 
-#include "app/AppClasses.h"
 #include "app/Main.h"
-#include "links/LinkClasses.h"
-#include "links/LinkTable.h"
-#include "makeover/MakeoverClasses.h"
+#include "main/Game.h"
 #include "runtime/Runtime.h"
-#include "screens/ScreenClasses.h"
 
 namespace {
 
@@ -27,19 +23,13 @@ double cpuSeconds() { return static_cast<double>(std::clock()) / CLOCKS_PER_SEC;
 
 int main(int argc, char** argv) {
   const std::string assets = argc > 1 ? argv[1] : MAKEOVER_ASSETS;
-  rt::ClassRegistry classes;
-  registerAppClasses(classes);
-  registerScreenClasses(classes);
-  registerLinkClasses(classes);
-  registerMakeoverClasses(classes);
-  auto lib = rt::Library::load(assets, classes);
+  const rt::ClassRegistry classes = gameClasses();
+  auto lib = loadGame(assets, classes);
   if (!lib) {
-    std::fprintf(stderr, "%s\n", lib.error().c_str());
+    std::fprintf(stderr, "%s
+", lib.error().c_str());
     return 1;
   }
-  auto links = LinkTable::load(lib.value()->configs().at("links"));
-  if (!links) return 1;
-  LinkTable::install(std::move(links.value()));
 
   std::vector<double> moveCosts;
   double simulated = 0, cpu = 0;

@@ -12,14 +12,10 @@
 #include <cstdio>
 #include <vector>
 
-#include "app/AppClasses.h"
 #include "app/Main.h"
-#include "links/LinkClasses.h"
-#include "links/LinkTable.h"
-#include "makeover/MakeoverClasses.h"
 #include "platform/StageCanvas.h"
+#include "main/Game.h"
 #include "runtime/Runtime.h"
-#include "screens/ScreenClasses.h"
 
 namespace {
 
@@ -97,19 +93,13 @@ Stats run(rt::Runtime& rt, platform::StageCanvas& canvas, int w, int h, bool ful
 
 int main(int argc, char** argv) {
   const std::string assets = argc > 1 ? argv[1] : MAKEOVER_ASSETS;
-  rt::ClassRegistry classes;
-  registerAppClasses(classes);
-  registerScreenClasses(classes);
-  registerLinkClasses(classes);
-  registerMakeoverClasses(classes);
-  auto lib = rt::Library::load(assets, classes);
+  const rt::ClassRegistry classes = gameClasses();
+  auto lib = loadGame(assets, classes);
   if (!lib) {
-    std::fprintf(stderr, "%s\n", lib.error().c_str());
+    std::fprintf(stderr, "%s
+", lib.error().c_str());
     return 1;
   }
-  auto links = LinkTable::load(lib.value()->configs().at("links"));
-  if (!links) return 1;
-  LinkTable::install(std::move(links.value()));
   rt::Runtime runtime(lib.value(), classes, rt::Services{});
   if (!buildScene(runtime)) return 1;
   for (int scale : {1, 2}) {

@@ -7,31 +7,21 @@
 #include <cstdio>
 #include <vector>
 
-#include "app/AppClasses.h"
-#include "links/LinkClasses.h"
-#include "links/LinkTable.h"
-#include "makeover/MakeoverClasses.h"
+#include "main/Game.h"
 #include "platform/CairoBitmapRenderer.h"
 #include "runtime/Runtime.h"
-#include "screens/ScreenClasses.h"
 
 int main() {
   using clock = std::chrono::steady_clock;
   std::vector<double> runs;
   for (int i = 0; i < 7; ++i) {
     const auto t0 = clock::now();
-    rt::ClassRegistry classes;
-    registerAppClasses(classes);
-    registerScreenClasses(classes);
-    registerLinkClasses(classes);
-    registerMakeoverClasses(classes);
-    auto lib = rt::Library::load(MAKEOVER_ASSETS, classes);
+    const rt::ClassRegistry classes = gameClasses();
+    auto lib = loadGame(MAKEOVER_ASSETS, classes);
     if (!lib) {
       std::fprintf(stderr, "%s\n", lib.error().c_str());
       return 1;
     }
-    auto links = LinkTable::load(lib.value()->configs().at("links"));
-    if (!links) return 1;
     rt::Services s;
     s.renderer = std::make_shared<platform::CairoBitmapRenderer>();
     rt::Runtime runtime(lib.value(), classes, s);

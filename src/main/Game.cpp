@@ -26,3 +26,10 @@ rt::Result<void> prepareGame(const rt::Library& library) {
   LinkTable::install(std::move(table.value()));
   return {};
 }
+
+rt::Result<std::shared_ptr<const rt::Library>> loadGame(const std::string& dir, const rt::ClassRegistry& classes) {
+  auto lib = rt::Library::load(dir, classes);
+  if (!lib) return rt::Error{lib.error()};
+  if (auto prepared = prepareGame(*lib.value()); !prepared) return rt::Error{prepared.error()};
+  return lib.value();
+}

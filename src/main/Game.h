@@ -1,6 +1,7 @@
 #pragma once
 
 #include <memory>
+#include <string>
 
 #include "runtime/ClassRegistry.h"
 #include "runtime/Library.h"
@@ -10,3 +11,6 @@
 rt::ClassRegistry gameClasses();
 // What the game reads beside the library (the link table); a fault stops start-up.
 rt::Result<void> prepareGame(const rt::Library& library);
+// Loads and checks a library against `classes`, then prepares the game for
+// it. `classes` must outlive every runtime made from the library.
+rt::Result<std::shared_ptr<const rt::Library>> loadGame(const std::string& dir, const rt::ClassRegistry& classes);

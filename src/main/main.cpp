@@ -36,15 +36,11 @@ struct Loaded {
 };
 
 // Exit status 2 and the loader's message when the library cannot be used.
-bool loadGame(const std::string& dir, Loaded& out) {
+bool load(const std::string& dir, Loaded& out) {
   out.classes = gameClasses();
-  auto lib = rt::Library::load(dir, out.classes);
+  auto lib = ::loadGame(dir, out.classes);
   if (!lib) {
     std::cerr << "makeover: the asset library cannot be loaded: " << lib.error() << "\n";
-    return false;
-  }
-  if (auto prepared = prepareGame(*lib.value()); !prepared) {
-    std::cerr << "makeover: the asset library cannot be loaded: " << prepared.error() << "\n";
     return false;
   }
   out.library = lib.value();
@@ -132,7 +128,7 @@ int main(int argc, char** argv) {
   if (mode == "check-assets" && !positional.empty()) assets = positional[0];
 
   Loaded game;
-  if (!loadGame(assets, game)) return 2;
+  if (!load(assets, game)) return 2;
 
   if (mode == "check-assets") {
     std::cout << "makeover: " << game.library->directory() << ": " << game.library->symbols().size()

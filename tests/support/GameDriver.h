@@ -11,14 +11,11 @@
 #include <string>
 #include <vector>
 
-#include "app/AppClasses.h"
-#include "links/LinkClasses.h"
 #include "links/LinkTable.h"
-#include "makeover/MakeoverClasses.h"
+#include "main/Game.h"
 #include "platform/CairoBitmapRenderer.h"
 #include "platform/SpngEncoder.h"
 #include "runtime/Runtime.h"
-#include "screens/ScreenClasses.h"
 
 namespace testing_support {
 
@@ -63,32 +60,18 @@ class Recorder : public rt::DebugLog, public rt::UrlOpener, public rt::SoundPlay
   }
 };
 
-inline rt::ClassRegistry allGameClasses() {
-  rt::ClassRegistry r;
-  registerAppClasses(r);
-  registerScreenClasses(r);
-  registerLinkClasses(r);
-  registerMakeoverClasses(r);
-  r.setGameRootClass("Main");
-  return r;
-}
+inline rt::ClassRegistry allGameClasses() { return gameClasses(); }
 
 class GameDriver {
  public:
   explicit GameDriver(const std::string& assets, std::string domain = "localhost")
       : classes_(allGameClasses()), recorder_(std::make_shared<Recorder>()), domain_(std::move(domain)) {
-    auto lib = rt::Library::load(assets, classes_);
+    auto lib = loadGame(assets, classes_);
     if (!lib) {
       ADD_FAILURE() << lib.error();
       return;
     }
     library_ = lib.value();
-    auto links = LinkTable::load(library_->configs().at("links"));
-    if (!links) {
-      ADD_FAILURE() << links.error();
-      return;
-    }
-    LinkTable::install(std::move(links.value()));
     rt::Services s;
     s.log = recorder_;
     s.urlOpener = recorder_;
