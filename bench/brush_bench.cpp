@@ -26,8 +26,7 @@ int main(int argc, char** argv) {
   const rt::ClassRegistry classes = gameClasses();
   auto lib = loadGame(assets, classes);
   if (!lib) {
-    std::fprintf(stderr, "%s
-", lib.error().c_str());
+    std::fprintf(stderr, "%s\n", lib.error().c_str());
     return 1;
   }
 
