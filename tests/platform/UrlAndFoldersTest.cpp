@@ -1,6 +1,12 @@
 #include <gtest/gtest.h>
 
+#include <chrono>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
 #include <string>
+#include <thread>
 
 #include "platform/Letterbox.h"
 #include "platform/SystemUrlOpener.h"
@@ -48,6 +54,33 @@ TEST(SystemUrlOpener, RefusedAddressesStartNothing) {
   platform::SystemUrlOpener opener;
   for (const char* bad : {"file:///etc/passwd", "https://a b", "ftp://x/"}) opener.open(bad);
   EXPECT_EQ(opener.running(), 0u);
+}
+
+// The opener's process handling is real; the desktop's opener on PATH is a
+// script that records what it was given.
+TEST(SystemUrlOpener, HandsTheAddressOverAsOneArgumentAndReapsTheOpener) {
+  namespace fs = std::filesystem;
+  std::string t = (fs::temp_directory_path() / "urlopener-XXXXXX").string();
+  const fs::path dir = ::mkdtemp(t.data());
+  const fs::path log = dir / "args";
+  std::ofstream(dir / "xdg-open") << "#!/bin/sh\nfor a in \"$@\"; do echo \"[$a]\"; done >> '" << log.string() << "'\n";
+  fs::permissions(dir / "xdg-open", fs::perms::owner_all);
+  const std::string oldPath = std::getenv("PATH") ? std::getenv("PATH") : "/usr/bin:/bin";
+  setenv("PATH", (dir.string() + ":" + oldPath).c_str(), 1);
+
+  platform::SystemUrlOpener opener;
+  opener.open("https://example.com/a?b=c&d=$(id);e");
+  const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+  while (opener.running() > 0 && std::chrono::steady_clock::now() < until) {
+    std::this_thread::sleep_for(std::chrono::milliseconds(2));
+    opener.poll();
+  }
+  setenv("PATH", oldPath.c_str(), 1);
+  EXPECT_EQ(opener.running(), 0u);
+  std::ifstream in(log);
+  EXPECT_EQ(std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()),
+            "[https://example.com/a?b=c&d=$(id);e]\n");
+  fs::remove_all(dir);
 }
 
 TEST(PicturesDir, ReadsTheUserDirsEntry) {
