@@ -1,18 +1,16 @@
 #include "platform/NativeApp.h"
 
 #include <SDL.h>
-#include <cairo.h>
 
 #include <algorithm>
 #include <iostream>
 
 #include "platform/CairoBitmapRenderer.h"
-#include "platform/CairoPainter.h"
-#include "platform/CairoPathCache.h"
 #include "platform/Letterbox.h"
 #include "platform/NativeSaveDialog.h"
 #include "platform/SdlAudio.h"
 #include "platform/SpngEncoder.h"
+#include "platform/StageSurface.h"
 #include "platform/StderrLog.h"
 #include "platform/SystemUrlOpener.h"
 #include "runtime/Runtime.h"
@@ -42,19 +40,16 @@ using WindowPtr = std::unique_ptr<SDL_Window, Deleter<SDL_Window, SDL_DestroyWin
 using RendererPtr = std::unique_ptr<SDL_Renderer, Deleter<SDL_Renderer, SDL_DestroyRenderer>>;
 using TexturePtr = std::unique_ptr<SDL_Texture, Deleter<SDL_Texture, SDL_DestroyTexture>>;
 using CursorPtr = std::unique_ptr<SDL_Cursor, Deleter<SDL_Cursor, SDL_FreeCursor>>;
-using SurfacePtr = std::unique_ptr<cairo_surface_t, Deleter<cairo_surface_t, cairo_surface_destroy>>;
 
-// The cairo surface the stage is painted into and the texture that shows
-// it, both at the drawable's pixel size so high-density screens stay crisp.
-class Canvas {
+// The texture that shows the stage's picture, at the drawable's pixel size
+// so high-density screens stay crisp.
+class Screen {
  public:
   bool resize(SDL_Renderer* renderer, int w, int h) {
     if (w == w_ && h == h_ && texture_) return true;
     texture_.reset(SDL_CreateTexture(renderer, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_STREAMING, w, h));
-    surface_.reset(cairo_image_surface_create(CAIRO_FORMAT_ARGB32, w, h));
-    if (!texture_ || cairo_surface_status(surface_.get()) != CAIRO_STATUS_SUCCESS) {
-      std::cerr << "window: cannot make a " << w << "x" << h << " canvas: " << SDL_GetError() << '\n';
-      texture_.reset();
+    if (!texture_) {
+      std::cerr << "window: cannot make a " << w << "x" << h << " picture: " << SDL_GetError() << '\n';
       w_ = h_ = 0;
       return false;
     }
@@ -62,14 +57,10 @@ class Canvas {
     h_ = h;
     return true;
   }
-  cairo_surface_t* surface() const { return surface_.get(); }
   SDL_Texture* texture() const { return texture_.get(); }
-  int width() const { return w_; }
-  int height() const { return h_; }
 
  private:
   TexturePtr texture_;
-  SurfacePtr surface_;
   int w_ = 0, h_ = 0;
 };
 
@@ -104,28 +95,6 @@ rt::Point toStage(SDL_Window* window, SDL_Renderer* renderer, const rt::Library&
   return Letterbox::fit(dw, dh, lib.width(), lib.height()).toStage({px, py});
 }
 
-void paintFrame(cairo_surface_t* surface, int w, int h, const rt::Runtime& runtime, CairoPathCache& cache) {
-  const rt::Library& lib = runtime.library();
-  cairo_t* cr = cairo_create(surface);
-  cairo_set_source_rgb(cr, 0, 0, 0);
-  cairo_paint(cr);
-  const Letterbox box = Letterbox::fit(w, h, lib.width(), lib.height());
-  cairo_translate(cr, box.offsetX, box.offsetY);
-  cairo_scale(cr, box.scale, box.scale);
-  cairo_rectangle(cr, 0, 0, lib.width(), lib.height());
-  cairo_clip(cr);
-  const rt::Color& bg = lib.background();
-  cairo_set_source_rgb(cr, bg.r, bg.g, bg.b);
-  cairo_paint(cr);
-  {
-    CairoPainter painter(cr, &cache);
-    runtime.render(painter);
-  }
-  cache.endFrame();
-  cairo_destroy(cr);
-  cairo_surface_flush(surface);
-}
-
 }  // namespace
 
 int runNative(std::shared_ptr<const rt::Library> library, const rt::ClassRegistry& classes, const NativeOptions& opts) {
@@ -152,9 +121,9 @@ int runNative(std::shared_ptr<const rt::Library> library, const rt::ClassRegistr
   SDL_GetRendererInfo(renderer.get(), &info);
   const bool vsync = (info.flags & SDL_RENDERER_PRESENTVSYNC) != 0;
 
-  Canvas canvas;
+  Screen screen;
+  StageSurface stage;
   CursorState cursor;
-  CairoPathCache cache;
   {
     auto audio = std::make_shared<SdlAudio>(library->sounds());
     auto dialog = std::make_shared<NativeSaveDialog>();
@@ -175,7 +144,8 @@ int runNative(std::shared_ptr<const rt::Library> library, const rt::ClassRegistr
     Uint64 last = SDL_GetPerformanceCounter();
     double now = 0;
     std::uint64_t shownTick = ~std::uint64_t{0};
-    bool dirty = true;
+    bool dirty = true;    // the stage may have changed
+    bool exposed = true;  // the window needs the picture again
     bool quit = false;
     SDL_FingerID finger = 0;
     bool touching = false;
@@ -191,7 +161,7 @@ int runNative(std::shared_ptr<const rt::Library> library, const rt::ClassRegistr
       while (SDL_PollEvent(&e)) {
         switch (e.type) {
           case SDL_QUIT: quit = true; break;
-          case SDL_WINDOWEVENT: dirty = true; break;
+          case SDL_WINDOWEVENT: exposed = dirty = true; break;
           case SDL_MOUSEMOTION:
             if (e.motion.which != SDL_TOUCH_MOUSEID) pointer(rt::PointerInput::Kind::Move, e.motion.x, e.motion.y);
             break;
@@ -245,18 +215,19 @@ int runNative(std::shared_ptr<const rt::Library> library, const rt::ClassRegistr
       }
       int dw = 0, dh = 0;
       SDL_GetRendererOutputSize(renderer.get(), &dw, &dh);
-      if (dw <= 0 || dh <= 0 || !canvas.resize(renderer.get(), dw, dh)) {
+      if (dw <= 0 || dh <= 0 || !screen.resize(renderer.get(), dw, dh)) {
         SDL_Delay(kIdleFrameMs);
         continue;
       }
-      paintFrame(canvas.surface(), dw, dh, runtime, cache);
-      SDL_UpdateTexture(canvas.texture(), nullptr, cairo_image_surface_get_data(canvas.surface()),
-                        cairo_image_surface_get_stride(canvas.surface()));
-      SDL_RenderClear(renderer.get());
-      SDL_RenderCopy(renderer.get(), canvas.texture(), nullptr, nullptr);
-      SDL_RenderPresent(renderer.get());
+      const bool changed = stage.paint(runtime, dw, dh);
       shownTick = runtime.ticks();
       dirty = false;
+      if (!changed && !exposed) continue;
+      SDL_UpdateTexture(screen.texture(), nullptr, stage.pixels(), stage.stride());
+      SDL_RenderClear(renderer.get());
+      SDL_RenderCopy(renderer.get(), screen.texture(), nullptr, nullptr);
+      SDL_RenderPresent(renderer.get());
+      exposed = false;
       if (!vsync) {
         const Uint64 spent = (SDL_GetPerformanceCounter() - frameStart) * 1000 / freq;
         if (spent < kIdleFrameMs) SDL_Delay(static_cast<Uint32>(kIdleFrameMs - spent));

@@ -1,0 +1,43 @@
+#pragma once
+
+#include <cstdint>
+#include <unordered_map>
+#include <vector>
+
+#include "runtime/DisplayObject.h"
+#include "runtime/Geometry.h"
+
+namespace platform {
+
+// Finds the parts of the stage whose pixels may have changed since the last
+// frame, by comparing what each drawn leaf of the display tree looks like
+// now with how it looked then: its art, stage transform, opacity, reveal,
+// and the leaf drawn just below it. Repainting only there keeps a mostly
+// still screen cheap, which matters most on high-density displays.
+class StageDamage {
+ public:
+  // Stage rectangles to repaint (possibly overlapping); the whole stage
+  // after invalidate() and on the first call.
+  std::vector<rt::Rect> update(const rt::DisplayObject& root, const rt::Rect& stage);
+  void invalidate() { full_ = true; }
+
+ private:
+  struct Leaf {
+    const rt::DisplayObject* node = nullptr;
+    const void* art = nullptr;
+    rt::Matrix matrix;
+    double alpha = 1;
+    std::uint64_t reveal = 0;  // the reveals of the leaf and its ancestors
+    const rt::DisplayObject* below = nullptr;
+    bool volatileArt = false;  // content the tree cannot see into (a button's looks)
+    rt::Rect bounds;
+  };
+  void walk(const rt::DisplayObject& node, const rt::Matrix& parent, double alpha, std::uint64_t reveal);
+  static bool same(const Leaf& a, const Leaf& b);
+
+  std::unordered_map<const rt::DisplayObject*, Leaf> last_, now_;
+  const rt::DisplayObject* below_ = nullptr;
+  bool full_ = true;
+};
+
+}  // namespace platform

@@ -1,0 +1,137 @@
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <functional>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "platform/StageDamage.h"
+#include "platform/StageSurface.h"
+#include "runtime/Runtime.h"
+#include "runtime/Shape.h"
+
+namespace {
+
+rt::GraphicPtr blob(rt::Color fill, double w, double h) {
+  rt::GraphicItem it;
+  it.path.addEllipse({w / 2, h / 2}, w / 2, h / 2);
+  it.fill = fill;
+  it.stroke = rt::Color{fill.r * 0.6, fill.g * 0.6, fill.b * 0.6, 1};
+  it.strokeStyle.width = 3;
+  return std::make_shared<const rt::Graphic>(std::vector<rt::GraphicItem>{it});
+}
+
+class StageSurfaceTest : public ::testing::Test {
+ protected:
+  void SetUp() override { build(); }
+  // A fresh runtime with eight outlined blobs, half of them in a group.
+  void build() {
+    shapes_.clear();
+    group_.reset();
+    runtime_.reset();
+    auto lib = rt::Library::load(MAKEOVER_FIXTURES "/platform", classes_);
+    ASSERT_TRUE(lib) << lib.error();
+    runtime_ = std::make_unique<rt::Runtime>(lib.value(), classes_, rt::Services{});
+    runtime_->start();
+    const rt::Color colours[] = {{1, 0.36, 0.54, 1}, {1, 0.7, 0.28, 1}, {0.49, 0.36, 1, 1}, {0.18, 0.77, 0.71, 1}};
+    group_ = std::make_shared<rt::Clip>(rt::ClipInit{runtime_.get(), runtime_->library().findClip("Scene")});
+    root().addChild(group_);
+    for (int i = 0; i < 8; ++i) {
+      auto s = std::make_shared<rt::Shape>(runtime_.get(), blob(colours[i % 4], 60 + 10 * i, 50));
+      s->setPosition({40.0 + 85 * i, 60.0 + 40 * (i % 3)});
+      (i < 4 ? root() : *group_).addChild(s);
+      shapes_.push_back(s);
+    }
+  }
+  rt::Clip& root() { return *runtime_->root(); }
+
+  // The incrementally kept picture must match a picture painted from
+  // scratch. cairo trims strokes to the clip before rasterising, which moves
+  // the odd anti-aliased edge pixel by a few levels; a stale or missing piece
+  // of art differs by far more.
+  static constexpr int kEdgeNoise = 12;
+  void expectSameAsFresh(platform::StageSurface& kept, int w, int h, const std::string& step) {
+    platform::StageSurface fresh;
+    ASSERT_TRUE(fresh.paint(*runtime_, w, h));
+    int worst = 0;
+    long differing = 0;
+    for (int y = 0; y < h; ++y) {
+      const auto* a = kept.pixels() + y * kept.stride();
+      const auto* b = fresh.pixels() + y * fresh.stride();
+      for (int x = 0; x < w * 4; ++x) {
+        const int d = std::abs(a[x] - b[x]);
+        worst = std::max(worst, d);
+        differing += d > kEdgeNoise;
+      }
+    }
+    EXPECT_EQ(differing, 0) << "after " << step << " at " << w << "x" << h << ", worst difference " << worst;
+  }
+
+  rt::ClassRegistry classes_;
+  std::unique_ptr<rt::Runtime> runtime_;
+  std::shared_ptr<rt::Clip> group_;
+  std::vector<std::shared_ptr<rt::Shape>> shapes_;
+};
+
+TEST_F(StageSurfaceTest, RepaintingOnlyTheDamageKeepsThePictureExact) {
+  struct Step {
+    const char* what;
+    std::function<void()> change;
+  };
+  const std::vector<Step> steps{
+      {"a move", [&] { shapes_[0]->setX(shapes_[0]->x() + 37.5); }},
+      {"a turn", [&] { shapes_[1]->setRotation(33); }},
+      {"a scale", [&] { shapes_[2]->setScaleX(1.7); }},
+      {"fading", [&] { shapes_[3]->setAlpha(0.4); }},
+      {"hiding", [&] { shapes_[4]->setVisible(false); }},
+      {"showing again", [&] { shapes_[4]->setVisible(true); }},
+      {"moving a parent", [&] { group_->setPosition({-30, 45.25}); }},
+      {"fading a parent", [&] { group_->setAlpha(0.5); }},
+      {"raising to the top", [&] { root().addChild(shapes_[0]); }},
+      {"removing", [&] { group_->removeChild(shapes_[6].get()); }},
+      {"adding", [&] {
+         auto s = std::make_shared<rt::Shape>(runtime_.get(), blob({0.2, 0.2, 0.9, 1}, 90, 90));
+         s->setPosition({300, 300});
+         group_->addChildAt(s, 0);
+       }},
+      {"a reveal", [&] { shapes_[5]->setReveal({rt::RevealMode::Left, 0.3}); }},
+      {"the reveal running", [&] { shapes_[5]->setReveal({rt::RevealMode::Left, 0.8}); }},
+      {"a radial reveal on a parent", [&] { group_->setReveal({rt::RevealMode::Radial, 0.5}); }},
+      {"a child moving under the parent's reveal", [&] { shapes_[7]->setY(shapes_[7]->y() + 120); }},
+      {"going off the stage edge", [&] { shapes_[1]->setPosition({780, 580}); }},
+  };
+  for (auto [w, h] : {std::pair{800, 600}, std::pair{1000, 500}, std::pair{333, 517}}) {
+    build();
+    platform::StageSurface kept;
+    ASSERT_TRUE(kept.paint(*runtime_, w, h));
+    EXPECT_FALSE(kept.paint(*runtime_, w, h)) << "nothing changed, nothing painted";
+    for (const auto& step : steps) {
+      step.change();
+      EXPECT_TRUE(kept.paint(*runtime_, w, h)) << step.what;
+      expectSameAsFresh(kept, w, h, step.what);
+    }
+  }
+}
+
+TEST_F(StageSurfaceTest, DamageCoversOnlyWhatChanged) {
+  platform::StageDamage damage;
+  const rt::Rect stage = rt::Rect::ltrb(0, 0, 800, 600);
+  ASSERT_EQ(damage.update(root(), stage).size(), 1u);
+  EXPECT_TRUE(damage.update(root(), stage).empty());
+  const rt::Rect before = shapes_[0]->stageBounds();
+  shapes_[0]->setX(shapes_[0]->x() + 300);
+  const rt::Rect after = shapes_[0]->stageBounds();
+  const auto rects = damage.update(root(), stage);
+  ASSERT_EQ(rects.size(), 2u) << "where it was and where it is, apart";
+  double area = 0;
+  for (const auto& r : rects) area += r.width() * r.height();
+  EXPECT_LT(area, 2 * (before.width() + 6) * (before.height() + 6));
+  for (const auto& r : rects) EXPECT_TRUE(r.contains({before.left + 1, before.top + 1}) || r.contains({after.left + 1, after.top + 1}));
+  damage.invalidate();
+  const auto all = damage.update(root(), stage);
+  ASSERT_EQ(all.size(), 1u);
+  EXPECT_EQ(all[0], stage);
+}
+
+}  // namespace
