@@ -1,6 +1,6 @@
 // The finish stage with 100 placed stickers, half of them scaled and turned,
 // drawn frame after frame while the player drags one sticker about: the
-// damage-tracked canvas against a full redraw of the same tree every frame,
+// window's damage-tracked surface against a full redraw of the same tree every frame,
 // at scale 1 and at scale 2 (a phone's screen). Targets: p99 at most 4 ms at
 // scale 2, and at least 3x faster than the full redraw.
 //
@@ -13,7 +13,7 @@
 #include <vector>
 
 #include "app/Main.h"
-#include "platform/StageCanvas.h"
+#include "platform/StageSurface.h"
 #include "main/Game.h"
 #include "runtime/Runtime.h"
 
@@ -66,23 +66,20 @@ bool buildScene(rt::Runtime& rt) {
   return true;
 }
 
-Stats run(rt::Runtime& rt, platform::StageCanvas& canvas, int w, int h, bool full) {
+Stats run(rt::Runtime& rt, platform::StageSurface& canvas, int w, int h, bool full) {
   std::vector<double> times;
   // Drag the sticker at the centre of the grid in a small circle, one step a frame.
   const double cx = 190 + 5 * 24, cy = 130 + 5 * 34;
   pointer(rt, rt::PointerInput::Kind::Move, cx, cy);
   pointer(rt, rt::PointerInput::Kind::Press, cx, cy);
-  canvas.update(rt, w, h);
+  canvas.paint(rt, w, h);
   for (int f = 0; f < 300; ++f) {
     const double a = f * 0.1;
     pointer(rt, rt::PointerInput::Kind::Move, cx + 30 * std::cos(a), cy + 30 * std::sin(a));
     rt.advance(rt.nextTickTime());
     const auto t0 = clock_type::now();
-    if (full) {
-      canvas.repaintAll(rt);
-    } else {
-      canvas.update(rt, w, h);
-    }
+    if (full) canvas.invalidate();  // what a front end without damage tracking does every frame
+    canvas.paint(rt, w, h);
     times.push_back(std::chrono::duration<double, std::milli>(clock_type::now() - t0).count());
   }
   pointer(rt, rt::PointerInput::Kind::Release, cx, cy);
@@ -102,7 +99,7 @@ int main(int argc, char** argv) {
   rt::Runtime runtime(lib.value(), classes, rt::Services{});
   if (!buildScene(runtime)) return 1;
   for (int scale : {1, 2}) {
-    platform::StageCanvas canvas;
+    platform::StageSurface canvas;
     const int w = 800 * scale, h = 600 * scale;
     const Stats full = run(runtime, canvas, w, h, true);
     const Stats cached = run(runtime, canvas, w, h, false);

@@ -56,6 +56,10 @@ void StageDamage::walk(const rt::DisplayObject& node, const rt::Matrix& parent, 
   leaf.below = below_;
   if (const auto* shape = dynamic_cast<const rt::Shape*>(&node)) {
     leaf.art = &shape->graphic();
+  } else if (const auto* button = dynamic_cast<const rt::Button*>(&node);
+             button && dynamic_cast<const rt::Shape*>(&button->look())) {
+    // A button shows one still look at a time; a change of state changes it.
+    leaf.art = &static_cast<const rt::Shape&>(button->look()).graphic();
   } else {
     leaf.volatileArt = true;
   }

@@ -12,7 +12,9 @@ StageSurface::~StageSurface() {
   if (surface_) cairo_surface_destroy(surface_);
 }
 
-const unsigned char* StageSurface::pixels() const { return surface_ ? cairo_image_surface_get_data(surface_) : nullptr; }
+const unsigned char* StageSurface::pixels() const {
+  return surface_ ? cairo_image_surface_get_data(surface_) : nullptr;
+}
 
 int StageSurface::stride() const { return surface_ ? cairo_image_surface_get_stride(surface_) : 0; }
 
@@ -44,33 +46,36 @@ bool StageSurface::paint(const rt::Runtime& runtime, int width, int height) {
     cairo_paint(cr);
   }
   const Letterbox box = Letterbox::fit(width, height, lib.width(), lib.height());
-  // The clip is cut on whole device pixels: a fractional edge would blend
-  // the new picture into the old one along a seam.
-  rt::Rect region;
-  for (const rt::Rect& r : rects) {
-    const double l = std::floor(r.left * box.scale + box.offsetX), t = std::floor(r.top * box.scale + box.offsetY);
-    const double rr = std::ceil(r.right * box.scale + box.offsetX), b = std::ceil(r.bottom * box.scale + box.offsetY);
-    cairo_rectangle(cr, l, t, rr - l, b - t);
-    region.include(rt::Rect::ltrb((l - box.offsetX) / box.scale, (t - box.offsetY) / box.scale,
-                                  (rr - box.offsetX) / box.scale, (b - box.offsetY) / box.scale));
-  }
-  cairo_clip(cr);
-  // The stage's own edge, on whole pixels too, so the bars stay black
-  // whatever the art does near it.
+  // Each area is painted on its own, so two small changes far apart do not
+  // repaint everything between them. The clip is cut on whole device
+  // pixels: a fractional edge would blend the new picture into the old one
+  // along a seam. The stage's own edge is cut on whole pixels too, so the
+  // bars stay black whatever the art does near it.
   const double sl = std::round(box.offsetX), st = std::round(box.offsetY);
-  cairo_rectangle(cr, sl, st, std::round(box.offsetX + lib.width() * box.scale) - sl,
-                  std::round(box.offsetY + lib.height() * box.scale) - st);
-  cairo_clip(cr);
-  cairo_translate(cr, box.offsetX, box.offsetY);
-  cairo_scale(cr, box.scale, box.scale);
+  const double sr = std::round(box.offsetX + lib.width() * box.scale),
+               sb = std::round(box.offsetY + lib.height() * box.scale);
   const rt::Color& bg = lib.background();
-  cairo_set_source_rgb(cr, bg.r, bg.g, bg.b);
-  cairo_paint(cr);
   {
     CairoPainter painter(cr, &cache_);
-    // The tree culls by bounds measured on flattened outlines, which can fall
-    // a hair inside the true curve; art that close to the cut still draws.
-    runtime.renderRegion(painter, region.inflated(2 + 1.5 / box.scale));
+    for (const rt::Rect& r : rects) {
+      const double l = std::floor(r.left * box.scale + box.offsetX), t = std::floor(r.top * box.scale + box.offsetY);
+      const double rr = std::ceil(r.right * box.scale + box.offsetX), b = std::ceil(r.bottom * box.scale + box.offsetY);
+      const rt::Rect region = rt::Rect::ltrb((l - box.offsetX) / box.scale, (t - box.offsetY) / box.scale,
+                                             (rr - box.offsetX) / box.scale, (b - box.offsetY) / box.scale);
+      cairo_save(cr);
+      cairo_rectangle(cr, l, t, rr - l, b - t);
+      cairo_clip(cr);
+      cairo_rectangle(cr, sl, st, sr - sl, sb - st);
+      cairo_clip(cr);
+      cairo_translate(cr, box.offsetX, box.offsetY);
+      cairo_scale(cr, box.scale, box.scale);
+      cairo_set_source_rgb(cr, bg.r, bg.g, bg.b);
+      cairo_paint(cr);
+      // The tree culls by bounds measured on flattened outlines, which can fall
+      // a hair inside the true curve; art that close to the cut still draws.
+      runtime.renderRegion(painter, region.inflated(2 + 1.5 / box.scale));
+      cairo_restore(cr);
+    }
   }
   cache_.endFrame();
   cairo_destroy(cr);

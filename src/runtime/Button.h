@@ -15,6 +15,8 @@ class Button : public DisplayObject {
   Button(Runtime* runtime, DisplayObjectPtr up, DisplayObjectPtr over, DisplayObjectPtr down, DisplayObjectPtr hit);
 
   State state() const { return state_; }
+  // The look the button shows in its current state.
+  const DisplayObject& look() const;
   void setState(State s) { state_ = s; }
   bool showsHand() const override { return true; }
   Rect contentBounds() const override;
@@ -23,7 +25,6 @@ class Button : public DisplayObject {
   void paint(Painter& painter) const override;
 
  private:
-  const DisplayObject& look() const;
   DisplayObjectPtr up_, over_, down_, hit_;
   State state_ = State::Up;
 };

@@ -23,7 +23,9 @@ class Result {
   T& value() { assert(ok()); return std::get<0>(v_); }
   const T& value() const { assert(ok()); return std::get<0>(v_); }
   T* operator->() { return &value(); }
+  const T* operator->() const { return &value(); }
   T& operator*() { return value(); }
+  const T& operator*() const { return value(); }
   const std::string& error() const { assert(!ok()); return std::get<1>(v_).message; }
 
  private:
