@@ -50,7 +50,8 @@ int main(int argc, char** argv) {
     const double t0 = runtime.now(), c0 = cpuSeconds();
     int step = 0;
     while (mc->currentFrame() == 3 && runtime.now() - t0 < 60000) {
-      const double x = 200 + 200 * (0.5 + 0.5 * std::sin(step * 0.13)), y = 260 + 160 * (0.5 + 0.5 * std::sin(step * 0.07));
+      const double x = 200 + 200 * (0.5 + 0.5 * std::sin(step * 0.13)),
+                   y = 260 + 160 * (0.5 + 0.5 * std::sin(step * 0.07));
       const auto m0 = std::chrono::steady_clock::now();
       runtime.handle({rt::PointerInput::Kind::Move, {x, y}});
       moveCosts.push_back(std::chrono::duration<double, std::micro>(std::chrono::steady_clock::now() - m0).count());

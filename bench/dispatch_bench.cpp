@@ -21,11 +21,12 @@ std::string libraryDir() {
   s << R"({"symbols": {"Star": {"kind": "shape", "items": [{"d": "M0 -20 L6 -7 L20 -6 L9 4 L12 18 L0 10 L-12 18 L-9 4 L-20 -6 L-6 -7 Z", "fill": "#FFD23F"}]},)";
   s << R"("Group": {"kind": "clip", "frames": 1, "layers": [)";
   for (int i = 0; i < 20; ++i)
-    s << (i ? "," : "") << R"({"keys": [{"frame": 1, "symbol": "Star", "x": )" << (i % 5) * 30 << R"(, "y": )" << (i / 5) * 30 << "}]}";
+    s << (i ? "," : "") << R"({"keys": [{"frame": 1, "symbol": "Star", "x": )" << (i % 5) * 30 << R"(, "y": )"
+      << (i / 5) * 30 << "}]}";
   s << R"(]}, "Root": {"kind": "clip", "frames": 1, "layers": [)";
   for (int g = 0; g < 25; ++g)
-    s << (g ? "," : "") << R"({"keys": [{"frame": 1, "symbol": "Group", "name": "g)" << g << R"(", "x": )" << 20 + (g % 5) * 155
-      << R"(, "y": )" << 20 + (g / 5) * 115 << R"(, "rot": )" << g * 7 << "}]}";
+    s << (g ? "," : "") << R"({"keys": [{"frame": 1, "symbol": "Group", "name": "g)" << g << R"(", "x": )"
+      << 20 + (g % 5) * 155 << R"(, "y": )" << 20 + (g / 5) * 115 << R"(, "rot": )" << g * 7 << "}]}";
   s << "]}}}";
   std::ofstream(dir / "s.json") << s.str();
   return dir.string();

@@ -142,10 +142,12 @@ int main(int argc, char** argv) {
 
   if (tune) {
     std::printf("\nlevel strategy filters   ms      bytes   speed-up size\n");
-    const std::pair<int, const char*> strategies[] = {{Z_DEFAULT_STRATEGY, "default"}, {Z_FILTERED, "filtered"},
-                                                      {Z_RLE, "rle"}};
-    const std::pair<int, const char*> filters[] = {{SPNG_FILTER_CHOICE_NONE, "none"}, {SPNG_FILTER_CHOICE_SUB, "sub"},
-                                                   {SPNG_FILTER_CHOICE_UP, "up"}, {SPNG_FILTER_CHOICE_PAETH, "paeth"},
+    const std::pair<int, const char*> strategies[] = {
+        {Z_DEFAULT_STRATEGY, "default"}, {Z_FILTERED, "filtered"}, {Z_RLE, "rle"}};
+    const std::pair<int, const char*> filters[] = {{SPNG_FILTER_CHOICE_NONE, "none"},
+                                                   {SPNG_FILTER_CHOICE_SUB, "sub"},
+                                                   {SPNG_FILTER_CHOICE_UP, "up"},
+                                                   {SPNG_FILTER_CHOICE_PAETH, "paeth"},
                                                    {SPNG_FILTER_CHOICE_ALL, "all"}};
     for (int level : {1, 2, 3, 6}) {
       for (auto [s, sname] : strategies) {

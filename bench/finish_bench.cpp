@@ -13,8 +13,8 @@
 #include <vector>
 
 #include "app/Main.h"
-#include "platform/StageSurface.h"
 #include "main/Game.h"
+#include "platform/StageSurface.h"
 #include "runtime/Runtime.h"
 
 namespace {
@@ -103,10 +103,10 @@ int main(int argc, char** argv) {
     const int w = 800 * scale, h = 600 * scale;
     const Stats full = run(runtime, canvas, w, h, true);
     const Stats cached = run(runtime, canvas, w, h, false);
-    std::printf("scale %d: full redraw median %.2f ms p99 %.2f ms; damage-tracked median %.2f ms p99 %.2f ms; "
-                "speed-up median %.1fx p99 %.1fx\n",
-                scale, full.median, full.p99, cached.median, cached.p99, full.median / cached.median,
-                full.p99 / cached.p99);
+    std::printf(
+        "scale %d: full redraw median %.2f ms p99 %.2f ms; damage-tracked median %.2f ms p99 %.2f ms; "
+        "speed-up median %.1fx p99 %.1fx\n",
+        scale, full.median, full.p99, cached.median, cached.p99, full.median / cached.median, full.p99 / cached.p99);
   }
   std::printf("targets: p99 <= 4 ms at scale 2, speed-up >= 3x\n");
   return 0;

@@ -68,7 +68,9 @@ std::vector<Placed> makeScene() {
         path.close();
         break;
       }
-      case 1: path.addEllipse({w / 2, h / 2}, w / 2, h / 2); break;
+      case 1:
+        path.addEllipse({w / 2, h / 2}, w / 2, h / 2);
+        break;
       default: {  // a soft blob
         path.moveTo({0, h / 2});
         path.cubicTo({0, -h / 4}, {w, -h / 4}, {w, h / 2});
@@ -98,7 +100,8 @@ std::vector<Placed> makeScene() {
 }
 
 void addStops(cairo_pattern_t* p, const std::vector<rt::GradientStop>& stops) {
-  for (const auto& s : stops) cairo_pattern_add_color_stop_rgba(p, s.offset, s.color.r, s.color.g, s.color.b, s.color.a);
+  for (const auto& s : stops)
+    cairo_pattern_add_color_stop_rgba(p, s.offset, s.color.r, s.color.g, s.color.b, s.color.a);
 }
 
 void setSource(cairo_t* cr, const rt::Paint& paint) {
@@ -129,10 +132,18 @@ void drawDirect(cairo_t* cr, const std::vector<Placed>& scene) {
       cairo_new_path(cr);
       for (const auto& c : it.path.commands()) {
         switch (c.op) {
-          case rt::Path::Op::Move: cairo_move_to(cr, c.p[0].x, c.p[0].y); break;
-          case rt::Path::Op::Line: cairo_line_to(cr, c.p[0].x, c.p[0].y); break;
-          case rt::Path::Op::Cubic: cairo_curve_to(cr, c.p[0].x, c.p[0].y, c.p[1].x, c.p[1].y, c.p[2].x, c.p[2].y); break;
-          case rt::Path::Op::Close: cairo_close_path(cr); break;
+          case rt::Path::Op::Move:
+            cairo_move_to(cr, c.p[0].x, c.p[0].y);
+            break;
+          case rt::Path::Op::Line:
+            cairo_line_to(cr, c.p[0].x, c.p[0].y);
+            break;
+          case rt::Path::Op::Cubic:
+            cairo_curve_to(cr, c.p[0].x, c.p[0].y, c.p[1].x, c.p[1].y, c.p[2].x, c.p[2].y);
+            break;
+          case rt::Path::Op::Close:
+            cairo_close_path(cr);
+            break;
         }
       }
       setSource(cr, *it.fill);
@@ -206,8 +217,8 @@ int main() {
     clip->addChild(shape);
   }
 
-  std::printf("reference scene: %d shapes (%d rotated), median of %d alternating rounds of %d frames\n", kShapes, kRotated,
-              kRounds, kFrames);
+  std::printf("reference scene: %d shapes (%d rotated), median of %d alternating rounds of %d frames\n", kShapes,
+              kRotated, kRounds, kFrames);
   bool ok = true;
   for (double scale : {1.0, 2.0}) {
     platform::CairoPathCache cache;
@@ -220,8 +231,9 @@ int main() {
         },
         [&](cairo_t* cr) { drawDirect(cr, scene); });
     const double ratio = tree / direct;
-    std::printf("scale %.0f: display tree + painter %.3f ms/frame, direct cairo %.3f ms/frame, ratio %.3f (target <= 1.10)\n",
-                scale, tree, direct, ratio);
+    std::printf(
+        "scale %.0f: display tree + painter %.3f ms/frame, direct cairo %.3f ms/frame, ratio %.3f (target <= 1.10)\n",
+        scale, tree, direct, ratio);
     ok = ok && ratio <= 1.10;
   }
   return ok ? 0 : 1;

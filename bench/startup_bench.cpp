@@ -2,8 +2,8 @@
 // library loaded and checked, the link table read, the root built and one
 // stage frame drawn. Target: at most 150 ms.
 
-#include <chrono>
 #include <algorithm>
+#include <chrono>
 #include <cstdio>
 #include <vector>
 

@@ -1,9 +1,8 @@
 #include "links/LinkTable.h"
 
-#include <nlohmann/json.hpp>
-
 #include <cassert>
 #include <fstream>
+#include <nlohmann/json.hpp>
 #include <optional>
 #include <sstream>
 

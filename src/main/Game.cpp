@@ -20,7 +20,8 @@ rt::Result<void> prepareGame(const rt::Library& library) {
   const rt::ClipSymbol* root = library.findClip(library.rootSymbol());
   if (!root || root->cls != "Main") return {};  // not the game: a demonstration library has no links
   auto it = library.configs().find("links");
-  if (it == library.configs().end()) return rt::Error{library.directory() + "/library.json: no \"links\" file under \"configs\""};
+  if (it == library.configs().end())
+    return rt::Error{library.directory() + "/library.json: no \"links\" file under \"configs\""};
   auto table = LinkTable::load(it->second);
   if (!table) return rt::Error{table.error()};
   LinkTable::install(std::move(table.value()));

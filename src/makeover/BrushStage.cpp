@@ -39,8 +39,10 @@ constexpr const char* kHit1[] = {"hit1"};
 constexpr const char* kAllZones[] = {"hit1", "hit2", "hit3"};
 
 constexpr ZoneCheck kFaceMask[] = {{"hit1", 150, BarEnd::Stop}};
-constexpr ZoneCheck kThreeAt100[] = {{"hit1", 100, BarEnd::Stop}, {"hit2", 100, BarEnd::Stop}, {"hit3", 100, BarEnd::Stop}};
-constexpr ZoneCheck kCopyStage4[] = {{"hit1", 150, BarEnd::SendTo300}, {"hit2", 100, BarEnd::Stop}, {"hit3", 100, BarEnd::Stop}};
+constexpr ZoneCheck kThreeAt100[] = {
+    {"hit1", 100, BarEnd::Stop}, {"hit2", 100, BarEnd::Stop}, {"hit3", 100, BarEnd::Stop}};
+constexpr ZoneCheck kCopyStage4[] = {
+    {"hit1", 150, BarEnd::SendTo300}, {"hit2", 100, BarEnd::Stop}, {"hit3", 100, BarEnd::Stop}};
 constexpr ZoneCheck kHit1At150[] = {{"hit1", 150, BarEnd::Stop}};
 constexpr ZoneCheck kHit1Free[] = {{"hit1", 0, BarEnd::Stop}};
 
@@ -139,9 +141,8 @@ void BrushStage::setUp() {
   BAREnter1_ = rt::makeHandler([weak](rt::Event&) {
     if (auto self = weak.lock()) self->BAREnter1();
   });
-  pan->addEventListener(rt::EventType::Click, rt::makeHandler([self = shared_from_this()](rt::Event&) {
-    self->onPanBrush();
-  }));
+  pan->addEventListener(rt::EventType::Click,
+                        rt::makeHandler([self = shared_from_this()](rt::Event&) { self->onPanBrush(); }));
 }
 
 void BrushStage::onPanBrush() {

@@ -74,10 +74,10 @@ void registerMakeoverClasses(rt::ClassRegistry& registry) {
   addModelScreen<Player_Mask_3>(registry, "Player_Mask_3");
   addModelScreen<Player_Mask_4>(registry, "Player_Mask_4");
 
-  registry.add<SaveDialog>("SaveDialog", 1, 0,
-                           {ElementRequirement{"closeBtn", {1}, ElementKind::Clip},
-                            ElementRequirement{"Morebtn", {1}, ElementKind::Button},
-                            ElementRequirement{"yourLogoSmll", {1}, ElementKind::Clip}});
+  registry.add<SaveDialog>(
+      "SaveDialog", 1, 0,
+      {ElementRequirement{"closeBtn", {1}, ElementKind::Clip}, ElementRequirement{"Morebtn", {1}, ElementKind::Button},
+       ElementRequirement{"yourLogoSmll", {1}, ElementKind::Clip}});
   registry.requireSymbol("SaveDialog", rt::SymbolKind::Clip, "SaveDialog");
 
   addVariant<mcCheese>(registry, "mcCheese", BrushForm::Original);

@@ -44,9 +44,11 @@ constexpr std::array<std::string_view, 4> kSiblingButtons{"tulvi_doctor", "tulvi
                                                           "vantrel_btn"};
 
 // The debug line each frame action writes first; empty for none.
-constexpr std::array<std::string_view, 10> kFrameLines{
-    "Level 1 tracing...", "", "Level 2 tracing...", "Level 2 tracing...", "Level 2 tracing...",
-    "Level 3 tracing...", "Level 3 tracing...", "Level 3 tracing...", "Level 3 tracing...", "Level 55555 tracing"};
+constexpr std::array<std::string_view, 10> kFrameLines{"Level 1 tracing...", "",
+                                                       "Level 2 tracing...", "Level 2 tracing...",
+                                                       "Level 2 tracing...", "Level 3 tracing...",
+                                                       "Level 3 tracing...", "Level 3 tracing...",
+                                                       "Level 3 tracing...", "Level 55555 tracing"};
 
 }  // namespace
 
@@ -69,15 +71,32 @@ void MakeoverClip::frameN(int frame) {
   const std::string_view line = kFrameLines[static_cast<size_t>(frame - 1)];
   if (!line.empty()) runtime().trace(line);
   switch (frame) {
-    case 2: GameLevel_2(); break;
-    case 3: GameLevel_3(); break;
-    case 4: GameLevel_4(); break;
-    case 5: GameLevel_5(); break;
-    case 6: GameLevel_6(); break;
-    case 7: GameLevel_7(); break;
-    case 8: GameLevel_8(); break;
-    case 9: GameLevel_9(); break;
-    default: assert(false && "frames 1 and 10 have actions of their own");
+    case 2:
+      GameLevel_2();
+      break;
+    case 3:
+      GameLevel_3();
+      break;
+    case 4:
+      GameLevel_4();
+      break;
+    case 5:
+      GameLevel_5();
+      break;
+    case 6:
+      GameLevel_6();
+      break;
+    case 7:
+      GameLevel_7();
+      break;
+    case 8:
+      GameLevel_8();
+      break;
+    case 9:
+      GameLevel_9();
+      break;
+    default:
+      assert(false && "frames 1 and 10 have actions of their own");
   }
 }
 

@@ -8,8 +8,8 @@ SaveDialog::SaveDialog(const rt::ClipInit& init) : rt::Clip(init) {
 }
 
 void SaveDialog::frame1() {
-  element<rt::DisplayObject>("Morebtn")->addEventListener(
-      rt::EventType::Click, rt::makeHandler([this](rt::Event& e) { btnLogoMore(e); }));
+  element<rt::DisplayObject>("Morebtn")->addEventListener(rt::EventType::Click,
+                                                          rt::makeHandler([this](rt::Event& e) { btnLogoMore(e); }));
   auto logo = element<rt::Clip>("yourLogoSmll");
   logo->addEventListener(rt::EventType::Click, rt::makeHandler([this](rt::Event& e) { btnLogoMore5(e); }));
   logo->setButtonMode(true);

@@ -65,8 +65,8 @@ void StickerStage::GameLevel_9() {
     // Weak: the button is the clip's own child.
     std::weak_ptr<rt::Clip> weakClip = clip;
     next->addEventListener(rt::EventType::Click, rt::makeHandler([weakClip](rt::Event&) {
-      if (auto c = weakClip.lock()) c->gotoAndStop(10);
-    }));
+                             if (auto c = weakClip.lock()) c->gotoAndStop(10);
+                           }));
   }
 
   totalBiscuits = 20;

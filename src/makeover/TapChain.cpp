@@ -33,16 +33,26 @@ std::vector<TapChain::Step> TapChain::steps(TapForm form) {
   // the others into their pop from frame 3), and the step action settles the
   // tapped target on frame 2 and brings up the next one.
   for (int n = 2; n <= 15; ++n) {
-    chain.push_back(Step{n, {bal(n)}, {Cue{bal(n - 1), n == 2 ? 2 : 3, Then::Play}}, {},
-                         {Cue{bal(n), 2, Then::Stop}}, {bal(n + 1)}, Finish::None});
+    chain.push_back(Step{n,
+                         {bal(n)},
+                         {Cue{bal(n - 1), n == 2 ? 2 : 3, Then::Play}},
+                         {},
+                         {Cue{bal(n), 2, Then::Stop}},
+                         {bal(n + 1)},
+                         Finish::None});
   }
   if (form == TapForm::Sixteen) {
     chain.back().armInAction.push_back(kExtraTarget);
-    chain.push_back(Step{16, {bal(16), kExtraTarget}, {Cue{bal(15), 3, Then::Play}}, {}, {}, {},
-                         Finish::ReleaseToolInAction});
+    chain.push_back(
+        Step{16, {bal(16), kExtraTarget}, {Cue{bal(15), 3, Then::Play}}, {}, {}, {}, Finish::ReleaseToolInAction});
   } else {
-    chain.push_back(Step{16, {bal(16), kExtraTarget}, {Cue{bal(15), 3, Then::Play}}, {},
-                         {Cue{bal(16), 2, Then::Stop}}, {kExtraTarget, bal(17)}, Finish::None});
+    chain.push_back(Step{16,
+                         {bal(16), kExtraTarget},
+                         {Cue{bal(15), 3, Then::Play}},
+                         {},
+                         {Cue{bal(16), 2, Then::Stop}},
+                         {kExtraTarget, bal(17)},
+                         Finish::None});
     chain.push_back(Step{17, {bal(17)}, {Cue{bal(16), 3, Then::Play}}, {}, {}, {}, Finish::ReleaseToolAtTap});
   }
   return chain;

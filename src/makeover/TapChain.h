@@ -36,8 +36,8 @@ class TapChain : public std::enable_shared_from_this<TapChain> {
   // One step: a tap on an armed target, at once `atTap` and `showAtTap`,
   // then 1000 ms later the step action: `inAction` and `armInAction`.
   struct Step {
-    int number = 0;                    // onMove<number> / AnimationPic<number>; 17 is onMove171
-    std::vector<std::string> taps;     // targets whose tap runs this step
+    int number = 0;                 // onMove<number> / AnimationPic<number>; 17 is onMove171
+    std::vector<std::string> taps;  // targets whose tap runs this step
     std::vector<Cue> atTap;
     std::vector<std::string> showAtTap;
     std::vector<Cue> inAction;

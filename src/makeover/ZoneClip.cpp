@@ -26,15 +26,22 @@ void ZoneClip::run(ZoneAct act) {
   };
   auto bar = host->findElement<rt::Clip>("bar");
   switch (act) {
-    case ZoneAct::ShowMarker1: marker("mcsp1"); break;
-    case ZoneAct::ShowMarker2: marker("mcsp2"); break;
-    case ZoneAct::ShowMarker3: marker("mcsp3"); break;
+    case ZoneAct::ShowMarker1:
+      marker("mcsp1");
+      break;
+    case ZoneAct::ShowMarker2:
+      marker("mcsp2");
+      break;
+    case ZoneAct::ShowMarker3:
+      marker("mcsp3");
+      break;
     case ZoneAct::StopBar:
       if (bar) bar->stop();
       break;
     case ZoneAct::SendBarTo300:
       if (bar) bar->gotoAndStop(300);
       break;
-    case ZoneAct::HideSelf: break;
+    case ZoneAct::HideSelf:
+      break;
   }
 }

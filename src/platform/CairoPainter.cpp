@@ -11,8 +11,8 @@ namespace platform {
 namespace {
 
 bool finite(const rt::Matrix& m) {
-  return std::isfinite(m.a) && std::isfinite(m.b) && std::isfinite(m.c) && std::isfinite(m.d) &&
-         std::isfinite(m.tx) && std::isfinite(m.ty);
+  return std::isfinite(m.a) && std::isfinite(m.b) && std::isfinite(m.c) && std::isfinite(m.d) && std::isfinite(m.tx) &&
+         std::isfinite(m.ty);
 }
 
 bool finite(rt::Point p) { return std::isfinite(p.x) && std::isfinite(p.y); }
@@ -23,18 +23,24 @@ cairo_fill_rule_t cairoRule(rt::FillRule rule) {
 
 cairo_line_cap_t cairoCap(rt::LineCap cap) {
   switch (cap) {
-    case rt::LineCap::Butt: return CAIRO_LINE_CAP_BUTT;
-    case rt::LineCap::Square: return CAIRO_LINE_CAP_SQUARE;
-    case rt::LineCap::Round: break;
+    case rt::LineCap::Butt:
+      return CAIRO_LINE_CAP_BUTT;
+    case rt::LineCap::Square:
+      return CAIRO_LINE_CAP_SQUARE;
+    case rt::LineCap::Round:
+      break;
   }
   return CAIRO_LINE_CAP_ROUND;
 }
 
 cairo_line_join_t cairoJoin(rt::LineJoin join) {
   switch (join) {
-    case rt::LineJoin::Miter: return CAIRO_LINE_JOIN_MITER;
-    case rt::LineJoin::Bevel: return CAIRO_LINE_JOIN_BEVEL;
-    case rt::LineJoin::Round: break;
+    case rt::LineJoin::Miter:
+      return CAIRO_LINE_JOIN_MITER;
+    case rt::LineJoin::Bevel:
+      return CAIRO_LINE_JOIN_BEVEL;
+    case rt::LineJoin::Round:
+      break;
   }
   return CAIRO_LINE_JOIN_ROUND;
 }
@@ -55,9 +61,7 @@ CairoPainter::CairoPainter(cairo_t* cr, CairoPathCache* cache) : cr_(cr), cache_
   cairo_set_miter_limit(cr_, 4);
 }
 
-CairoPainter::~CairoPainter() {
-  assert(stack_.empty() && "save without restore");
-}
+CairoPainter::~CairoPainter() { assert(stack_.empty() && "save without restore"); }
 
 void CairoPainter::save() {
   stack_.push_back(state_);
@@ -88,12 +92,18 @@ void CairoPainter::multiplyAlpha(double alpha) { state_.alpha *= clamp01(alpha);
 void CairoPainter::appendPath(const rt::Path& path) {
   for (const auto& c : path.commands()) {
     switch (c.op) {
-      case rt::Path::Op::Move: cairo_move_to(cr_, c.p[0].x, c.p[0].y); break;
-      case rt::Path::Op::Line: cairo_line_to(cr_, c.p[0].x, c.p[0].y); break;
+      case rt::Path::Op::Move:
+        cairo_move_to(cr_, c.p[0].x, c.p[0].y);
+        break;
+      case rt::Path::Op::Line:
+        cairo_line_to(cr_, c.p[0].x, c.p[0].y);
+        break;
       case rt::Path::Op::Cubic:
         cairo_curve_to(cr_, c.p[0].x, c.p[0].y, c.p[1].x, c.p[1].y, c.p[2].x, c.p[2].y);
         break;
-      case rt::Path::Op::Close: cairo_close_path(cr_); break;
+      case rt::Path::Op::Close:
+        cairo_close_path(cr_);
+        break;
     }
   }
 }

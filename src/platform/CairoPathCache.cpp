@@ -6,9 +6,7 @@ namespace {
 
 constexpr std::uint64_t kKeepFrames = 300;
 
-rt::Point endPoint(const rt::Path::Command& c) {
-  return c.op == rt::Path::Op::Cubic ? c.p[2] : c.p[0];
-}
+rt::Point endPoint(const rt::Path::Command& c) { return c.op == rt::Path::Op::Cubic ? c.p[2] : c.p[0]; }
 
 }  // namespace
 

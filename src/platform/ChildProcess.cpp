@@ -107,7 +107,11 @@ rt::Result<ChildProcess> ChildProcess::start(std::span<const std::string> argv, 
 }
 
 ChildProcess::ChildProcess(ChildProcess&& o) noexcept
-    : pid_(o.pid_), outFd_(o.outFd_), errFd_(o.errFd_), out_(std::move(o.out_)), err_(std::move(o.err_)),
+    : pid_(o.pid_),
+      outFd_(o.outFd_),
+      errFd_(o.errFd_),
+      out_(std::move(o.out_)),
+      err_(std::move(o.err_)),
       status_(o.status_) {
   o.pid_ = -1;
   o.outFd_ = o.errFd_ = -1;

@@ -16,7 +16,8 @@ bool liesInside(std::string_view name) {
   return p.has_filename() && p.filename() != ".";
 }
 
-rt::Result<std::string> storeUnder(const std::string& outDir, std::string_view name, std::span<const std::uint8_t> bytes) {
+rt::Result<std::string> storeUnder(const std::string& outDir, std::string_view name,
+                                   std::span<const std::uint8_t> bytes) {
   if (!liesInside(name)) return rt::Error{std::string(name) + " does not lie inside " + outDir};
   const fs::path file(name);
   const fs::path dir = fs::path(outDir) / file.parent_path();

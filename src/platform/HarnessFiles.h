@@ -16,6 +16,7 @@ bool liesInside(std::string_view name);
 // Stores bytes as outDir/name atomically, replacing an older file and
 // making the folders on the way; name must lie inside outDir. Gives name
 // back as stored, relative to outDir.
-rt::Result<std::string> storeUnder(const std::string& outDir, std::string_view name, std::span<const std::uint8_t> bytes);
+rt::Result<std::string> storeUnder(const std::string& outDir, std::string_view name,
+                                   std::span<const std::uint8_t> bytes);
 
 }  // namespace platform

@@ -1,8 +1,8 @@
 #include "platform/HarnessNumber.h"
 
+#include <cctype>
 #include <charconv>
 #include <cmath>
-#include <cctype>
 #include <cstdio>
 
 namespace platform {

@@ -29,8 +29,7 @@ rt::Result<rt::DisplayObjectPtr> resolvePath(const rt::Runtime& runtime, std::st
     } else if (first && part == "@screen") {
       node = currentScreen(runtime);
     } else if (part.front() == '[') {
-      if (part.size() < 3 || part.back() != ']')
-        return rt::Error{"malformed child index '" + std::string(part) + "'"};
+      if (part.size() < 3 || part.back() != ']') return rt::Error{"malformed child index '" + std::string(part) + "'"};
       const auto index = parseCount(part.substr(1, part.size() - 2));
       if (!index) return rt::Error{"malformed child index '" + std::string(part) + "'"};
       const auto* clip = dynamic_cast<const rt::Clip*>(node.get());

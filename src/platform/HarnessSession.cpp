@@ -273,8 +273,8 @@ rt::Result<void> HarnessSession::tap(const Words& w) {
   if (!node) return fail(node.error() + ": " + std::string(w[1]));
   if (!node.value()) return fail(std::string(w[1]) + " names no element");
   const rt::Rect r = node.value()->stageBounds();
-  const rt::Point at = r.empty() ? node.value()->localToGlobal({0, 0})
-                                 : rt::Point{(r.left + r.right) / 2, (r.top + r.bottom) / 2};
+  const rt::Point at =
+      r.empty() ? node.value()->localToGlobal({0, 0}) : rt::Point{(r.left + r.right) / 2, (r.top + r.bottom) / 2};
   clickAt(at.x, at.y);
   return {};
 }
@@ -339,14 +339,18 @@ rt::Result<void> HarnessSession::dialog(const Words& w) {
   const std::string_view mode = w[1];
   if (mode == "accept") {
     std::string name = w.size() > 2 ? std::string(w[2]) : std::string();
-    if (!name.empty() && !liesInside(name)) return fail("file name " + inQuotes(name) + " must lie inside the output folder");
+    if (!name.empty() && !liesInside(name))
+      return fail("file name " + inQuotes(name) + " must lie inside the output folder");
     dialog_->setMode(HeadlessSaveDialog::Mode::Accept, std::move(name));
     return {};
   }
   if (w.size() > 2) return fail("too many arguments: dialog " + std::string(mode) + " takes none");
-  if (mode == "cancel") dialog_->setMode(HeadlessSaveDialog::Mode::Cancel);
-  else if (mode == "fail") dialog_->setMode(HeadlessSaveDialog::Mode::Fail);
-  else return fail("unknown dialog answer " + inQuotes(mode) + " (accept, cancel or fail)");
+  if (mode == "cancel")
+    dialog_->setMode(HeadlessSaveDialog::Mode::Cancel);
+  else if (mode == "fail")
+    dialog_->setMode(HeadlessSaveDialog::Mode::Fail);
+  else
+    return fail("unknown dialog answer " + inQuotes(mode) + " (accept, cancel or fail)");
   return {};
 }
 

@@ -10,9 +10,9 @@ namespace platform {
 
 namespace {
 
-constexpr std::array<std::string_view, 18> kFields = {"present", "name", "symbol", "class", "frame", "frames",
-                                                      "playing", "visible", "x",     "y",    "sx",     "sy",
-                                                      "rot",     "w",       "h",     "hand", "bounds", "children"};
+constexpr std::array<std::string_view, 18> kFields = {"present", "name",    "symbol", "class", "frame",  "frames",
+                                                      "playing", "visible", "x",      "y",     "sx",     "sy",
+                                                      "rot",     "w",       "h",      "hand",  "bounds", "children"};
 constexpr std::array<std::string_view, 4> kTextFields = {"name", "symbol", "class", "bounds"};
 
 std::string orDash(const std::string& s) { return s.empty() ? "-" : s; }
@@ -25,8 +25,7 @@ std::string boundsText(const rt::DisplayObject& node) {
     const rt::Point o = node.localToGlobal({0, 0});
     r = rt::Rect::ltrb(o.x, o.y, o.x, o.y);
   }
-  return formatNumber(r.left) + "," + formatNumber(r.top) + "," + formatNumber(r.right) + "," +
-         formatNumber(r.bottom);
+  return formatNumber(r.left) + "," + formatNumber(r.top) + "," + formatNumber(r.right) + "," + formatNumber(r.bottom);
 }
 
 void appendTree(const rt::DisplayObject& node, std::string label, int depth, std::vector<std::string>& out) {
@@ -77,9 +76,7 @@ std::string stateText(const rt::DisplayObject* node) {
   return text;
 }
 
-bool isStateField(std::string_view field) {
-  return std::find(kFields.begin(), kFields.end(), field) != kFields.end();
-}
+bool isStateField(std::string_view field) { return std::find(kFields.begin(), kFields.end(), field) != kFields.end(); }
 
 bool isNumericStateField(std::string_view field) {
   return isStateField(field) && std::find(kTextFields.begin(), kTextFields.end(), field) == kTextFields.end();

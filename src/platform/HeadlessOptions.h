@@ -5,8 +5,8 @@
 namespace platform {
 
 struct HeadlessOptions {
-  std::string script;               // a file, or "" / "-" for standard input
-  std::string outDir = ".";         // saved pictures and screenshots; created if missing
+  std::string script;                // a file, or "" / "-" for standard input
+  std::string outDir = ".";          // saved pictures and screenshots; created if missing
   std::string domain = "localhost";  // what the runtime reports as its domain
 };
 

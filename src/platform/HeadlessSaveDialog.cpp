@@ -9,7 +9,8 @@ void HeadlessSaveDialog::setMode(Mode mode, std::string name) {
   name_ = std::move(name);
 }
 
-void HeadlessSaveDialog::save(std::vector<std::uint8_t> bytes, std::string suggestedName, std::function<void()> onSaved) {
+void HeadlessSaveDialog::save(std::vector<std::uint8_t> bytes, std::string suggestedName,
+                              std::function<void()> onSaved) {
   output_.line("save", suggestedName + " " + std::to_string(bytes.size()));
   if (mode_ != Mode::Accept) {
     output_.line("cancelled", suggestedName);

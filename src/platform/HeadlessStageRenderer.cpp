@@ -46,7 +46,8 @@ rt::Bitmap HeadlessStageRenderer::render(const rt::Runtime& runtime) {
   const unsigned char* data = cairo_image_surface_get_data(surface.get());
   const int stride = cairo_image_surface_get_stride(surface.get());
   for (int y = 0; y < height; ++y) {
-    const auto* row = reinterpret_cast<const std::uint32_t*>(data + static_cast<size_t>(y) * static_cast<size_t>(stride));
+    const auto* row =
+        reinterpret_cast<const std::uint32_t*>(data + static_cast<size_t>(y) * static_cast<size_t>(stride));
     std::uint8_t* dst = out.pixel(0, y);
     for (int x = 0; x < width; ++x) {
       // Premultiplied native-endian ARGB, opaque throughout, so the colour

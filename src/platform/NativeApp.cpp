@@ -67,7 +67,8 @@ class Screen {
 class CursorState {
  public:
   CursorState()
-      : arrow_(SDL_CreateSystemCursor(SDL_SYSTEM_CURSOR_ARROW)), hand_(SDL_CreateSystemCursor(SDL_SYSTEM_CURSOR_HAND)) {}
+      : arrow_(SDL_CreateSystemCursor(SDL_SYSTEM_CURSOR_ARROW)),
+        hand_(SDL_CreateSystemCursor(SDL_SYSTEM_CURSOR_HAND)) {}
   void show(rt::Cursor c) {
     if (c == current_) return;
     current_ = c;
@@ -160,8 +161,12 @@ int runNative(std::shared_ptr<const rt::Library> library, const rt::ClassRegistr
       SDL_Event e;
       while (SDL_PollEvent(&e)) {
         switch (e.type) {
-          case SDL_QUIT: quit = true; break;
-          case SDL_WINDOWEVENT: exposed = dirty = true; break;
+          case SDL_QUIT:
+            quit = true;
+            break;
+          case SDL_WINDOWEVENT:
+            exposed = dirty = true;
+            break;
           case SDL_MOUSEMOTION:
             if (e.motion.which != SDL_TOUCH_MOUSEID) pointer(rt::PointerInput::Kind::Move, e.motion.x, e.motion.y);
             break;
@@ -193,7 +198,8 @@ int runNative(std::shared_ptr<const rt::Library> library, const rt::ClassRegistr
             }
             break;
           }
-          default: break;
+          default:
+            break;
         }
       }
       if (quit) break;

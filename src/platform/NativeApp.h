@@ -15,7 +15,6 @@ struct NativeOptions {
 
 // Runs the game in a desktop window until the user closes it. Returns the
 // process exit status (non-zero when no window could be made).
-int runNative(std::shared_ptr<const rt::Library> library, const rt::ClassRegistry& classes,
-              const NativeOptions& opts);
+int runNative(std::shared_ptr<const rt::Library> library, const rt::ClassRegistry& classes, const NativeOptions& opts);
 
 }  // namespace platform

@@ -22,9 +22,7 @@ bool haveDisplay() {
 
 // GTK reports a display it cannot reach with the same exit status as a
 // cancel; only its message tells the two apart.
-bool couldNotShow(const std::string& err) {
-  return err.find("annot open display") != std::string::npos;
-}
+bool couldNotShow(const std::string& err) { return err.find("annot open display") != std::string::npos; }
 
 }  // namespace
 
@@ -39,8 +37,7 @@ std::filesystem::path NativeSaveDialog::fallbackFolder() const {
   return pictures_.empty() ? picturesFolder() : pictures_;
 }
 
-void NativeSaveDialog::save(std::vector<std::uint8_t> bytes, std::string suggestedName,
-                            std::function<void()> onSaved) {
+void NativeSaveDialog::save(std::vector<std::uint8_t> bytes, std::string suggestedName, std::function<void()> onSaved) {
   queue_.push_back(Request{std::move(bytes), std::move(suggestedName), std::move(onSaved)});
 }
 

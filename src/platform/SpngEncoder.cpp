@@ -26,9 +26,7 @@ rt::Error fail(const char* step, int code) {
 // run-length deflate packs about as tightly as the default's exhaustive
 // search, in a quarter of the time. Adaptive filter choice costs more than
 // all of deflate here, so one filter is fixed.
-SpngEncoder::Tuning SpngEncoder::fast() {
-  return Tuning{1, Z_RLE, SPNG_FILTER_CHOICE_PAETH};
-}
+SpngEncoder::Tuning SpngEncoder::fast() { return Tuning{1, Z_RLE, SPNG_FILTER_CHOICE_PAETH}; }
 
 rt::Result<std::vector<std::uint8_t>> SpngEncoder::encode(const rt::Bitmap& bitmap) {
   if (bitmap.width <= 0 || bitmap.height <= 0) return rt::Error{"PNG encoder: the bitmap is empty"};

@@ -46,7 +46,8 @@ rt::Result<WavFile> WavFile::parse(std::span<const std::uint8_t> b, std::string_
     const std::uint32_t size = u32(chunk + 4);
     const size_t body = pos + 8;
     if (size > b.size() - body) {
-      return fail("chunk \"" + std::string(reinterpret_cast<const char*>(chunk), 4) + "\" runs past the end of the file");
+      return fail("chunk \"" + std::string(reinterpret_cast<const char*>(chunk), 4) +
+                  "\" runs past the end of the file");
     }
     if (tagIs(chunk, "fmt ")) {
       if (size < 16) return fail("format chunk too short");
@@ -73,7 +74,8 @@ rt::Result<WavFile> WavFile::parse(std::span<const std::uint8_t> b, std::string_
   if (bits != 16) return fail(std::to_string(bits) + "-bit samples; only 16-bit PCM is supported");
   if (channels < 1 || channels > kMaxChannels) return fail(std::to_string(channels) + " channels");
   if (rate == 0 || rate > kMaxRate) return fail("sample rate " + std::to_string(rate));
-  if (blockAlign != channels * 2) return fail("block size " + std::to_string(blockAlign) + " does not match the channels");
+  if (blockAlign != channels * 2)
+    return fail("block size " + std::to_string(blockAlign) + " does not match the channels");
 
   WavFile w;
   w.channels_ = channels;

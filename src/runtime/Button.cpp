@@ -4,14 +4,22 @@
 
 namespace rt {
 
-Button::Button(Runtime* runtime, DisplayObjectPtr up, DisplayObjectPtr over, DisplayObjectPtr down, DisplayObjectPtr hit)
-    : DisplayObject(runtime), up_(std::move(up)), over_(std::move(over)), down_(std::move(down)), hit_(std::move(hit)) {}
+Button::Button(Runtime* runtime, DisplayObjectPtr up, DisplayObjectPtr over, DisplayObjectPtr down,
+               DisplayObjectPtr hit)
+    : DisplayObject(runtime),
+      up_(std::move(up)),
+      over_(std::move(over)),
+      down_(std::move(down)),
+      hit_(std::move(hit)) {}
 
 const DisplayObject& Button::look() const {
   switch (state_) {
-    case State::Over: return over_ ? *over_ : *up_;
-    case State::Down: return down_ ? *down_ : *up_;
-    case State::Up: break;
+    case State::Over:
+      return over_ ? *over_ : *up_;
+    case State::Down:
+      return down_ ? *down_ : *up_;
+    case State::Up:
+      break;
   }
   return *up_;
 }

@@ -21,7 +21,7 @@ Clip::Clip(const ClipInit& init) : DisplayObject(init.runtime), symbol_(init.sym
   for (int idx : symbol_->present[0]) {
     const Span& span = symbol_->spans[static_cast<size_t>(idx)];
     runtime().instantiate(span.content, this, children_.size(), span.name, idx, &span, 1);
-    }
+  }
 }
 
 Clip::~Clip() {

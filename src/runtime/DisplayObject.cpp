@@ -36,16 +36,21 @@ Rect DisplayObject::revealClip(const Rect& c) const {
   if (reveal_.mode == RevealMode::None || c.empty()) return c;
   const double a = std::clamp(reveal_.amount, 0.0, 1.0);
   switch (reveal_.mode) {
-    case RevealMode::Left: return Rect{c.left, c.top, c.left + c.width() * a, c.bottom};
-    case RevealMode::Right: return Rect{c.right - c.width() * a, c.top, c.right, c.bottom};
-    case RevealMode::Up: return Rect{c.left, c.bottom - c.height() * a, c.right, c.bottom};
-    case RevealMode::Down: return Rect{c.left, c.top, c.right, c.top + c.height() * a};
+    case RevealMode::Left:
+      return Rect{c.left, c.top, c.left + c.width() * a, c.bottom};
+    case RevealMode::Right:
+      return Rect{c.right - c.width() * a, c.top, c.right, c.bottom};
+    case RevealMode::Up:
+      return Rect{c.left, c.bottom - c.height() * a, c.right, c.bottom};
+    case RevealMode::Down:
+      return Rect{c.left, c.top, c.right, c.top + c.height() * a};
     case RevealMode::Radial: {
       const double cx = (c.left + c.right) / 2, cy = (c.top + c.bottom) / 2;
       const double r = a * std::hypot(c.width(), c.height()) / 2;
       return Rect{cx - r, cy - r, cx + r, cy + r}.intersected(c);
     }
-    case RevealMode::None: break;
+    case RevealMode::None:
+      break;
   }
   return c;
 }

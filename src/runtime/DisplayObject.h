@@ -40,7 +40,10 @@ class DisplayObject : public std::enable_shared_from_this<DisplayObject> {
   // The library symbol this node was made from, and the code class it runs ("" for none).
   const std::string& symbolName() const { return symbol_; }
   const std::string& className() const { return class_; }
-  void setOrigin(std::string symbol, std::string cls) { symbol_ = std::move(symbol); class_ = std::move(cls); }
+  void setOrigin(std::string symbol, std::string cls) {
+    symbol_ = std::move(symbol);
+    class_ = std::move(cls);
+  }
 
   Clip* parent() const { return parent_; }
   bool onStage() const;  // attached, through its ancestors, to the runtime's root
@@ -51,7 +54,10 @@ class DisplayObject : public std::enable_shared_from_this<DisplayObject> {
   double y() const { return y_; }
   void setX(double v) { x_ = v; }
   void setY(double v) { y_ = v; }
-  void setPosition(Point p) { x_ = p.x; y_ = p.y; }
+  void setPosition(Point p) {
+    x_ = p.x;
+    y_ = p.y;
+  }
   double scaleX() const { return sx_; }
   double scaleY() const { return sy_; }
   void setScaleX(double v) { sx_ = v; }

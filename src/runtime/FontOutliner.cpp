@@ -112,7 +112,9 @@ Result<Path> FontOutliner::outline(const std::string& font, std::string_view utf
     pen += face->glyph->advance.x * scale;
     prev = gi;
   }
-  const double start = align == TextAlign::Left ? anchor.x : align == TextAlign::Center ? anchor.x - pen / 2 : anchor.x - pen;
+  const double start = align == TextAlign::Left     ? anchor.x
+                       : align == TextAlign::Center ? anchor.x - pen / 2
+                                                    : anchor.x - pen;
   Path path;
   FT_Outline_Funcs funcs{moveTo, lineTo, conicTo, cubicTo, 0, 0};
   for (const auto& g : glyphs) {

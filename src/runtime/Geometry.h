@@ -60,8 +60,8 @@ struct Matrix {
   Point apply(Point p) const { return Point{a * p.x + c * p.y + tx, b * p.x + d * p.y + ty}; }
   // this * o: apply o first, then this.
   Matrix operator*(const Matrix& o) const {
-    return Matrix{a * o.a + c * o.b,  b * o.a + d * o.b,  a * o.c + c * o.d,
-                  b * o.c + d * o.d,  a * o.tx + c * o.ty + tx, b * o.tx + d * o.ty + ty};
+    return Matrix{a * o.a + c * o.b, b * o.a + d * o.b,        a * o.c + c * o.d,
+                  b * o.c + d * o.d, a * o.tx + c * o.ty + tx, b * o.tx + d * o.ty + ty};
   }
   double determinant() const { return a * d - b * c; }
   bool invertible() const { return std::abs(determinant()) > 1e-12; }

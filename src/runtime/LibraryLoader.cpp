@@ -1,12 +1,11 @@
 #include "runtime/LibraryLoader.h"
 
-#include <nlohmann/json.hpp>
-
 #include <algorithm>
 #include <cmath>
 #include <filesystem>
 #include <fstream>
 #include <functional>
+#include <nlohmann/json.hpp>
 #include <set>
 #include <sstream>
 
@@ -29,12 +28,18 @@ struct LoadFault {
 
 std::string describe(const json& j) {
   switch (j.type()) {
-    case json::value_t::null: return "null";
-    case json::value_t::boolean: return "a boolean";
-    case json::value_t::string: return "a text";
-    case json::value_t::array: return "a list";
-    case json::value_t::object: return "an object";
-    default: return "a number";
+    case json::value_t::null:
+      return "null";
+    case json::value_t::boolean:
+      return "a boolean";
+    case json::value_t::string:
+      return "a text";
+    case json::value_t::array:
+      return "a list";
+    case json::value_t::object:
+      return "an object";
+    default:
+      return "a number";
   }
 }
 
@@ -98,7 +103,8 @@ std::vector<GradientStop> parseStops(const json& j, const std::string& where) {
 }
 
 std::vector<double> numbers(const json& j, size_t n, const char* what, const std::string& where) {
-  if (!j.is_array() || j.size() != n) fault(where, std::string("\"") + what + "\" must be a list of " + std::to_string(n) + " numbers");
+  if (!j.is_array() || j.size() != n)
+    fault(where, std::string("\"") + what + "\" must be a list of " + std::to_string(n) + " numbers");
   std::vector<double> out;
   for (const auto& v : j) {
     if (!v.is_number()) fault(where, std::string("\"") + what + "\" must hold numbers only");
@@ -187,12 +193,16 @@ class SymbolParser {
       const std::string font = text(it, "font", "regular", w);
       const std::string al = text(it, "align", "left", w);
       TextAlign align = TextAlign::Left;
-      if (al == "center") align = TextAlign::Center;
-      else if (al == "right") align = TextAlign::Right;
-      else if (al != "left") fault(w, "\"align\" must be left, center or right");
+      if (al == "center")
+        align = TextAlign::Center;
+      else if (al == "right")
+        align = TextAlign::Right;
+      else if (al != "left")
+        fault(w, "\"align\" must be left, center or right");
       const double size = number(it, "size", 16, w);
       if (size <= 0) fault(w, "\"size\" must be positive");
-      auto path = fonts_.outline(font, it["text"].get<std::string>(), size, {number(it, "x", 0, w), number(it, "y", 0, w)}, align);
+      auto path = fonts_.outline(font, it["text"].get<std::string>(), size,
+                                 {number(it, "x", 0, w), number(it, "y", 0, w)}, align);
       if (!path) fault(w, path.error());
       g.path = std::move(path.value());
       if (!it.contains("fill") && !it.contains("stroke")) g.fill = Color{0, 0, 0, 1};
@@ -234,16 +244,24 @@ class SymbolParser {
     g.strokeStyle.width = number(it, "width", 1, w);
     if (g.strokeStyle.width < 0) fault(w, "\"width\" must not be negative");
     const std::string rule = text(it, "rule", "nonzero", w);
-    if (rule == "evenodd") g.rule = FillRule::EvenOdd;
-    else if (rule != "nonzero") fault(w, "\"rule\" must be nonzero or evenodd");
+    if (rule == "evenodd")
+      g.rule = FillRule::EvenOdd;
+    else if (rule != "nonzero")
+      fault(w, "\"rule\" must be nonzero or evenodd");
     const std::string cap = text(it, "cap", "round", w);
-    if (cap == "butt") g.strokeStyle.cap = LineCap::Butt;
-    else if (cap == "square") g.strokeStyle.cap = LineCap::Square;
-    else if (cap != "round") fault(w, "\"cap\" must be butt, round or square");
+    if (cap == "butt")
+      g.strokeStyle.cap = LineCap::Butt;
+    else if (cap == "square")
+      g.strokeStyle.cap = LineCap::Square;
+    else if (cap != "round")
+      fault(w, "\"cap\" must be butt, round or square");
     const std::string join = text(it, "join", "round", w);
-    if (join == "miter") g.strokeStyle.join = LineJoin::Miter;
-    else if (join == "bevel") g.strokeStyle.join = LineJoin::Bevel;
-    else if (join != "round") fault(w, "\"join\" must be miter, round or bevel");
+    if (join == "miter")
+      g.strokeStyle.join = LineJoin::Miter;
+    else if (join == "bevel")
+      g.strokeStyle.join = LineJoin::Bevel;
+    else if (join != "round")
+      fault(w, "\"join\" must be miter, round or bevel");
     return g;
   }
 
@@ -268,8 +286,10 @@ class SymbolParser {
       const auto& r = k["reveal"];
       if (!r.is_object()) fault(w, "\"reveal\" must be an object");
       const std::string mode = text(r, "mode", "", w);
-      if (!mode.empty()) p.reveal.mode = revealMode(mode, w);
-      else if (p.reveal.mode == RevealMode::None) fault(w, "\"reveal\" needs a \"mode\"");
+      if (!mode.empty())
+        p.reveal.mode = revealMode(mode, w);
+      else if (p.reveal.mode == RevealMode::None)
+        fault(w, "\"reveal\" needs a \"mode\"");
       p.reveal.amount = std::clamp(number(r, "amount", p.reveal.amount, w), 0.0, 1.0);
     }
     return p;
@@ -281,7 +301,8 @@ class SymbolParser {
     c.file = file;
     c.cls = text(j, "class", "", where);
     const double frames = number(j, "frames", 1, where);
-    if (frames < 1 || frames != std::floor(frames) || frames > 100000) fault(where, "\"frames\" must be a whole number from 1");
+    if (frames < 1 || frames != std::floor(frames) || frames > 100000)
+      fault(where, "\"frames\" must be a whole number from 1");
     c.frames = static_cast<int>(frames);
     c.loop = boolean(j, "loop", true, where);
     c.autoplay = boolean(j, "autoplay", true, where);
@@ -313,7 +334,8 @@ class SymbolParser {
       return a.layer != b.layer ? a.layer < b.layer : a.first < b.first;
     });
     for (size_t i = 0; i < c.spans.size(); ++i)
-      for (int f = c.spans[i].first; f <= c.spans[i].last; ++f) c.present[static_cast<size_t>(f - 1)].push_back(static_cast<int>(i));
+      for (int f = c.spans[i].first; f <= c.spans[i].last; ++f)
+        c.present[static_cast<size_t>(f - 1)].push_back(static_cast<int>(i));
     return c;
   }
 
@@ -393,8 +415,9 @@ json parseJson(const std::string& body, const std::string& where) {
 }
 
 std::string fontPath(const fs::path& dir, const std::string& file) {
-  const fs::path candidates[] = {dir / "fonts" / file, dir / file, fs::path("/usr/share/fonts/truetype/comfortaa") / file,
-                                 fs::path("/usr/share/fonts/truetype") / file, fs::path("/usr/local/share/fonts") / file};
+  const fs::path candidates[] = {
+      dir / "fonts" / file, dir / file, fs::path("/usr/share/fonts/truetype/comfortaa") / file,
+      fs::path("/usr/share/fonts/truetype") / file, fs::path("/usr/local/share/fonts") / file};
   for (const auto& c : candidates) {
     std::error_code ec;
     if (fs::is_regular_file(c, ec)) return c.string();
@@ -512,7 +535,8 @@ Result<std::shared_ptr<const Library>> LibraryLoader::load() {
     for (const auto& [name, sym] : lib->symbols_) visit(name);
 
     const Symbol* root = lib->find(lib->root_);
-    if (!root || !std::holds_alternative<ClipSymbol>(*root)) fault(mw, "root \"" + lib->root_ + "\" is not a clip of the library");
+    if (!root || !std::holds_alternative<ClipSymbol>(*root))
+      fault(mw, "root \"" + lib->root_ + "\" is not a clip of the library");
 
     // What the code needs of each symbol that runs one of its classes.
     for (const auto& [name, sym] : lib->symbols_) {
@@ -522,9 +546,11 @@ Result<std::shared_ptr<const Library>> LibraryLoader::load() {
       const ClassSpec* spec = classes_.find(c->cls);
       if (!spec) fault(where, "names class \"" + c->cls + "\", which the code does not have");
       if (spec->exactFrames && c->frames != spec->exactFrames)
-        fault(where, "class " + c->cls + " needs exactly " + std::to_string(spec->exactFrames) + " frames, not " + std::to_string(c->frames));
+        fault(where, "class " + c->cls + " needs exactly " + std::to_string(spec->exactFrames) + " frames, not " +
+                         std::to_string(c->frames));
       if (c->frames < spec->minFrames)
-        fault(where, "class " + c->cls + " needs at least " + std::to_string(spec->minFrames) + " frames, not " + std::to_string(c->frames));
+        fault(where, "class " + c->cls + " needs at least " + std::to_string(spec->minFrames) + " frames, not " +
+                         std::to_string(c->frames));
       for (const auto& req : spec->elements) {
         for (int f : req.frames) {
           const Content* content = nullptr;

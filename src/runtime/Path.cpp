@@ -257,8 +257,14 @@ void Path::cubicTo(Point c1, Point c2, Point end) {
 void Path::quadTo(Point c, Point end) {
   Point cur{};
   for (auto it = cmds_.rbegin(); it != cmds_.rend(); ++it) {
-    if (it->op == Op::Cubic) { cur = it->p[2]; break; }
-    if (it->op != Op::Close) { cur = it->p[0]; break; }
+    if (it->op == Op::Cubic) {
+      cur = it->p[2];
+      break;
+    }
+    if (it->op != Op::Close) {
+      cur = it->p[0];
+      break;
+    }
   }
   cubicTo(Point{cur.x + 2.0 / 3.0 * (c.x - cur.x), cur.y + 2.0 / 3.0 * (c.y - cur.y)},
           Point{end.x + 2.0 / 3.0 * (c.x - end.x), end.y + 2.0 / 3.0 * (c.y - end.y)}, end);

@@ -20,13 +20,22 @@ class Result {
   Result(Error e) : v_(std::move(e)) {}
   bool ok() const { return v_.index() == 0; }
   explicit operator bool() const { return ok(); }
-  T& value() { assert(ok()); return std::get<0>(v_); }
-  const T& value() const { assert(ok()); return std::get<0>(v_); }
+  T& value() {
+    assert(ok());
+    return std::get<0>(v_);
+  }
+  const T& value() const {
+    assert(ok());
+    return std::get<0>(v_);
+  }
   T* operator->() { return &value(); }
   const T* operator->() const { return &value(); }
   T& operator*() { return value(); }
   const T& operator*() const { return value(); }
-  const std::string& error() const { assert(!ok()); return std::get<1>(v_).message; }
+  const std::string& error() const {
+    assert(!ok());
+    return std::get<1>(v_).message;
+  }
 
  private:
   std::variant<T, Error> v_;
@@ -39,7 +48,10 @@ class Result<void> {
   Result(Error e) : err_(std::move(e.message)) {}
   bool ok() const { return !err_; }
   explicit operator bool() const { return ok(); }
-  const std::string& error() const { assert(err_); return *err_; }
+  const std::string& error() const {
+    assert(err_);
+    return *err_;
+  }
 
  private:
   std::optional<std::string> err_;

@@ -339,8 +339,8 @@ Result<std::vector<std::uint8_t>> Runtime::encodePng(const Bitmap& bitmap) {
   return services_.png->encode(bitmap);
 }
 
-void Runtime::saveFile(std::vector<std::uint8_t> bytes, std::string suggestedName, std::shared_ptr<const void> keepAlive,
-                       std::function<void()> onSaved) {
+void Runtime::saveFile(std::vector<std::uint8_t> bytes, std::string suggestedName,
+                       std::shared_ptr<const void> keepAlive, std::function<void()> onSaved) {
   if (!services_.saveDialog) return;
   services_.saveDialog->save(std::move(bytes), std::move(suggestedName),
                              [this, keepAlive = std::move(keepAlive), onSaved = std::move(onSaved)]() {

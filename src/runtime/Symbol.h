@@ -32,8 +32,8 @@ struct Content {
 
 // One element on one layer over a run of frames: the same object throughout.
 struct Span {
-  int layer = 0;   // drawing depth among the clip's layers, 0 = bottom
-  int first = 1;   // first and last frame that hold it
+  int layer = 0;  // drawing depth among the clip's layers, 0 = bottom
+  int first = 1;  // first and last frame that hold it
   int last = 1;
   std::string name;  // instance name, may be empty
   Content content;
@@ -46,11 +46,11 @@ struct ClipSymbol {
   std::string cls;  // code class, "" for a plain clip
   std::string file;
   int frames = 1;
-  bool loop = true;  // false: a playing clip stops on its last frame
-  bool autoplay = true;  // false: a new instance stands on frame 1 until asked to play
+  bool loop = true;          // false: a playing clip stops on its last frame
+  bool autoplay = true;      // false: a new instance stands on frame 1 until asked to play
   std::vector<bool> stopOn;  // stopOn[f - 1]: the clip stops when it shows frame f, as a still control does
-  std::vector<Span> spans;                 // ordered by layer, then by first frame
-  std::vector<std::vector<int>> present;   // present[f - 1]: indices of spans on frame f
+  std::vector<Span> spans;   // ordered by layer, then by first frame
+  std::vector<std::vector<int>> present;  // present[f - 1]: indices of spans on frame f
 };
 
 struct ButtonSymbol {

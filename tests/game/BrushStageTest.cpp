@@ -52,9 +52,9 @@ class BrushStageTest : public ::testing::Test {
   void SetUp() override {
     registerZoneClasses(registry_);
     registry_.add<BrushHost<BrushForm::Original>>("BrushHostOriginal", kHostFrames, kHostFrames,
-                                                   brushStageElements(BrushForm::Original));
+                                                  brushStageElements(BrushForm::Original));
     registry_.add<BrushHost<BrushForm::Copy>>("BrushHostCopy", kHostFrames, kHostFrames,
-                                               brushStageElements(BrushForm::Copy));
+                                              brushStageElements(BrushForm::Copy));
     auto lib = rt::Library::load(MAKEOVER_FIXTURES "/brush", registry_);
     ASSERT_TRUE(lib.ok()) << lib.error();
     rt::Services services;
@@ -169,16 +169,13 @@ TEST_F(BrushStageTest, ContinuousPaintingEndsTheStageOnTheThresholdTick) {
   struct Case {
     BrushForm form;
     int stage;
-    int ticks;        // threshold - 1
+    int ticks;  // threshold - 1
     int barAtEnd;
     int barOnNextStage;
   };
   const Case cases[] = {
-      {BrushForm::Original, 3, 149, 300, 1},
-      {BrushForm::Copy, 3, 149, 300, 1},
-      {BrushForm::Copy, 4, 144, 145, 1},
-      {BrushForm::Copy, 5, 149, 300, 1},
-      {BrushForm::Original, 6, 249, 250, 1},  // stage 7's set-up puts it back
+      {BrushForm::Original, 3, 149, 300, 1},   {BrushForm::Copy, 3, 149, 300, 1},     {BrushForm::Copy, 4, 144, 145, 1},
+      {BrushForm::Copy, 5, 149, 300, 1},       {BrushForm::Original, 6, 249, 250, 1},  // stage 7's set-up puts it back
       {BrushForm::Original, 7, 249, 250, 250},
   };
   for (const Case& c : cases) {
@@ -309,9 +306,8 @@ TEST_F(BrushStageTest, ATouchThenAMissBeforeOneTickStopsTheZoneOnlyInStages3To5)
     int hit1AfterTick;
   };
   const Case cases[] = {
-      {BrushForm::Original, 3, 1}, {BrushForm::Original, 4, 1}, {BrushForm::Copy, 4, 1},
-      {BrushForm::Original, 5, 1}, {BrushForm::Copy, 5, 1},     {BrushForm::Original, 6, 2},
-      {BrushForm::Copy, 7, 2},
+      {BrushForm::Original, 3, 1}, {BrushForm::Original, 4, 1}, {BrushForm::Copy, 4, 1}, {BrushForm::Original, 5, 1},
+      {BrushForm::Copy, 5, 1},     {BrushForm::Original, 6, 2}, {BrushForm::Copy, 7, 2},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(std::string(formName(c.form)) + " stage " + std::to_string(c.stage));

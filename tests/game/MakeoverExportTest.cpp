@@ -37,24 +37,24 @@ struct Rgba {
 
 ::testing::AssertionResult near(const rt::Bitmap& bm, int x, int y, Rgba want) {
   if (x < 0 || y < 0 || x >= bm.width || y >= bm.height)
-    return ::testing::AssertionFailure() << "(" << x << "," << y << ") lies outside the " << bm.width << "x" << bm.height
-                                         << " picture";
+    return ::testing::AssertionFailure() << "(" << x << "," << y << ") lies outside the " << bm.width << "x"
+                                         << bm.height << " picture";
   const std::uint8_t* p = bm.pixel(x, y);
   const int got[4] = {p[0], p[1], p[2], p[3]};
   const int exp[4] = {want.r, want.g, want.b, want.a};
   for (int i = 0; i < 4; ++i)
     if (std::abs(got[i] - exp[i]) > 2)
-      return ::testing::AssertionFailure() << "(" << x << "," << y << ") is " << got[0] << "," << got[1] << ","
-                                           << got[2] << "," << got[3] << " not " << exp[0] << "," << exp[1] << ","
-                                           << exp[2] << "," << exp[3];
+      return ::testing::AssertionFailure()
+             << "(" << x << "," << y << ") is " << got[0] << "," << got[1] << "," << got[2] << "," << got[3] << " not "
+             << exp[0] << "," << exp[1] << "," << exp[2] << "," << exp[3];
   return ::testing::AssertionSuccess();
 }
 
 constexpr Rgba kWhite{255, 255, 255, 255};
-constexpr Rgba kBlue{0x33, 0x66, 0xCC, 255};           // the fixture's opaque left half of frame 10
-constexpr Rgba kRedOnWhite{255, 127, 127, 255};        // its half-transparent right half
-constexpr Rgba kOverhang{0x22, 0xAA, 0x22, 255};       // out to x 812.75, y 604.6
-constexpr Rgba kSticker{50, 193, 125, 255};            // b_mc1, dropped at (500, 300)
+constexpr Rgba kBlue{0x33, 0x66, 0xCC, 255};      // the fixture's opaque left half of frame 10
+constexpr Rgba kRedOnWhite{255, 127, 127, 255};   // its half-transparent right half
+constexpr Rgba kOverhang{0x22, 0xAA, 0x22, 255};  // out to x 812.75, y 604.6
+constexpr Rgba kSticker{50, 193, 125, 255};       // b_mc1, dropped at (500, 300)
 
 class Export : public ::testing::Test {
  protected:
@@ -93,7 +93,8 @@ TEST_F(Export, PictureIsWhatTheClipShowsAtItsMeasuredSizeOverWhite) {
   EXPECT_EQ(d.texts("save"), std::vector<std::string>{"New_MakeUp_DressUp.png " + std::to_string(bytes.size())});
   const rt::Bitmap pic = decodePng(bytes);
   if (const char* dump = std::getenv("MAKEOVER_DUMP_PICTURE")) {
-    std::ofstream(dump, std::ios::binary).write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
+    std::ofstream(dump, std::ios::binary)
+        .write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
   }
   ASSERT_EQ(pic.width, 812);
   ASSERT_EQ(pic.height, 604);

@@ -64,9 +64,9 @@ TEST_P(FullMakeover, RunsTheTenStagesInOrderAndRestartStartsAfresh) {
   EXPECT_TRUE(save->visible());
   EXPECT_EQ(childrenNamed(*f.clip(), "tBtns0"), 1);
 
-  const std::vector<std::string> expected = {
-      "Level 1 tracing...", "Level 2 tracing...", "Level 2 tracing...", "Level 2 tracing...", "Level 3 tracing...",
-      "Level 3 tracing...", "Level 3 tracing...", "Level 3 tracing...", "Level 55555 tracing"};
+  const std::vector<std::string> expected = {"Level 1 tracing...", "Level 2 tracing...", "Level 2 tracing...",
+                                             "Level 2 tracing...", "Level 3 tracing...", "Level 3 tracing...",
+                                             "Level 3 tracing...", "Level 3 tracing...", "Level 55555 tracing"};
   EXPECT_EQ(frameLines(d), expected);
 
   f.tapEl("restartWing");

@@ -98,8 +98,7 @@ TEST_P(TapChainTiming, EndsExactly17000msAfterTheFirstTapWithThePointerHiddenMea
 
 INSTANTIATE_TEST_SUITE_P(Variants, TapChainTiming,
                          ::testing::Values(ChainCase{1, Chain::Sixteen, "bal16"}, ChainCase{1, Chain::Sixteen, "aa"},
-                                           ChainCase{2, Chain::Seventeen, "bal16"},
-                                           ChainCase{3, Chain::Sixteen, "aa"},
+                                           ChainCase{2, Chain::Seventeen, "bal16"}, ChainCase{3, Chain::Sixteen, "aa"},
                                            ChainCase{4, Chain::Seventeen, "bal16"}));
 
 TEST(TapChain, TapsOnHiddenUnarmedOrSpentTargetsDoNothing) {

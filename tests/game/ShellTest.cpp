@@ -120,9 +120,12 @@ TEST(Links, TrackedEntriesCarryTheQueryWithTheDomainReadAtThatMoment) {
   };
   const std::vector<Case> cases = {
       {"sibling1", "first.example",
-       "https://petdoctor.petalpixel.games?utm_medium=doctor_model_glow_up_makeover&utm_campaign=model_glow_up_makeover&utm_source=first.example"},
+       "https://"
+       "petdoctor.petalpixel.games?utm_medium=doctor_model_glow_up_makeover&utm_campaign=model_glow_up_makeover&utm_"
+       "source=first.example"},
       {"sibling4", "a b&c",
-       "https://petalpixel.studio/apps/van-life?utm_medium=van_model_glow_up_makeover&utm_campaign=model_glow_up_makeover&utm_source=a b&c"},
+       "https://petalpixel.studio/apps/"
+       "van-life?utm_medium=van_model_glow_up_makeover&utm_campaign=model_glow_up_makeover&utm_source=a b&c"},
       {"moreGames", "ignored", "https://petalpixel.studio/go/store"},
       {"gallery5", "ignored", "https://petalpixel.studio/go/ice-cream-truck"},
       {"placeholder", "ignored", "https://example.com/"},
@@ -147,7 +150,8 @@ TEST(Links, AMalformedOrIncompleteTableIsRefusedNamingTheEntry) {
                            "gallery4",      "gallery5",  "gallery6",    "gallery7", "gallery8"};
     for (const char* n : names) body += std::string("\"") + n + R"(": {"address": "https://a.example/)" + n + "\"},";
     for (int i = 1; i <= 4; ++i)
-      body += "\"sibling" + std::to_string(i) + R"(": {"address": "https://s.example", "medium": "m_c", "campaign": "c"},)";
+      body +=
+          "\"sibling" + std::to_string(i) + R"(": {"address": "https://s.example", "medium": "m_c", "campaign": "c"},)";
     body += override;
     if (body.back() == ',') body.pop_back();
     return body + "}}";
@@ -156,8 +160,10 @@ TEST(Links, AMalformedOrIncompleteTableIsRefusedNamingTheEntry) {
       {"not JSON", "{", "links.json: is not valid JSON"},
       {"complete", table(""), ""},
       {"unknown entry", table(R"("sibling5": {"address": "https://x.example"})"), "entry sibling5: is not an entry"},
-      {"not http", table(R"("gallery1": {"address": "file:///etc/passwd"})"), "entry gallery1: \"address\" must be an http"},
-      {"tracked without medium", table(R"("sibling2": {"address": "https://x.example"})"), "entry sibling2: a tracked entry needs"},
+      {"not http", table(R"("gallery1": {"address": "file:///etc/passwd"})"),
+       "entry gallery1: \"address\" must be an http"},
+      {"tracked without medium", table(R"("sibling2": {"address": "https://x.example"})"),
+       "entry sibling2: a tracked entry needs"},
   };
   for (const auto& c : cases) {
     auto t = LinkTable::parse(c.body, "links.json");

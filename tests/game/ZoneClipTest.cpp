@@ -76,9 +76,9 @@ const ZoneClass kClasses[] = {
 TEST_F(ZoneClipTest, AdvancesOneFramePerTickThatFollowsAPlayRequest) {
   struct Case {
     const char* what;
-    int startFrame;  // 0: the last frame
+    int startFrame;              // 0: the last frame
     std::vector<char> requests;  // 'p' play, 's' stop, before one tick
-    int frameAfterTick;  // 0: the last frame
+    int frameAfterTick;          // 0: the last frame
   };
   const Case cases[] = {
       {"no request", 5, {}, 5},

@@ -18,7 +18,8 @@ class HarnessBinaryTest : public ::testing::Test {
  protected:
   void SetUp() override {
     static std::atomic<int> serial{0};
-    dir_ = fs::temp_directory_path() / ("harness-binary-" + std::to_string(::getpid()) + "-" + std::to_string(serial++));
+    dir_ =
+        fs::temp_directory_path() / ("harness-binary-" + std::to_string(::getpid()) + "-" + std::to_string(serial++));
     fs::remove_all(dir_);
     fs::create_directories(dir_);
   }
@@ -48,8 +49,9 @@ class HarnessBinaryTest : public ::testing::Test {
 
 TEST_F(HarnessBinaryTest, RunsAScriptFileToItsEndAgainstTheRealGame) {
   const fs::path out = dir_ / "made" / "on" / "demand";
-  HarnessProcess p(headless({"--script", writeScript("print hello\nuntil-screen SplashScreen\nprint splash\n"
-                                                     "wait 1000\nscreenshot shot.png\n"),
+  HarnessProcess p(headless({"--script",
+                             writeScript("print hello\nuntil-screen SplashScreen\nprint splash\n"
+                                         "wait 1000\nscreenshot shot.png\n"),
                              "--out", out.string()}));
   ASSERT_TRUE(p.started());
   ASSERT_EQ(p.finish(), 0) << p.errors();

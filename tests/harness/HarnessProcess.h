@@ -1,10 +1,10 @@
 #pragma once
 
+#include <sys/types.h>
+
 #include <optional>
 #include <string>
 #include <vector>
-
-#include <sys/types.h>
 
 // The makeover binary as a child process with a pipe on each of standard
 // input and output, so a test can talk to it one line at a time the way a

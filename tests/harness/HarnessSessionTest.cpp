@@ -62,7 +62,9 @@ struct Rgb {
   int r, g, b;
   friend bool operator==(const Rgb&, const Rgb&) = default;
 };
-std::ostream& operator<<(std::ostream& o, const Rgb& c) { return o << "rgb(" << c.r << "," << c.g << "," << c.b << ")"; }
+std::ostream& operator<<(std::ostream& o, const Rgb& c) {
+  return o << "rgb(" << c.r << "," << c.g << "," << c.b << ")";
+}
 
 struct Picture {
   int width = 0, height = 0;
@@ -94,7 +96,8 @@ class HarnessSessionTest : public ::testing::Test {
  protected:
   void SetUp() override {
     static std::atomic<int> serial{0};
-    out_ = fs::temp_directory_path() / ("harness-session-" + std::to_string(::getpid()) + "-" + std::to_string(serial++));
+    out_ =
+        fs::temp_directory_path() / ("harness-session-" + std::to_string(::getpid()) + "-" + std::to_string(serial++));
     fs::remove_all(out_);
   }
   void TearDown() override { fs::remove_all(out_); }
@@ -119,35 +122,35 @@ class HarnessSessionTest : public ::testing::Test {
 };
 
 TEST_F(HarnessSessionTest, ClockMovesOnlyWithWaitTicksAndDelaysComeDueOnTime) {
-  const Outcome r = run(
-      "tap later_btn\n"
-      "wait 99\n"
-      "print a\n"
-      "wait 1\n"
-      "ticks 1\n"
-      "print b\n"
-      "ticks 0\n"
-      "print c\n"
-      "wait 0.5\n"
-      "print d\n");
+  const Outcome r =
+      run("tap later_btn\n"
+          "wait 99\n"
+          "print a\n"
+          "wait 1\n"
+          "ticks 1\n"
+          "print b\n"
+          "ticks 0\n"
+          "print c\n"
+          "wait 0.5\n"
+          "print d\n");
   ASSERT_EQ(r.status, 0) << r.err;
   EXPECT_EQ(r.lines, (std::vector<std::string>{"0 trace probe ready", "0 trace first", "0 trace second", "99 print a",
                                                "100 trace later", "133 print b", "133 print c", "133 print d"}));
 }
 
 TEST_F(HarnessSessionTest, StateLinesGiveEveryFieldInOrder) {
-  const Outcome r = run(
-      "state mover.square\n"
-      "state bell_btn\n"
-      "state lamp\n"
-      "state nothere\n"
-      "state bell_btn.inner\n"
-      "ticks 3\n"
-      "state mover\n"
-      "state @root.[2].[0]\n"
-      "state @root.[99]\n"
-      "state @root\n"
-      "state @root.[0]\n");
+  const Outcome r =
+      run("state mover.square\n"
+          "state bell_btn\n"
+          "state lamp\n"
+          "state nothere\n"
+          "state bell_btn.inner\n"
+          "ticks 3\n"
+          "state mover\n"
+          "state @root.[2].[0]\n"
+          "state @root.[99]\n"
+          "state @root\n"
+          "state @root.[0]\n");
   ASSERT_EQ(r.status, 0) << r.err;
   const std::vector<std::string> expected = {
       "0 state mover.square present=1 name=square symbol=Square class=- frame=1 frames=1 playing=0 visible=1 x=100 "
@@ -191,55 +194,54 @@ TEST_F(HarnessSessionTest, TreeShowsEachElementIndentedWithItsIndex) {
 }
 
 TEST_F(HarnessSessionTest, UntilAdvancesTickByTickUntilTheFieldHolds) {
-  const Outcome r = run(
-      "until lamp frame 3\n"
-      "print at-frame-3\n"
-      "until lamp frame 3\n"
-      "print held-already\n"
-      "until mover.square x 150.0\n"
-      "print square-at-150\n"
-      "until nothere present 0\n"
-      "until lamp visible 1\n"
-      "until lamp bounds 620,120,680,180\n"
-      "print done\n");
+  const Outcome r =
+      run("until lamp frame 3\n"
+          "print at-frame-3\n"
+          "until lamp frame 3\n"
+          "print held-already\n"
+          "until mover.square x 150.0\n"
+          "print square-at-150\n"
+          "until nothere present 0\n"
+          "until lamp visible 1\n"
+          "until lamp bounds 620,120,680,180\n"
+          "print done\n");
   ASSERT_EQ(r.status, 0) << r.err;
   EXPECT_EQ(ofKind(r.lines, "print"), (std::vector<std::string>{"66 print at-frame-3", "66 print held-already",
                                                                 "166 print square-at-150", "166 print done"}));
 }
 
 TEST_F(HarnessSessionTest, ServicesReportEveryCallInOrder) {
-  const Outcome r = run(
-      "tap bell_btn\n"
-      "tap bell_btn\n"
-      "tap link_btn\n"
-      "tap hide_btn\n"
-      "tap hide_btn\n"
-      "wait 10\n"
-      "tap bell_btn\n",
-      "game.example");
+  const Outcome r =
+      run("tap bell_btn\n"
+          "tap bell_btn\n"
+          "tap link_btn\n"
+          "tap hide_btn\n"
+          "tap hide_btn\n"
+          "wait 10\n"
+          "tap bell_btn\n",
+          "game.example");
   ASSERT_EQ(r.status, 0) << r.err;
   // The chime still plays when the script ends: tearing the game down is
   // not reported as the game stopping it.
   EXPECT_EQ(r.lines, (std::vector<std::string>{"0 trace probe ready", "0 sound start Chime 250 2", "0 sound stop Chime",
-                                               "0 url https://example.test/apps?from=game.example",
-                                               "0 pointer hidden", "0 pointer shown",
-                                               "10 sound start Chime 250 2"}));
+                                               "0 url https://example.test/apps?from=game.example", "0 pointer hidden",
+                                               "0 pointer shown", "10 sound start Chime 250 2"}));
 }
 
 TEST_F(HarnessSessionTest, SaveDialogFollowsTheLastAnswerGiven) {
-  const Outcome r = run(
-      "tap save_btn\n"
-      "dialog accept copy.png\n"
-      "tap save_btn\n"
-      "dialog accept pictures/deep.png\n"
-      "tap save_btn\n"
-      "dialog cancel\n"
-      "tap save_btn\n"
-      "dialog fail\n"
-      "tap save_btn\n"
-      "dialog accept\n"
-      "wait 5\n"
-      "tap save_btn\n");
+  const Outcome r =
+      run("tap save_btn\n"
+          "dialog accept copy.png\n"
+          "tap save_btn\n"
+          "dialog accept pictures/deep.png\n"
+          "tap save_btn\n"
+          "dialog cancel\n"
+          "tap save_btn\n"
+          "dialog fail\n"
+          "tap save_btn\n"
+          "dialog accept\n"
+          "wait 5\n"
+          "tap save_btn\n");
   ASSERT_EQ(r.status, 0) << r.err;
   const auto saves = ofKind(r.lines, "save");
   ASSERT_EQ(saves.size(), 6u);
@@ -275,17 +277,17 @@ TEST_F(HarnessSessionTest, SaveThatTheDiskRefusesIsCancelledWithAReason) {
 }
 
 TEST_F(HarnessSessionTest, ScreensAreReportedAndReachableAsAtScreen) {
-  const Outcome r = run(
-      "state @screen\n"
-      "tap next_btn\n"
-      "until-screen ScreenA\n"
-      "print a\n"
-      "state @screen.panel\n"
-      "tap next_btn\n"
-      "until @screen symbol ScreenB 1000\n"
-      "print b\n"
-      "until-screen ScreenB\n"
-      "state @screen.panel\n");
+  const Outcome r =
+      run("state @screen\n"
+          "tap next_btn\n"
+          "until-screen ScreenA\n"
+          "print a\n"
+          "state @screen.panel\n"
+          "tap next_btn\n"
+          "until @screen symbol ScreenB 1000\n"
+          "print b\n"
+          "until-screen ScreenB\n"
+          "state @screen.panel\n");
   ASSERT_EQ(r.status, 0) << r.err;
   EXPECT_EQ(ofKind(r.lines, "screen"), (std::vector<std::string>{"250 screen ScreenA", "516 screen ScreenB"}));
   EXPECT_EQ(ofKind(r.lines, "print"), (std::vector<std::string>{"266 print a", "533 print b"}));
@@ -297,22 +299,22 @@ TEST_F(HarnessSessionTest, ScreensAreReportedAndReachableAsAtScreen) {
 }
 
 TEST_F(HarnessSessionTest, PointerCommandsDriveButtonsAndDrags) {
-  const Outcome r = run(
-      "click 130 420\n"   // bell: start
-      "move 130 420\n"
-      "press\n"
-      "release\n"         // bell: stop
-      "move 135 420\n"
-      "press\n"
-      "move 500 500\n"
-      "release\n"         // released off the pad: no click
-      "move 125 275\n"
-      "press\n"
-      "sweep 125 275 225 375 10\n"
-      "release\n"
-      "state puck\n"
-      "move 300 300\n"
-      "state puck\n");
+  const Outcome r =
+      run("click 130 420\n"  // bell: start
+          "move 130 420\n"
+          "press\n"
+          "release\n"  // bell: stop
+          "move 135 420\n"
+          "press\n"
+          "move 500 500\n"
+          "release\n"  // released off the pad: no click
+          "move 125 275\n"
+          "press\n"
+          "sweep 125 275 225 375 10\n"
+          "release\n"
+          "state puck\n"
+          "move 300 300\n"
+          "state puck\n");
   ASSERT_EQ(r.status, 0) << r.err;
   EXPECT_EQ(ofKind(r.lines, "sound"), (std::vector<std::string>{"0 sound start Chime 250 2", "0 sound stop Chime"}));
   const auto states = ofKind(r.lines, "state");
@@ -327,7 +329,8 @@ TEST_F(HarnessSessionTest, PointerCommandsDriveButtonsAndDrags) {
 TEST_F(HarnessSessionTest, ScreenshotShowsTheStageAsThePlayerSeesIt) {
   const Outcome r = run("screenshot start.png\nticks 1\nscreenshot shots/next.png\n");
   ASSERT_EQ(r.status, 0) << r.err;
-  EXPECT_EQ(ofKind(r.lines, "screenshot"), (std::vector<std::string>{"0 screenshot start.png", "33 screenshot shots/next.png"}));
+  EXPECT_EQ(ofKind(r.lines, "screenshot"),
+            (std::vector<std::string>{"0 screenshot start.png", "33 screenshot shots/next.png"}));
   const Picture start = decodePng(out_ / "start.png");
   const Picture next = decodePng(out_ / "shots/next.png");
   ASSERT_EQ(start.width, 800);
@@ -346,14 +349,14 @@ TEST_F(HarnessSessionTest, ScreenshotShowsTheStageAsThePlayerSeesIt) {
 }
 
 TEST_F(HarnessSessionTest, CommentsBlankLinesAndPrintText) {
-  const Outcome r = run(
-      "# a whole-line comment\n"
-      "\n"
-      "   \t\n"
-      "print   hello   world   # trailing comment\r\n"
-      "print\n"
-      "wait 10 # ten\n"
-      "print done\n");
+  const Outcome r =
+      run("# a whole-line comment\n"
+          "\n"
+          "   \t\n"
+          "print   hello   world   # trailing comment\r\n"
+          "print\n"
+          "wait 10 # ten\n"
+          "print done\n");
   ASSERT_EQ(r.status, 0) << r.err;
   EXPECT_EQ(ofKind(r.lines, "print"), (std::vector<std::string>{"0 print hello   world", "0 print ", "10 print done"}));
 }

@@ -1,6 +1,5 @@
-#include <gtest/gtest.h>
-
 #include <SDL.h>
+#include <gtest/gtest.h>
 
 #include <cstdlib>
 #include <filesystem>
@@ -91,7 +90,11 @@ TEST(WavFile, BadFilesGetAMessageNamingTheFileAndTheFault) {
       {"empty", {}, "not a WAV file"},
       {"other header", notRiff, "not a WAV file"},
       {"8-bit", with([](WavSpec& s) { s.bits = 8; }), "8-bit"},
-      {"float", with([](WavSpec& s) { s.format = 3; s.bits = 32; }), "not PCM"},
+      {"float", with([](WavSpec& s) {
+         s.format = 3;
+         s.bits = 32;
+       }),
+       "not PCM"},
       {"no channels", with([](WavSpec& s) { s.channels = 0; }), "0 channels"},
       {"zero rate", with([](WavSpec& s) { s.rate = 0; }), "sample rate"},
       {"odd block", with([](WavSpec& s) { s.blockAlign = 3; }), "block size"},
@@ -141,10 +144,10 @@ TEST(Mixer, LoopsPlayEveryPassBackToBackAcrossBufferEdges) {
       {0, 3, 4, {1, 2, 3, 4, 5, 1, 2, 3, 4, 5, 1, 2, 3, 4, 5, 0}},
       {0, 3, 7, {1, 2, 3, 4, 5, 1, 2, 3, 4, 5, 1, 2, 3, 4, 5, 0}},
       {0, 2, 1, {1, 2, 3, 4, 5, 1, 2, 3, 4, 5, 0}},
-      {3, 2, 3, {4, 5, 4, 5, 0, 0}},   // each pass starts again at the start position
-      {0, 0, 4, {1, 2, 3, 4, 5, 0}},   // at least once
+      {3, 2, 3, {4, 5, 4, 5, 0, 0}},  // each pass starts again at the start position
+      {0, 0, 4, {1, 2, 3, 4, 5, 0}},  // at least once
       {0, -5, 4, {1, 2, 3, 4, 5, 0}},
-      {9, 3, 4, {0, 0, 0, 0}},         // past the end: nothing
+      {9, 3, 4, {0, 0, 0, 0}},  // past the end: nothing
   };
   for (const auto& c : cases) {
     platform::Mixer m(1);
@@ -185,10 +188,11 @@ class AudioDriver : public ::testing::Test {
     s.channels = 1;
     s.samples.assign(22050, 1000);
     const auto good = wav(s);
-    std::ofstream(dir / "good.wav", std::ios::binary).write(reinterpret_cast<const char*>(good.data()),
-                                                            static_cast<std::streamsize>(good.size()));
+    std::ofstream(dir / "good.wav", std::ios::binary)
+        .write(reinterpret_cast<const char*>(good.data()), static_cast<std::streamsize>(good.size()));
     std::ofstream(dir / "bad.wav") << "not a wav";
-    return {{"Good", (dir / "good.wav").string()}, {"Bad", (dir / "bad.wav").string()},
+    return {{"Good", (dir / "good.wav").string()},
+            {"Bad", (dir / "bad.wav").string()},
             {"Gone", (dir / "gone.wav").string()}};
   }
 };

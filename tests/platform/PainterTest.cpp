@@ -1,6 +1,5 @@
-#include <gtest/gtest.h>
-
 #include <cairo.h>
+#include <gtest/gtest.h>
 
 #include <cstdlib>
 #include <memory>
@@ -101,7 +100,7 @@ TEST_F(RenderTest, FilledRectLandsWhereItShouldAtEachScale) {
     ASSERT_EQ(b.height, c.h);
     const auto px = [&](double x) { return static_cast<int>(x * c.scale); };
     SCOPED_TRACE(c.scale);
-    expectNear(rgbAt(b, px(4.5) , px(6.5)), {255, 0, 0}, 0, "inside, top-left corner");
+    expectNear(rgbAt(b, px(4.5), px(6.5)), {255, 0, 0}, 0, "inside, top-left corner");
     expectNear(rgbAt(b, px(13.5), px(10.5)), {255, 0, 0}, 0, "inside, bottom-right corner");
     expectNear(rgbAt(b, px(3), px(8)), {255, 255, 255}, 0, "left of it");
     expectNear(rgbAt(b, px(8), px(12)), {255, 255, 255}, 0, "below it");

@@ -86,20 +86,36 @@ TEST_F(StageSurfaceTest, RepaintingOnlyTheDamageKeepsThePictureExact) {
       {"fading", [&] { shapes_[3]->setAlpha(0.4); }},
       {"hiding", [&] { shapes_[4]->setVisible(false); }},
       {"showing again", [&] { shapes_[4]->setVisible(true); }},
-      {"moving a parent", [&] { group_->setPosition({-30, 45.25}); }},
+      {"moving a parent",
+       [&] {
+         group_->setPosition({-30, 45.25});
+       }},
       {"fading a parent", [&] { group_->setAlpha(0.5); }},
       {"raising to the top", [&] { root().addChild(shapes_[0]); }},
       {"removing", [&] { group_->removeChild(shapes_[6].get()); }},
-      {"adding", [&] {
+      {"adding",
+       [&] {
          auto s = std::make_shared<rt::Shape>(runtime_.get(), blob({0.2, 0.2, 0.9, 1}, 90, 90));
          s->setPosition({300, 300});
          group_->addChildAt(s, 0);
        }},
-      {"a reveal", [&] { shapes_[5]->setReveal({rt::RevealMode::Left, 0.3}); }},
-      {"the reveal running", [&] { shapes_[5]->setReveal({rt::RevealMode::Left, 0.8}); }},
-      {"a radial reveal on a parent", [&] { group_->setReveal({rt::RevealMode::Radial, 0.5}); }},
+      {"a reveal",
+       [&] {
+         shapes_[5]->setReveal({rt::RevealMode::Left, 0.3});
+       }},
+      {"the reveal running",
+       [&] {
+         shapes_[5]->setReveal({rt::RevealMode::Left, 0.8});
+       }},
+      {"a radial reveal on a parent",
+       [&] {
+         group_->setReveal({rt::RevealMode::Radial, 0.5});
+       }},
       {"a child moving under the parent's reveal", [&] { shapes_[7]->setY(shapes_[7]->y() + 120); }},
-      {"going off the stage edge", [&] { shapes_[1]->setPosition({780, 580}); }},
+      {"going off the stage edge",
+       [&] {
+         shapes_[1]->setPosition({780, 580});
+       }},
   };
   for (auto [w, h] : {std::pair{800, 600}, std::pair{1000, 500}, std::pair{333, 517}}) {
     build();
@@ -127,7 +143,8 @@ TEST_F(StageSurfaceTest, DamageCoversOnlyWhatChanged) {
   double area = 0;
   for (const auto& r : rects) area += r.width() * r.height();
   EXPECT_LT(area, 2 * (before.width() + 6) * (before.height() + 6));
-  for (const auto& r : rects) EXPECT_TRUE(r.contains({before.left + 1, before.top + 1}) || r.contains({after.left + 1, after.top + 1}));
+  for (const auto& r : rects)
+    EXPECT_TRUE(r.contains({before.left + 1, before.top + 1}) || r.contains({after.left + 1, after.top + 1}));
   damage.invalidate();
   const auto all = damage.update(root(), stage);
   ASSERT_EQ(all.size(), 1u);

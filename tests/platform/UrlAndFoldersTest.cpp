@@ -109,10 +109,8 @@ TEST(Letterbox, KeepsTheAspectAndCentresTheStage) {
     double w, h, scale, ox, oy;
   };
   const Case cases[] = {
-      {800, 600, 1, 0, 0},
-      {1600, 1200, 2, 0, 0},
-      {1000, 600, 1, 100, 0},   // bars left and right
-      {800, 1000, 1, 0, 200},   // bars above and below
+      {800, 600, 1, 0, 0},    {1600, 1200, 2, 0, 0}, {1000, 600, 1, 100, 0},  // bars left and right
+      {800, 1000, 1, 0, 200},                                                 // bars above and below
       {400, 400, 0.5, 0, 50},
   };
   for (const auto& c : cases) {

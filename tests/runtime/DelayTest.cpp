@@ -12,7 +12,8 @@ TEST(Delays, RunOnceInDueOrderAndBeforeATickDueAtTheSameTime) {
   World w(kLib);
   auto& rt = w.rt();
   std::vector<std::string> seen;
-  auto ticker = rt::makeHandler([&](rt::Event&) { seen.push_back("tick@" + std::to_string(static_cast<int>(rt.now()))); });
+  auto ticker =
+      rt::makeHandler([&](rt::Event&) { seen.push_back("tick@" + std::to_string(static_cast<int>(rt.now()))); });
   w.root()->addEventListener(rt::EventType::Tick, ticker);
   rt.setTimeout(100, nullptr, [&] { seen.push_back("b@" + std::to_string(static_cast<int>(rt.now()))); });
   rt.setTimeout(1000.0 / 30, nullptr, [&] { seen.push_back("a@" + std::to_string(static_cast<int>(rt.now()))); });

@@ -25,9 +25,8 @@ const char* kLib = R"({
 struct Recorder {
   std::vector<std::string> seen;
   rt::HandlerPtr make(const std::string& tag) {
-    return rt::makeHandler([this, tag](rt::Event& e) {
-      seen.push_back(tag + ":" + e.currentTarget->name() + "<" + e.target->name());
-    });
+    return rt::makeHandler(
+        [this, tag](rt::Event& e) { seen.push_back(tag + ":" + e.currentTarget->name() + "<" + e.target->name()); });
   }
 };
 
@@ -36,13 +35,15 @@ TEST(Events, PressReleaseAndClickBubbleFromTheInnermostElement) {
   Recorder r;
   auto holder = w.get("holder");
   auto inner = holder->findElement<rt::Clip>("inner");
-  for (auto [type, tag] : {std::pair{rt::EventType::Press, "press"}, {rt::EventType::Release, "release"}, {rt::EventType::Click, "click"}}) {
+  for (auto [type, tag] : {std::pair{rt::EventType::Press, "press"},
+                           {rt::EventType::Release, "release"},
+                           {rt::EventType::Click, "click"}}) {
     inner->addEventListener(type, r.make(tag));
     holder->addEventListener(type, r.make(tag));
   }
   w.click(150, 150);
-  const std::vector<std::string> expected = {"press:inner<inner", "press:holder<inner", "release:inner<inner",
-                                             "release:holder<inner", "click:inner<inner", "click:holder<inner"};
+  const std::vector<std::string> expected = {"press:inner<inner",    "press:holder<inner", "release:inner<inner",
+                                             "release:holder<inner", "click:inner<inner",  "click:holder<inner"};
   EXPECT_EQ(r.seen, expected);
 }
 

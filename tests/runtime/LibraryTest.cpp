@@ -93,7 +93,8 @@ TEST(Library, ManifestFaultsNameTheManifest) {
     std::string message;
   };
   const std::vector<Case> cases = {
-      {"missing sound file", R"(, "sounds": {"Tune": "nowhere.wav"})", "library.json: sounds: Tune: file nowhere.wav not found"},
+      {"missing sound file", R"(, "sounds": {"Tune": "nowhere.wav"})",
+       "library.json: sounds: Tune: file nowhere.wav not found"},
       {"missing config", R"(, "configs": {"links": 4})", "library.json: configs: links: must be a file name"},
   };
   for (const auto& c : cases) {

@@ -27,7 +27,10 @@ struct Line {
 
 enum class SaveMode { Accept, Cancel, Fail };
 
-class Recorder : public rt::DebugLog, public rt::UrlOpener, public rt::SoundPlayer, public rt::SaveDialog,
+class Recorder : public rt::DebugLog,
+                 public rt::UrlOpener,
+                 public rt::SoundPlayer,
+                 public rt::SaveDialog,
                  public rt::RuntimeObserver {
  public:
   rt::Runtime* runtime = nullptr;
@@ -37,7 +40,9 @@ class Recorder : public rt::DebugLog, public rt::UrlOpener, public rt::SoundPlay
   std::map<rt::ChannelId, std::string> channels;
   rt::ChannelId next = 1;
 
-  void add(std::string kind, std::string text) { lines.push_back({runtime ? runtime->now() : 0, std::move(kind), std::move(text)}); }
+  void add(std::string kind, std::string text) {
+    lines.push_back({runtime ? runtime->now() : 0, std::move(kind), std::move(text)});
+  }
   void write(std::string_view line) override { add("trace", std::string(line)); }
   void open(const std::string& url) override { add("url", url); }
   rt::ChannelId start(const std::string& sound, double pos, int loops) override {
@@ -85,9 +90,7 @@ class GameDriver {
     recorder_->runtime = runtime_.get();
     runtime_->start();
   }
-  ~GameDriver() {
-    runtime_.reset();
-  }
+  ~GameDriver() { runtime_.reset(); }
   bool ok() const { return runtime_ != nullptr; }
   rt::Runtime& runtime() { return *runtime_; }
   Recorder& recorder() { return *recorder_; }

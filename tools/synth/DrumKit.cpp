@@ -20,11 +20,21 @@ double onsetRamp(double t, double rise) { return t >= rise ? 1.0 : t / rise; }
 
 void DrumKit::play(Drum drum, const Voice& voice, StereoBuffer& out) const {
   switch (drum) {
-    case Drum::Kick: kick(voice, out); break;
-    case Drum::Clap: clap(voice, out); break;
-    case Drum::ClosedHat: hat(voice, 0.022, 0.15, out); break;
-    case Drum::OpenHat: hat(voice, 0.14, 0.5, out); break;
-    case Drum::Crash: crash(voice, out); break;
+    case Drum::Kick:
+      kick(voice, out);
+      break;
+    case Drum::Clap:
+      clap(voice, out);
+      break;
+    case Drum::ClosedHat:
+      hat(voice, 0.022, 0.15, out);
+      break;
+    case Drum::OpenHat:
+      hat(voice, 0.14, 0.5, out);
+      break;
+    case Drum::Crash:
+      crash(voice, out);
+      break;
   }
 }
 
@@ -92,7 +102,7 @@ void DrumKit::crash(const Voice& voice, StereoBuffer& out) const {
   static constexpr std::array<double, 6> kPartials = {633.0, 941.0, 1144.0, 1617.0, 1671.0, 2478.0};
   const VoiceFrames span(voice.onset, kLength, sampleRate_, out.frames());
   std::array<Oscillator, 6> metal = {
-      Oscillator(Wave::Square, sampleRate_), Oscillator(Wave::Square, sampleRate_, 0.3),
+      Oscillator(Wave::Square, sampleRate_),      Oscillator(Wave::Square, sampleRate_, 0.3),
       Oscillator(Wave::Square, sampleRate_, 0.6), Oscillator(Wave::Square, sampleRate_, 0.1),
       Oscillator(Wave::Square, sampleRate_, 0.8), Oscillator(Wave::Square, sampleRate_, 0.45)};
   Noise noiseL(voice.seed);

@@ -8,8 +8,7 @@ namespace synth {
 // First-order low-pass with a fixed corner; used to darken feedback paths.
 class OnePole {
  public:
-  OnePole(double cutoff, double sampleRate)
-      : coeff_(1.0 - std::exp(-2.0 * std::numbers::pi * cutoff / sampleRate)) {}
+  OnePole(double cutoff, double sampleRate) : coeff_(1.0 - std::exp(-2.0 * std::numbers::pi * cutoff / sampleRate)) {}
 
   double low(double in) {
     state_ += coeff_ * (in - state_);

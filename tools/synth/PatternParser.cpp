@@ -20,8 +20,7 @@ rt::Result<std::vector<PatternParser::Cell>> PatternParser::bar(std::string_view
     if (step >= kStepsPerBar)
       return rt::Error{std::string(where) + ": more than " + std::to_string(kStepsPerBar) + " steps"};
     if (word == "-") {
-      if (!holding)
-        return rt::Error{std::string(where) + " step " + std::to_string(step + 1) + ": '-' holds nothing"};
+      if (!holding) return rt::Error{std::string(where) + " step " + std::to_string(step + 1) + ": '-' holds nothing"};
       ++cells.back().length;
     } else if (word == ".") {
       holding = false;
@@ -39,7 +38,9 @@ rt::Result<std::vector<PatternParser::Cell>> PatternParser::bar(std::string_view
 
 rt::Result<int> PatternParser::noteNumber(std::string_view name) {
   static constexpr std::array<int, 7> kLetters = {9, 11, 0, 2, 4, 5, 7};  // A..G
-  const auto bad = [&] { return rt::Error{"note '" + std::string(name) + "': expected a letter A-G, b or #, octave 0-9"}; };
+  const auto bad = [&] {
+    return rt::Error{"note '" + std::string(name) + "': expected a letter A-G, b or #, octave 0-9"};
+  };
   if (name.size() < 2 || name.size() > 3 || name[0] < 'A' || name[0] > 'G') return bad();
   int pc = kLetters[static_cast<std::size_t>(name[0] - 'A')];
   std::size_t i = 1;

@@ -16,27 +16,18 @@ namespace {
 // 8-bar lift that ends on the dominant so the loop falls back into bar 1.
 // A bar with two chords splits them at the half bar.
 constexpr std::array<std::string_view, Score::kBars> kChords = {
-    "F",  "Am", "Bb", "C",  "F",  "Am", "Gm", "C",
-    "Bb", "C",  "Am", "Dm", "Bb", "C",  "Gm7", "Csus4 C",
+    "F", "Am", "Bb", "C", "F", "Am", "Gm", "C", "Bb", "C", "Am", "Dm", "Bb", "C", "Gm7", "Csus4 C",
 };
 
 constexpr std::array<std::string_view, Score::kBars> kLead = {
-    "C5 . A4 . C5 - . F5 - . E5 . F5 - . .",
-    "E5 . C5 . E5 - . A5 - . G5 . E5 - . .",
-    "D5 . Bb4 . D5 - . F5 - . D5 . C5 - Bb4 .",
-    "C5 - - . . . G4 . A4 . Bb4 . C5 - E5 .",
-    "C5 . A4 . C5 - . F5 - . E5 . F5 - . .",
-    "E5 . C5 . E5 - . A5 - . G5 . E5 - . .",
-    "D5 . Bb4 . D5 - . G5 - . F5 . D5 - C5 .",
-    "E5 - - . D5 . C5 - - . G4 . E5 - - .",
-    "F5 - - . F5 . G5 . F5 - D5 . Bb4 - . .",
-    "E5 - - . E5 . F5 . E5 - C5 . G4 - . .",
-    "A4 . C5 . E5 . A5 - - . G5 . E5 . C5 .",
-    "D5 - - . F5 - - . A5 - G5 . F5 - E5 .",
-    "F5 - - . F5 . G5 . A5 - G5 . F5 - D5 .",
-    "E5 - - . G5 - - . E5 . C5 . E5 - G5 .",
-    "Bb5 - - . A5 . G5 . F5 - - . G5 . A5 .",
-    "G5 - - - F5 - - . E5 . D5 . C5 . G4 .",
+    "C5 . A4 . C5 - . F5 - . E5 . F5 - . .",    "E5 . C5 . E5 - . A5 - . G5 . E5 - . .",
+    "D5 . Bb4 . D5 - . F5 - . D5 . C5 - Bb4 .", "C5 - - . . . G4 . A4 . Bb4 . C5 - E5 .",
+    "C5 . A4 . C5 - . F5 - . E5 . F5 - . .",    "E5 . C5 . E5 - . A5 - . G5 . E5 - . .",
+    "D5 . Bb4 . D5 - . G5 - . F5 . D5 - C5 .",  "E5 - - . D5 . C5 - - . G4 . E5 - - .",
+    "F5 - - . F5 . G5 . F5 - D5 . Bb4 - . .",   "E5 - - . E5 . F5 . E5 - C5 . G4 - . .",
+    "A4 . C5 . E5 . A5 - - . G5 . E5 . C5 .",   "D5 - - . F5 - - . A5 - G5 . F5 - E5 .",
+    "F5 - - . F5 . G5 . A5 - G5 . F5 - D5 .",   "E5 - - . G5 - - . E5 . C5 . E5 - G5 .",
+    "Bb5 - - . A5 . G5 . F5 - - . G5 . A5 .",   "G5 - - - F5 - - . E5 . D5 . C5 . G4 .",
 };
 
 // R root, O octave above, 5 fifth above.
@@ -147,9 +138,12 @@ rt::Result<Score> Score::compose() {
     for (const auto& cell : *bass) {
       const int root = chordAt(*chords, cell.step).rootIn(33);  // A1..G#2
       int pitch = root;
-      if (cell.word == "O") pitch = root + 12;
-      else if (cell.word == "5") pitch = root + 7;
-      else if (cell.word != "R") return rt::Error{where("bass", bar) + ": unknown degree '" + cell.word + "'"};
+      if (cell.word == "O")
+        pitch = root + 12;
+      else if (cell.word == "5")
+        pitch = root + 7;
+      else if (cell.word != "R")
+        return rt::Error{where("bass", bar) + ": unknown degree '" + cell.word + "'"};
       score.bass.push_back({base + cell.step, cell.length, pitch, cell.step % 8 == 0 ? 1.0 : 0.8});
     }
 
@@ -175,7 +169,8 @@ rt::Result<Score> Score::compose() {
         tones.push_back(tones.front() + 12);
         const int index = cell.word.size() == 1 ? cell.word[0] - '1' : -1;
         if (index < 0 || index > 3) return rt::Error{where("arp", bar) + ": unknown chord tone '" + cell.word + "'"};
-        score.arp.push_back({base + cell.step, cell.length, tones[static_cast<std::size_t>(index)], cell.step % 4 == 0 ? 1.0 : 0.75});
+        score.arp.push_back(
+            {base + cell.step, cell.length, tones[static_cast<std::size_t>(index)], cell.step % 4 == 0 ? 1.0 : 0.75});
       }
     }
     const DrumBar& d = lift ? (turn ? kLiftTurn : kLiftDrums) : (turn ? kVerseTurn : kVerseDrums);

@@ -48,7 +48,8 @@ WavFile makeWav(std::size_t frames, const std::function<double(std::size_t, int)
   for (std::size_t n = 0; n < frames; ++n)
     for (int ch = 0; ch < channels; ++ch) {
       const double v = std::clamp(f(n, ch), -1.0, 1.0) * 32767.0;
-      s[n * static_cast<std::size_t>(channels) + static_cast<std::size_t>(ch)] = static_cast<std::int16_t>(std::lround(v));
+      s[n * static_cast<std::size_t>(channels) + static_cast<std::size_t>(ch)] =
+          static_cast<std::int16_t>(std::lround(v));
     }
   return WavFile(channels, rate, std::move(s));
 }
@@ -87,7 +88,8 @@ void wavFormat(Tally& t) {
   t.expect(back && back->samples() == original.samples() && back->channels() == 2 && back->sampleRate() == kRate,
            "wav: encode then parse gives the same samples, channels and rate");
 
-  const auto dir = std::filesystem::temp_directory_path() / ("synth-selftest-" + std::to_string(std::random_device{}()));
+  const auto dir =
+      std::filesystem::temp_directory_path() / ("synth-selftest-" + std::to_string(std::random_device{}()));
   std::filesystem::create_directories(dir);
   const std::string path = (dir / "loop.wav").string();
   auto written = original.write(path);
@@ -170,8 +172,16 @@ void notation(Tally& t) {
     const char* name;
     int number;  // -1: refused
   };
-  for (const auto& c : std::vector<NoteCase>{{"C4", 60}, {"A4", 69}, {"Bb4", 70}, {"F#3", 54}, {"C-1", -1}, {"H4", -1},
-                                             {"C", -1}, {"Cb", -1}, {"C44", -1}, {"", -1}}) {
+  for (const auto& c : std::vector<NoteCase>{{"C4", 60},
+                                             {"A4", 69},
+                                             {"Bb4", 70},
+                                             {"F#3", 54},
+                                             {"C-1", -1},
+                                             {"H4", -1},
+                                             {"C", -1},
+                                             {"Cb", -1},
+                                             {"C44", -1},
+                                             {"", -1}}) {
     auto r = PatternParser::noteNumber(c.name);
     t.expect(c.number < 0 ? !r : (r && *r == c.number), std::string("note name '") + c.name + "'");
   }
@@ -217,7 +227,8 @@ void notation(Tally& t) {
   t.expect(score.ok(), "score: the piece parses");
   if (score) {
     const auto inLoop = [](const auto& notes) {
-      return std::all_of(notes.begin(), notes.end(), [](const auto& n) { return n.step >= 0 && n.step < Score::kSteps; });
+      return std::all_of(notes.begin(), notes.end(),
+                         [](const auto& n) { return n.step >= 0 && n.step < Score::kSteps; });
     };
     t.expect(!score->lead.empty() && !score->bass.empty() && !score->pad.empty() && !score->drums.empty() &&
                  inLoop(score->lead) && inLoop(score->bass) && inLoop(score->drums),
@@ -247,7 +258,8 @@ void limiter(Tally& t) {
   double previous = std::nan("");
   for (std::size_t k = 0; k < frames + 200; ++k) {
     const std::size_t n = k % frames;  // once round and on past the wrap
-    peak = std::max({peak, std::fabs(static_cast<double>(loop.left(n))), std::fabs(static_cast<double>(loop.right(n)))});
+    peak =
+        std::max({peak, std::fabs(static_cast<double>(loop.left(n))), std::fabs(static_cast<double>(loop.right(n)))});
     const double g = gainAt(n);
     if (!std::isnan(g) && !std::isnan(previous)) worstStep = std::max(worstStep, std::fabs(g - previous));
     if (!std::isnan(g)) previous = g;
@@ -274,7 +286,8 @@ void render(Tally& t) {
   t.expect(rendered.wav.seconds() > 20.0 && rendered.wav.encode().size() < 6u * 1024u * 1024u,
            "render: long enough, and the file stays under 6 MB");
   auto again = Score::compose();
-  if (again) t.expect(SongRenderer(std::move(*again)).render().wav.samples() == rendered.wav.samples(), "render: deterministic");
+  if (again)
+    t.expect(SongRenderer(std::move(*again)).render().wav.samples() == rendered.wav.samples(), "render: deterministic");
 }
 
 }  // namespace

@@ -147,8 +147,8 @@ SongRenderer::Rendered SongRenderer::render() const {
     const Part& part;
     StereoBuffer& buffer;
   };
-  const std::vector<Track> tracks = {{kKick, kick}, {kBass, bass}, {kLead, lead},
-                                     {kPad, pad},   {kStab, stab}, {kArp, arp},  {kPerc, perc}};
+  const std::vector<Track> tracks = {{kKick, kick}, {kBass, bass}, {kLead, lead}, {kPad, pad},
+                                     {kStab, stab}, {kArp, arp},   {kPerc, perc}};
   StereoBuffer master(total);
   StereoBuffer reverbSend(total);
   StereoBuffer delaySend(total);
@@ -187,12 +187,14 @@ SongRenderer::Rendered SongRenderer::render() const {
   for (std::size_t n = 0; n < loop; ++n) {
     kept.left(n) = master.left(keptFrom + n);
     kept.right(n) = master.right(keptFrom + n);
-    peak = std::max({peak, std::fabs(static_cast<double>(kept.left(n))), std::fabs(static_cast<double>(kept.right(n)))});
+    peak =
+        std::max({peak, std::fabs(static_cast<double>(kept.left(n))), std::fabs(static_cast<double>(kept.right(n)))});
   }
   const double drive = peak > 0.0 ? kCeiling * std::pow(10.0, kDriveDb / 20.0) / peak : 1.0;
   kept.scale(drive);
   report.seamError = seam * drive;
-  const double deepest = Limiter(kCeiling, static_cast<std::size_t>(0.002 * kSampleRate), 0.08 * kSampleRate).processLoop(kept);
+  const double deepest =
+      Limiter(kCeiling, static_cast<std::size_t>(0.002 * kSampleRate), 0.08 * kSampleRate).processLoop(kept);
   report.limiterReductionDb = -20.0 * std::log10(deepest);
 
   // Triangular dither: the quiet reverb tail fades into noise, not into

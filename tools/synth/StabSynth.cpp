@@ -19,8 +19,8 @@ void StabSynth::play(const Voice& voice, StereoBuffer& out) const {
   for (std::size_t n = span.first; n < span.end; ++n) {
     const double t = (static_cast<double>(n) - voice.onset) / sampleRate_;
     const double cutoff = 1200.0 + 3000.0 * std::exp(-t / 0.03);
-    const double s = filter.low(0.4 * square.next(f) + 0.8 * triangle.next(f), cutoff, 0.8) *
-                     env.level(t, gateSec) * voice.velocity;
+    const double s =
+        filter.low(0.4 * square.next(f) + 0.8 * triangle.next(f), cutoff, 0.8) * env.level(t, gateSec) * voice.velocity;
     out.add(n, s * pan.left, s * pan.right);
   }
 }

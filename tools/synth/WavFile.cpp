@@ -41,8 +41,7 @@ rt::Result<WavFile> WavFile::read(const std::string& path) {
 }
 
 rt::Result<WavFile> WavFile::parse(std::span<const std::uint8_t> b, const std::string& path) {
-  if (b.size() < 12 || !tagIs(b, 0, "RIFF") || !tagIs(b, 8, "WAVE"))
-    return rt::Error{path + ": not a RIFF/WAVE file"};
+  if (b.size() < 12 || !tagIs(b, 0, "RIFF") || !tagIs(b, 8, "WAVE")) return rt::Error{path + ": not a RIFF/WAVE file"};
   int channels = 0;
   int rate = 0;
   bool haveFormat = false;
@@ -72,8 +71,7 @@ rt::Result<WavFile> WavFile::parse(std::span<const std::uint8_t> b, const std::s
       const std::size_t frameBytes = static_cast<std::size_t>(channels) * 2;
       if (size % frameBytes != 0) return rt::Error{path + ": data chunk holds a partial frame"};
       std::vector<std::int16_t> samples(size / 2);
-      for (std::size_t i = 0; i < samples.size(); ++i)
-        samples[i] = static_cast<std::int16_t>(u16(b, body + 2 * i));
+      for (std::size_t i = 0; i < samples.size(); ++i) samples[i] = static_cast<std::int16_t>(u16(b, body + 2 * i));
       return WavFile(channels, rate, std::move(samples));
     }
     at = body + size + (size & 1u);  // chunks are padded to even sizes
