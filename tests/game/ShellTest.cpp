@@ -180,3 +180,20 @@ TEST(Links, AMalformedOrIncompleteTableIsRefusedNamingTheEntry) {
 }
 
 }  // namespace
+
+namespace {
+
+// The shipped art places the finish stage's Morebtn as its own element, so
+// one click opens the store page once.
+TEST(Links, OneClickOnTheFinishStagesMoreButtonOpensTheStoreOnce) {
+  GameDriver d(MAKEOVER_ASSETS);
+  d.ticks(kTitleTick);
+  d.tap("@screen.playBtn");
+  d.tap("@screen.Panle_mc1");
+  d.as<rt::Clip>("@screen.mcCheese")->gotoAndStop(10);
+  d.clearLines();
+  d.tap("@screen.mcCheese.Morebtn");
+  EXPECT_EQ(d.texts("url"), std::vector<std::string>{"https://petalpixel.studio/go/store"});
+}
+
+}  // namespace

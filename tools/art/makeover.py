@@ -724,8 +724,11 @@ def makeover(n, syms):
     keys.append(A.key(8, empty=True))
     L("brush", *keys)
 
-    # the same link button all through, and the logo on frames 1 and 10 as two objects
-    L("more", named(1, "MoreButton", "Morebtn", *MORE_POS))
+    # The link button and the logo stand on frames 1 and 10 only, as two objects each: one
+    # element through all ten frames would carry both frames' handlers on the finish stage
+    # and open the store page twice for one click.
+    L("more", named(1, "MoreButton", "Morebtn", *MORE_POS), A.key(2, empty=True),
+      named(10, "MoreButton", "Morebtn", *MORE_POS))
     L("logo", named(1, "LogoSmall", "yourLogoSmll", *LOGO_POS), A.key(2, empty=True),
       named(10, "LogoSmall", "yourLogoSmll", *LOGO_POS))
 
