@@ -11,8 +11,7 @@
 #include <ctime>
 #include <vector>
 
-#include "app/Main.h"
-#include "main/Game.h"
+#include "BenchGame.h"
 #include "runtime/Runtime.h"
 
 namespace {
@@ -24,21 +23,14 @@ double cpuSeconds() { return static_cast<double>(std::clock()) / CLOCKS_PER_SEC;
 int main(int argc, char** argv) {
   const std::string assets = argc > 1 ? argv[1] : MAKEOVER_ASSETS;
   const rt::ClassRegistry classes = gameClasses();
-  auto lib = loadGame(assets, classes);
-  if (!lib) {
-    std::fprintf(stderr, "%s\n", lib.error().c_str());
-    return 1;
-  }
+  const auto lib = bench::loadBundledGame(assets, classes);
+  if (!lib) return 1;
 
   std::vector<double> moveCosts;
   double simulated = 0, cpu = 0;
   for (int round = 0; round < 20; ++round) {
-    rt::Runtime runtime(lib.value(), classes, rt::Services{});
-    runtime.start();
-    for (int i = 0; i < 341; ++i) runtime.advance(runtime.nextTickTime());
-    Main::getInstance().loadScreen("Player_Mask_1");
-    auto screen = std::dynamic_pointer_cast<rt::Clip>(runtime.root()->element<rt::Clip>("container")->childAt(0));
-    auto mc = screen->element<rt::Clip>("mcCheese");
+    rt::Runtime runtime(lib, classes, rt::Services{});
+    auto mc = bench::openMakeover(runtime);
     mc->gotoAndStop(3);
     const rt::Rect pan = mc->childByName("pan_brust1")->stageBounds();
     const rt::Point p{(pan.left + pan.right) / 2, (pan.top + pan.bottom) / 2};

@@ -12,8 +12,7 @@
 #include <cstdio>
 #include <vector>
 
-#include "app/Main.h"
-#include "main/Game.h"
+#include "BenchGame.h"
 #include "platform/StageSurface.h"
 #include "runtime/Runtime.h"
 
@@ -34,11 +33,7 @@ void pointer(rt::Runtime& rt, rt::PointerInput::Kind k, double x, double y) { rt
 
 // Title -> model 1 -> sticker stage -> 100 stickers -> finish stage.
 bool buildScene(rt::Runtime& rt) {
-  rt.start();
-  for (int i = 0; i < 341; ++i) rt.advance(rt.nextTickTime());
-  Main::getInstance().loadScreen("Player_Mask_1");
-  auto screen = std::dynamic_pointer_cast<rt::Clip>(rt.root()->element<rt::Clip>("container")->childAt(0));
-  auto mc = screen->element<rt::Clip>("mcCheese");
+  auto mc = bench::openMakeover(rt);
   mc->gotoAndStop(9);
   for (int i = 0; i < 100; ++i) {
     // Press where the player sees the item: the middle of its art.
@@ -91,12 +86,9 @@ Stats run(rt::Runtime& rt, platform::StageSurface& canvas, int w, int h, bool fu
 int main(int argc, char** argv) {
   const std::string assets = argc > 1 ? argv[1] : MAKEOVER_ASSETS;
   const rt::ClassRegistry classes = gameClasses();
-  auto lib = loadGame(assets, classes);
-  if (!lib) {
-    std::fprintf(stderr, "%s\n", lib.error().c_str());
-    return 1;
-  }
-  rt::Runtime runtime(lib.value(), classes, rt::Services{});
+  const auto lib = bench::loadBundledGame(assets, classes);
+  if (!lib) return 1;
+  rt::Runtime runtime(lib, classes, rt::Services{});
   if (!buildScene(runtime)) return 1;
   for (int scale : {1, 2}) {
     platform::StageSurface canvas;

@@ -27,6 +27,16 @@ constexpr int kMaxSide = 32767;
 }  // namespace
 
 rt::Bitmap CairoBitmapRenderer::render(const rt::DisplayObject& node, int width, int height, double scale) {
+  return paint(width, height, scale, nullptr, [&node](rt::Painter& p) { rt::Runtime::renderNode(node, p); });
+}
+
+rt::Bitmap CairoBitmapRenderer::renderStage(const rt::Runtime& runtime) {
+  const rt::Library& lib = runtime.library();
+  return paint(lib.width(), lib.height(), 1, &lib.background(), [&runtime](rt::Painter& p) { runtime.render(p); });
+}
+
+rt::Bitmap CairoBitmapRenderer::paint(int width, int height, double scale, const rt::Color* stage,
+                                      const std::function<void(rt::Painter&)>& draw) {
   if (width <= 0 || height <= 0 || width > kMaxSide || height > kMaxSide) return rt::Bitmap{};
   std::unique_ptr<cairo_surface_t, SurfaceDeleter> surface(
       cairo_image_surface_create(CAIRO_FORMAT_ARGB32, width, height));
@@ -34,10 +44,16 @@ rt::Bitmap CairoBitmapRenderer::render(const rt::DisplayObject& node, int width,
   std::unique_ptr<cairo_t, ContextDeleter> cr(cairo_create(surface.get()));
   cairo_set_source_rgb(cr.get(), 1, 1, 1);
   cairo_paint(cr.get());
+  // The stage colour lies on white, as the window shows it: a translucent
+  // stage colour must not leave a translucent picture.
+  if (stage) {
+    cairo_set_source_rgba(cr.get(), stage->r, stage->g, stage->b, stage->a);
+    cairo_paint(cr.get());
+  }
   if (std::isfinite(scale) && scale > 0) {
     cairo_scale(cr.get(), scale, scale);
     CairoPainter painter(cr.get(), &cache_);
-    rt::Runtime::renderNode(node, painter);
+    draw(painter);
   }
   cache_.endFrame();
   cairo_surface_flush(surface.get());

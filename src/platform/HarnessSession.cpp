@@ -14,7 +14,7 @@
 #include "platform/HeadlessObserver.h"
 #include "platform/HeadlessSaveDialog.h"
 #include "platform/HeadlessSoundPlayer.h"
-#include "platform/HeadlessStageRenderer.h"
+#include "platform/CairoBitmapRenderer.h"
 #include "platform/HeadlessUrlOpener.h"
 #include "platform/SpngEncoder.h"
 
@@ -324,7 +324,7 @@ rt::Result<void> HarnessSession::tree(const Words& w) {
 rt::Result<void> HarnessSession::screenshot(const Words& w) {
   if (auto ok = arity(w, 1, 1, "screenshot FILE"); !ok) return ok;
   if (!liesInside(w[1])) return fail("screenshot file " + inQuotes(w[1]) + " must lie inside the output folder");
-  const rt::Bitmap picture = HeadlessStageRenderer::render(*runtime_);
+  const rt::Bitmap picture = CairoBitmapRenderer().renderStage(*runtime_);
   if (picture.width == 0) return fail("cannot render the stage");
   auto png = SpngEncoder().encode(picture);
   if (!png) return fail("cannot encode the screenshot: " + png.error());

@@ -8,7 +8,7 @@
 #include <vector>
 
 #include "game/MakeoverFlow.h"
-#include "platform/HeadlessStageRenderer.h"
+#include "platform/CairoBitmapRenderer.h"
 
 namespace makeover_test {
 namespace {
@@ -85,7 +85,7 @@ TEST_F(Export, PictureIsWhatTheClipShowsAtItsMeasuredSizeOverWhite) {
   auto saveControl = d.node("@screen.save_btnCapcter");
   const rt::Point at = d.centre("@screen.save_btnCapcter");
   d.move(at.x, at.y);
-  const rt::Bitmap stage = platform::HeadlessStageRenderer::render(d.runtime());
+  const rt::Bitmap stage = platform::CairoBitmapRenderer().renderStage(d.runtime());
   clickSave();
 
   ASSERT_EQ(d.recorder().saved.size(), 1u);
