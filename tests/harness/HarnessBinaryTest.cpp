@@ -110,4 +110,39 @@ TEST_F(HarnessBinaryTest, ExitStatusTellsScriptErrorsFromLibraryFaults) {
   }
 }
 
+// The demonstration library is not the game: the binary still loads it and
+// plays it, so every command works on a library with no game code at all.
+TEST_F(HarnessBinaryTest, PlaysTheDemonstrationLibraryThroughEveryKindOfCommand) {
+  HarnessProcess p({MAKEOVER_BIN, "--headless", "--assets", MAKEOVER_FIXTURES "/demo", "--out", dir_.string(),
+                    "--script",
+                    writeScript("state spinner\n"
+                                "ticks 30\n"
+                                "state spinner\n"
+                                "until fill frame 40\n"
+                                "wait 100\n"
+                                "move 400 300\npress\nrelease\nclick 10 10\ntap playBtn\n"
+                                "sweep 0 0 100 100 4\n"
+                                "state @root.[5]\n"
+                                "tree fill\n"
+                                "screenshot demo.png\n"
+                                "dialog cancel\ndialog fail\ndialog accept\n"
+                                "print done\n")});
+  ASSERT_TRUE(p.started());
+  ASSERT_EQ(p.finish(), 0) << p.errors();
+  const auto states = ofKind(p.lines(), "state");
+  ASSERT_EQ(states.size(), 3u);
+  EXPECT_NE(states[0].find("0 state spinner present=1 name=spinner symbol=Spinner class=- frame=1 frames=90"),
+            std::string::npos)
+      << states[0];
+  EXPECT_NE(states[1].find("1000 state spinner present=1 name=spinner symbol=Spinner class=- frame=31"),
+            std::string::npos)
+      << states[1];
+  EXPECT_NE(states[2].find("name=playBtn symbol=PlayButton class=- frame=1 frames=1 playing=0 visible=1 x=400 y=300"),
+            std::string::npos)
+      << states[2];
+  EXPECT_EQ(ofKind(p.lines(), "print"), std::vector<std::string>{"1533 print done"});
+  EXPECT_TRUE(fs::exists(dir_ / "demo.png"));
+}
+
 }  // namespace
+
