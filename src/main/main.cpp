@@ -90,7 +90,7 @@ int render(const Loaded& game, const std::string& symbol, int frame, const std::
 int main(int argc, char** argv) {
   std::vector<std::string> args(argv + 1, argv + argc);
   std::string mode = "play", assets = MAKEOVER_DEFAULT_ASSETS;
-  HeadlessOptions headless;
+  platform::HeadlessOptions headless;
   std::vector<std::string> positional;
   double scale = 1;
   for (size_t i = 0; i < args.size(); ++i) {
@@ -142,7 +142,7 @@ int main(int argc, char** argv) {
     if (*end || frame < 1) return usage("FRAME must be a whole number from 1");
     return render(game, positional[0], static_cast<int>(frame), positional[2], scale);
   }
-  if (mode == "headless") return runHeadless(game.library, game.classes, headless);
+  if (mode == "headless") return platform::runHeadless(game.library, game.classes, headless);
   if (!positional.empty()) return usage("unexpected argument " + positional[0]);
   return platform::runNative(game.library, game.classes, platform::NativeOptions{});
 }

@@ -19,5 +19,3 @@ int runHeadless(std::shared_ptr<const rt::Library> library, const rt::ClassRegis
 
 }  // namespace platform
 
-using platform::HeadlessOptions;
-using platform::runHeadless;
