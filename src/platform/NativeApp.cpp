@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <iostream>
+#include <string>
 
 #include "platform/CairoBitmapRenderer.h"
 #include "platform/Letterbox.h"
@@ -102,6 +103,14 @@ int runNative(std::shared_ptr<const rt::Library> library, const rt::ClassRegistr
   SdlSession sdl;
   if (!sdl.ok) {
     std::cerr << "window: cannot start the video system: " << SDL_GetError() << '\n';
+    return 1;
+  }
+  // With no display SDL falls back to drawing off screen: the game would run
+  // with nobody able to see it. Only an explicit request gets those drivers.
+  const std::string driver = SDL_GetCurrentVideoDriver() ? SDL_GetCurrentVideoDriver() : "";
+  const char* asked = SDL_getenv("SDL_VIDEODRIVER");
+  if ((driver == "offscreen" || driver == "dummy") && !(asked && driver == asked)) {
+    std::cerr << "window: no display to open a window on (is DISPLAY or WAYLAND_DISPLAY set?)\n";
     return 1;
   }
   Uint32 flags = SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI;
