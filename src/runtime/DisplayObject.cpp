@@ -104,12 +104,6 @@ bool DisplayObject::hasEventListener(EventType type) const {
   return it != listeners_.end() && !it->second.empty();
 }
 
-bool DisplayObject::hasAnyPointerListener() const {
-  for (const auto& [type, list] : listeners_)
-    if (type != EventType::Tick && !list.empty()) return true;
-  return false;
-}
-
 std::vector<HandlerPtr> DisplayObject::listeners(EventType type) const {
   auto it = listeners_.find(type);
   return it == listeners_.end() ? std::vector<HandlerPtr>{} : it->second;

@@ -103,7 +103,6 @@ class DisplayObject : public std::enable_shared_from_this<DisplayObject> {
   void addEventListener(EventType type, const HandlerPtr& handler);
   void removeEventListener(EventType type, const HandlerPtr& handler);
   bool hasEventListener(EventType type) const;
-  bool hasAnyPointerListener() const;
   std::vector<HandlerPtr> listeners(EventType type) const;
 
   // Paints this node with its own transform, reveal and alpha applied.
