@@ -13,7 +13,7 @@
 #include <vector>
 
 #include "BenchGame.h"
-#include "platform/StageSurface.h"
+#include "render/StageSurface.h"
 #include "runtime/Runtime.h"
 
 namespace {

@@ -10,8 +10,8 @@
 #include <memory>
 #include <vector>
 
-#include "platform/CairoPainter.h"
-#include "platform/CairoPathCache.h"
+#include "render/CairoPainter.h"
+#include "render/CairoPathCache.h"
 #include "runtime/Runtime.h"
 #include "runtime/Shape.h"
 

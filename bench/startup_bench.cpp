@@ -8,7 +8,7 @@
 #include <vector>
 
 #include "main/Game.h"
-#include "platform/CairoBitmapRenderer.h"
+#include "render/CairoBitmapRenderer.h"
 #include "runtime/Runtime.h"
 
 int main() {

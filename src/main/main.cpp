@@ -6,11 +6,11 @@
 #include <vector>
 
 #include "main/Game.h"
-#include "platform/CairoBitmapRenderer.h"
-#include "platform/FileSaver.h"
-#include "platform/HeadlessApp.h"
-#include "platform/NativeApp.h"
-#include "platform/SpngEncoder.h"
+#include "render/CairoBitmapRenderer.h"
+#include "files/FileSaver.h"
+#include "headless/HeadlessApp.h"
+#include "native/NativeApp.h"
+#include "render/SpngEncoder.h"
 #include "runtime/Runtime.h"
 
 #ifndef MAKEOVER_DEFAULT_ASSETS

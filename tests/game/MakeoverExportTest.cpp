@@ -8,7 +8,7 @@
 #include <vector>
 
 #include "game/MakeoverFlow.h"
-#include "platform/CairoBitmapRenderer.h"
+#include "render/CairoBitmapRenderer.h"
 
 namespace makeover_test {
 namespace {

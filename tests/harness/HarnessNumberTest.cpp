@@ -3,7 +3,7 @@
 #include <cmath>
 #include <cstdlib>
 
-#include "platform/HarnessNumber.h"
+#include "headless/HarnessNumber.h"
 
 using platform::formatNumber;
 using platform::parseCount;

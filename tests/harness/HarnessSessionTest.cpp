@@ -11,7 +11,7 @@
 #include <vector>
 
 #include "HarnessProbe.h"
-#include "platform/HarnessSession.h"
+#include "headless/HarnessSession.h"
 #include "runtime/Library.h"
 
 namespace fs = std::filesystem;

@@ -7,9 +7,9 @@
 #include <string>
 #include <vector>
 
-#include "platform/Mixer.h"
-#include "platform/SdlAudio.h"
-#include "platform/WavFile.h"
+#include "native/Mixer.h"
+#include "native/SdlAudio.h"
+#include "native/WavFile.h"
 
 namespace {
 

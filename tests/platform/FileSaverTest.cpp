@@ -11,7 +11,7 @@
 #include <string>
 #include <vector>
 
-#include "platform/FileSaver.h"
+#include "files/FileSaver.h"
 
 namespace fs = std::filesystem;
 using platform::Collision;

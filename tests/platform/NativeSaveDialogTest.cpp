@@ -8,7 +8,7 @@
 #include <string>
 #include <thread>
 
-#include "platform/NativeSaveDialog.h"
+#include "native/NativeSaveDialog.h"
 
 namespace fs = std::filesystem;
 using platform::NativeSaveDialog;

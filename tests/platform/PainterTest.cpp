@@ -4,8 +4,8 @@
 #include <cstdlib>
 #include <memory>
 
-#include "platform/CairoBitmapRenderer.h"
-#include "platform/CairoPainter.h"
+#include "render/CairoBitmapRenderer.h"
+#include "render/CairoPainter.h"
 #include "runtime/Runtime.h"
 #include "runtime/Shape.h"
 

@@ -3,7 +3,7 @@
 
 #include <memory>
 
-#include "platform/SpngEncoder.h"
+#include "render/SpngEncoder.h"
 
 namespace {
 

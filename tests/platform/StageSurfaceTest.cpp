@@ -6,8 +6,8 @@
 #include <string>
 #include <vector>
 
-#include "platform/StageDamage.h"
-#include "platform/StageSurface.h"
+#include "render/StageDamage.h"
+#include "render/StageSurface.h"
 #include "runtime/Runtime.h"
 #include "runtime/Shape.h"
 

@@ -8,9 +8,9 @@
 #include <string>
 #include <thread>
 
-#include "platform/Letterbox.h"
-#include "platform/SystemUrlOpener.h"
-#include "platform/UserDirs.h"
+#include "render/Letterbox.h"
+#include "native/SystemUrlOpener.h"
+#include "native/UserDirs.h"
 
 namespace {
 

@@ -13,8 +13,8 @@
 
 #include "links/LinkTable.h"
 #include "main/Game.h"
-#include "platform/CairoBitmapRenderer.h"
-#include "platform/SpngEncoder.h"
+#include "render/CairoBitmapRenderer.h"
+#include "render/SpngEncoder.h"
 #include "runtime/Runtime.h"
 
 namespace testing_support {

@@ -1,9 +1,0 @@
-#include "platform/StderrLog.h"
-
-#include <iostream>
-
-namespace platform {
-
-void StderrLog::write(std::string_view line) { std::cerr << line << '\n'; }
-
-}  // namespace platform

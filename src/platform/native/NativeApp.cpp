@@ -1,0 +1,255 @@
+#include "native/NativeApp.h"
+
+#include <SDL.h>
+
+#include <algorithm>
+#include <iostream>
+#include <string>
+
+#include "render/CairoBitmapRenderer.h"
+#include "render/Letterbox.h"
+#include "native/NativeSaveDialog.h"
+#include "native/SdlAudio.h"
+#include "render/SpngEncoder.h"
+#include "render/StageSurface.h"
+#include "native/StderrLog.h"
+#include "native/SystemUrlOpener.h"
+#include "runtime/Runtime.h"
+
+namespace platform {
+
+namespace {
+
+constexpr const char* kTitle = "Glow Up Makeover";
+// After a stall (a dragged window, a suspended laptop) the game resumes
+// where it was instead of racing through every tick it missed.
+constexpr double kMaxCatchUpMs = 250;
+constexpr Uint32 kIdleFrameMs = 16;
+
+struct SdlSession {
+  bool ok = SDL_Init(SDL_INIT_VIDEO | SDL_INIT_EVENTS | SDL_INIT_TIMER) == 0;
+  ~SdlSession() { SDL_Quit(); }
+};
+
+template <class T, void (*Free)(T*)>
+struct Deleter {
+  void operator()(T* p) const {
+    if (p) Free(p);
+  }
+};
+using WindowPtr = std::unique_ptr<SDL_Window, Deleter<SDL_Window, SDL_DestroyWindow>>;
+using RendererPtr = std::unique_ptr<SDL_Renderer, Deleter<SDL_Renderer, SDL_DestroyRenderer>>;
+using TexturePtr = std::unique_ptr<SDL_Texture, Deleter<SDL_Texture, SDL_DestroyTexture>>;
+using CursorPtr = std::unique_ptr<SDL_Cursor, Deleter<SDL_Cursor, SDL_FreeCursor>>;
+
+// The texture that shows the stage's picture, at the drawable's pixel size
+// so high-density screens stay crisp.
+class Screen {
+ public:
+  bool resize(SDL_Renderer* renderer, int w, int h) {
+    if (w == w_ && h == h_ && texture_) return true;
+    texture_.reset(SDL_CreateTexture(renderer, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_STREAMING, w, h));
+    if (!texture_) {
+      std::cerr << "window: cannot make a " << w << "x" << h << " picture: " << SDL_GetError() << '\n';
+      w_ = h_ = 0;
+      return false;
+    }
+    w_ = w;
+    h_ = h;
+    return true;
+  }
+  SDL_Texture* texture() const { return texture_.get(); }
+
+ private:
+  TexturePtr texture_;
+  int w_ = 0, h_ = 0;
+};
+
+class CursorState {
+ public:
+  CursorState()
+      : arrow_(SDL_CreateSystemCursor(SDL_SYSTEM_CURSOR_ARROW)),
+        hand_(SDL_CreateSystemCursor(SDL_SYSTEM_CURSOR_HAND)) {}
+  void show(rt::Cursor c) {
+    if (c == current_) return;
+    current_ = c;
+    if (c == rt::Cursor::Hidden) {
+      SDL_ShowCursor(SDL_DISABLE);
+      return;
+    }
+    SDL_Cursor* cursor = c == rt::Cursor::Hand ? hand_.get() : arrow_.get();
+    if (cursor) SDL_SetCursor(cursor);
+    SDL_ShowCursor(SDL_ENABLE);
+  }
+
+ private:
+  CursorPtr arrow_, hand_;
+  rt::Cursor current_ = rt::Cursor::Arrow;
+};
+
+// Window points (what SDL reports for the mouse) to stage coordinates.
+rt::Point toStage(SDL_Window* window, SDL_Renderer* renderer, const rt::Library& lib, double wx, double wy) {
+  int ww = 1, wh = 1, dw = 1, dh = 1;
+  SDL_GetWindowSize(window, &ww, &wh);
+  SDL_GetRendererOutputSize(renderer, &dw, &dh);
+  const double px = wx * dw / std::max(ww, 1);
+  const double py = wy * dh / std::max(wh, 1);
+  return Letterbox::fit(dw, dh, lib.width(), lib.height()).toStage({px, py});
+}
+
+}  // namespace
+
+int runNative(std::shared_ptr<const rt::Library> library, const rt::ClassRegistry& classes, const NativeOptions& opts) {
+  SdlSession sdl;
+  if (!sdl.ok) {
+    std::cerr << "window: cannot start the video system: " << SDL_GetError() << '\n';
+    return 1;
+  }
+  // With no display SDL falls back to drawing off screen: the game would run
+  // with nobody able to see it. Only an explicit request gets those drivers.
+  const std::string driver = SDL_GetCurrentVideoDriver() ? SDL_GetCurrentVideoDriver() : "";
+  const char* asked = SDL_getenv("SDL_VIDEODRIVER");
+  if ((driver == "offscreen" || driver == "dummy") && !(asked && driver == asked)) {
+    std::cerr << "window: no display to open a window on (is DISPLAY or WAYLAND_DISPLAY set?)\n";
+    return 1;
+  }
+  Uint32 flags = SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI;
+  if (opts.window == NativeOptions::Window::Fullscreen) flags |= SDL_WINDOW_FULLSCREEN_DESKTOP;
+  WindowPtr window(SDL_CreateWindow(kTitle, SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, library->width(),
+                                    library->height(), flags));
+  if (!window) {
+    std::cerr << "window: cannot open a window: " << SDL_GetError() << '\n';
+    return 1;
+  }
+  RendererPtr renderer(SDL_CreateRenderer(window.get(), -1, SDL_RENDERER_ACCELERATED | SDL_RENDERER_PRESENTVSYNC));
+  if (!renderer) renderer.reset(SDL_CreateRenderer(window.get(), -1, SDL_RENDERER_SOFTWARE));
+  if (!renderer) {
+    std::cerr << "window: cannot draw into the window: " << SDL_GetError() << '\n';
+    return 1;
+  }
+  SDL_RendererInfo info{};
+  SDL_GetRendererInfo(renderer.get(), &info);
+  const bool vsync = (info.flags & SDL_RENDERER_PRESENTVSYNC) != 0;
+
+  Screen screen;
+  StageSurface stage;
+  CursorState cursor;
+  {
+    auto audio = std::make_shared<SdlAudio>(library->sounds());
+    auto dialog = std::make_shared<NativeSaveDialog>();
+    auto opener = std::make_shared<SystemUrlOpener>();
+    rt::Services services;
+    services.sound = audio;
+    services.saveDialog = dialog;
+    services.urlOpener = opener;
+    services.log = std::make_shared<StderrLog>();
+    services.png = std::make_shared<SpngEncoder>();
+    services.renderer = std::make_shared<CairoBitmapRenderer>();
+    services.domain = [domain = opts.domain] { return domain; };
+
+    rt::Runtime runtime(library, classes, services);
+    runtime.start();
+
+    const Uint64 freq = SDL_GetPerformanceFrequency();
+    Uint64 last = SDL_GetPerformanceCounter();
+    double now = 0;
+    std::uint64_t shownTick = ~std::uint64_t{0};
+    bool dirty = true;    // the stage may have changed
+    bool exposed = true;  // the window needs the picture again
+    bool quit = false;
+    SDL_FingerID finger = 0;
+    bool touching = false;
+
+    auto pointer = [&](rt::PointerInput::Kind kind, double wx, double wy) {
+      runtime.handle(rt::PointerInput{kind, toStage(window.get(), renderer.get(), *library, wx, wy)});
+      dirty = true;
+    };
+
+    while (!quit) {
+      const Uint64 frameStart = SDL_GetPerformanceCounter();
+      SDL_Event e;
+      while (SDL_PollEvent(&e)) {
+        switch (e.type) {
+          case SDL_QUIT:
+            quit = true;
+            break;
+          case SDL_WINDOWEVENT:
+            exposed = dirty = true;
+            break;
+          case SDL_MOUSEMOTION:
+            if (e.motion.which != SDL_TOUCH_MOUSEID) pointer(rt::PointerInput::Kind::Move, e.motion.x, e.motion.y);
+            break;
+          case SDL_MOUSEBUTTONDOWN:
+          case SDL_MOUSEBUTTONUP:
+            if (e.button.which == SDL_TOUCH_MOUSEID || e.button.button != SDL_BUTTON_LEFT) break;
+            pointer(rt::PointerInput::Kind::Move, e.button.x, e.button.y);
+            pointer(e.type == SDL_MOUSEBUTTONDOWN ? rt::PointerInput::Kind::Press : rt::PointerInput::Kind::Release,
+                    e.button.x, e.button.y);
+            break;
+          case SDL_FINGERDOWN:
+          case SDL_FINGERMOTION:
+          case SDL_FINGERUP: {
+            // Only the first finger on the glass drives the pointer until it lifts.
+            if (e.type == SDL_FINGERDOWN && !touching) {
+              touching = true;
+              finger = e.tfinger.fingerId;
+            } else if (!touching || e.tfinger.fingerId != finger) {
+              break;
+            }
+            int ww = 1, wh = 1;
+            SDL_GetWindowSize(window.get(), &ww, &wh);
+            const double wx = e.tfinger.x * ww, wy = e.tfinger.y * wh;
+            pointer(rt::PointerInput::Kind::Move, wx, wy);
+            if (e.type == SDL_FINGERDOWN) pointer(rt::PointerInput::Kind::Press, wx, wy);
+            if (e.type == SDL_FINGERUP) {
+              pointer(rt::PointerInput::Kind::Release, wx, wy);
+              touching = false;
+            }
+            break;
+          }
+          default:
+            break;
+        }
+      }
+      if (quit) break;
+
+      const Uint64 counter = SDL_GetPerformanceCounter();
+      now += std::min(static_cast<double>(counter - last) * 1000.0 / static_cast<double>(freq), kMaxCatchUpMs);
+      last = counter;
+      runtime.advance(now);
+      dialog->poll();
+      opener->poll();
+      runtime.drainPosted();
+      cursor.show(runtime.cursor());
+
+      if (runtime.ticks() != shownTick) dirty = true;
+      if (!dirty) {
+        const double untilTick = runtime.nextTickTime() - now;
+        SDL_WaitEventTimeout(nullptr, static_cast<int>(std::clamp(untilTick, 1.0, double{kIdleFrameMs})));
+        continue;
+      }
+      int dw = 0, dh = 0;
+      SDL_GetRendererOutputSize(renderer.get(), &dw, &dh);
+      if (dw <= 0 || dh <= 0 || !screen.resize(renderer.get(), dw, dh)) {
+        SDL_Delay(kIdleFrameMs);
+        continue;
+      }
+      const bool changed = stage.paint(runtime, dw, dh);
+      shownTick = runtime.ticks();
+      dirty = false;
+      if (!changed && !exposed) continue;
+      SDL_UpdateTexture(screen.texture(), nullptr, stage.pixels(), stage.stride());
+      SDL_RenderClear(renderer.get());
+      SDL_RenderCopy(renderer.get(), screen.texture(), nullptr, nullptr);
+      SDL_RenderPresent(renderer.get());
+      exposed = false;
+      if (!vsync) {
+        const Uint64 spent = (SDL_GetPerformanceCounter() - frameStart) * 1000 / freq;
+        if (spent < kIdleFrameMs) SDL_Delay(static_cast<Uint32>(kIdleFrameMs - spent));
+      }
+    }
+  }
+  return 0;
+}
+
+}  // namespace platform

@@ -1,0 +1,155 @@
+#include "native/SdlAudio.h"
+
+#include <algorithm>
+#include <cmath>
+#include <iostream>
+#include <span>
+#include <vector>
+
+#include "native/WavFile.h"
+
+namespace platform {
+
+namespace {
+
+constexpr int kDefaultRate = 44100;
+// Frames of wrap-around context given to the resampler, so a looping piece
+// is filtered across its seam instead of against silence.
+constexpr size_t kSeamContext = 512;
+
+struct StreamDeleter {
+  void operator()(SDL_AudioStream* s) const { SDL_FreeAudioStream(s); }
+};
+
+class DeviceLock {
+ public:
+  explicit DeviceLock(SDL_AudioDeviceID d) : d_(d) {
+    if (d_) SDL_LockAudioDevice(d_);
+  }
+  ~DeviceLock() {
+    if (d_) SDL_UnlockAudioDevice(d_);
+  }
+  DeviceLock(const DeviceLock&) = delete;
+  DeviceLock& operator=(const DeviceLock&) = delete;
+
+ private:
+  SDL_AudioDeviceID d_;
+};
+
+}  // namespace
+
+SdlAudio::SdlAudio(const std::map<std::string, std::string>& sounds) {
+  std::map<std::string, WavFile> wavs;
+  for (const auto& [name, path] : sounds) {
+    auto wav = WavFile::load(path);
+    if (!wav) {
+      std::cerr << "audio: sound " << name << ": " << wav.error() << " (it will play silently)\n";
+      continue;
+    }
+    wavs.emplace(name, std::move(wav.value()));
+  }
+
+  if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) {
+    std::cerr << "audio: no sound (" << SDL_GetError() << ")\n";
+    return;
+  }
+  subsystem_ = true;
+  // Asking for the music's own rate spares it a resampling pass on most desktops.
+  const int rate = wavs.empty() ? kDefaultRate : wavs.begin()->second.sampleRate();
+  SDL_AudioSpec want{};
+  want.freq = rate;
+  want.format = AUDIO_F32SYS;
+  want.channels = 2;
+  want.samples = 1024;
+  want.callback = &SdlAudio::callback;
+  want.userdata = this;
+  device_ = SDL_OpenAudioDevice(nullptr, 0, &want, &spec_,
+                                SDL_AUDIO_ALLOW_FREQUENCY_CHANGE | SDL_AUDIO_ALLOW_CHANNELS_CHANGE);
+  if (device_ == 0) {
+    std::cerr << "audio: no sound device (" << SDL_GetError() << ")\n";
+    return;
+  }
+  mixer_ = std::make_unique<Mixer>(spec_.channels);
+  for (const auto& [name, wav] : wavs) {
+    if (auto pcm = convert(name, wav, spec_.freq)) pcm_.emplace(name, std::move(pcm));
+  }
+  SDL_PauseAudioDevice(device_, 0);
+}
+
+SdlAudio::~SdlAudio() {
+  if (device_) SDL_CloseAudioDevice(device_);
+  if (subsystem_) SDL_QuitSubSystem(SDL_INIT_AUDIO);
+}
+
+Mixer::Pcm SdlAudio::convert(const std::string& name, const WavFile& wav, int rate) {
+  const int inCh = wav.channels();
+  const size_t frames = wav.frames();
+  const auto& s = wav.samples();
+  std::unique_ptr<SDL_AudioStream, StreamDeleter> stream(
+      SDL_NewAudioStream(AUDIO_S16SYS, static_cast<Uint8>(inCh), wav.sampleRate(), AUDIO_F32SYS, spec_.channels, rate));
+  if (!stream) {
+    std::cerr << "audio: sound " << name << ": cannot convert (" << SDL_GetError() << ")\n";
+    return nullptr;
+  }
+  const bool resampling = wav.sampleRate() != rate;
+  const size_t context = resampling ? std::min(kSeamContext, frames) : 0;
+  auto put = [&](size_t firstFrame, size_t count) {
+    return SDL_AudioStreamPut(stream.get(), s.data() + firstFrame * inCh,
+                              static_cast<int>(count * inCh * sizeof(std::int16_t))) == 0;
+  };
+  bool ok = true;
+  if (context) ok = put(frames - context, context);
+  ok = ok && put(0, frames);
+  if (context) ok = ok && put(0, context);
+  ok = ok && SDL_AudioStreamFlush(stream.get()) == 0;
+  if (!ok) {
+    std::cerr << "audio: sound " << name << ": cannot convert (" << SDL_GetError() << ")\n";
+    return nullptr;
+  }
+  const int avail = SDL_AudioStreamAvailable(stream.get());
+  std::vector<float> out(static_cast<size_t>(avail) / sizeof(float));
+  const int got = SDL_AudioStreamGet(stream.get(), out.data(), avail);
+  out.resize(static_cast<size_t>(std::max(got, 0)) / sizeof(float));
+
+  const size_t outCh = spec_.channels;
+  const double ratio = static_cast<double>(rate) / wav.sampleRate();
+  const size_t keep = static_cast<size_t>(std::llround(frames * ratio));
+  const size_t skip = static_cast<size_t>(std::llround(context * ratio));
+  const size_t have = out.size() / outCh;
+  const size_t first = std::min(skip, have);
+  const size_t count = std::min(keep, have - first);
+  auto pcm = std::make_shared<std::vector<float>>(out.begin() + static_cast<std::ptrdiff_t>(first * outCh),
+                                                  out.begin() + static_cast<std::ptrdiff_t>((first + count) * outCh));
+  return pcm;
+}
+
+void SdlAudio::callback(void* self, Uint8* stream, int len) {
+  auto* audio = static_cast<SdlAudio*>(self);
+  audio->mixer_->mix(std::span<float>(reinterpret_cast<float*>(stream), static_cast<size_t>(len) / sizeof(float)));
+}
+
+rt::ChannelId SdlAudio::start(const std::string& sound, double positionMs, int loops) {
+  const rt::ChannelId id = next_++;
+  if (!device_) return id;
+  const auto it = pcm_.find(sound);
+  if (it == pcm_.end()) return id;
+  const double ms = std::isfinite(positionMs) ? std::max(positionMs, 0.0) : 0.0;
+  const auto frame = static_cast<size_t>(ms * spec_.freq / 1000.0);
+  DeviceLock lock(device_);
+  mixer_->start(id, it->second, frame, loops);
+  return id;
+}
+
+void SdlAudio::stop(rt::ChannelId channel) {
+  if (!device_) return;
+  DeviceLock lock(device_);
+  mixer_->stop(channel);
+}
+
+size_t SdlAudio::playing() {
+  if (!device_) return 0;
+  DeviceLock lock(device_);
+  return mixer_->voices();
+}
+
+}  // namespace platform

@@ -1,0 +1,90 @@
+#include "native/WavFile.h"
+
+#include <fstream>
+#include <iterator>
+
+namespace platform {
+
+namespace {
+
+constexpr std::uint16_t kPcm = 1;
+constexpr std::uint16_t kExtensible = 0xFFFE;
+constexpr int kMaxChannels = 8;
+constexpr std::uint32_t kMaxRate = 384000;
+
+std::uint16_t u16(const std::uint8_t* p) { return static_cast<std::uint16_t>(p[0] | (p[1] << 8)); }
+std::uint32_t u32(const std::uint8_t* p) {
+  return static_cast<std::uint32_t>(p[0]) | (static_cast<std::uint32_t>(p[1]) << 8) |
+         (static_cast<std::uint32_t>(p[2]) << 16) | (static_cast<std::uint32_t>(p[3]) << 24);
+}
+
+bool tagIs(const std::uint8_t* p, const char* tag) {
+  return p[0] == tag[0] && p[1] == tag[1] && p[2] == tag[2] && p[3] == tag[3];
+}
+
+}  // namespace
+
+rt::Result<WavFile> WavFile::load(const std::string& path) {
+  std::ifstream in(path, std::ios::binary);
+  if (!in) return rt::Error{path + ": cannot open the sound file"};
+  std::vector<std::uint8_t> bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+  if (in.bad()) return rt::Error{path + ": cannot read the sound file"};
+  return parse(bytes, path);
+}
+
+rt::Result<WavFile> WavFile::parse(std::span<const std::uint8_t> b, std::string_view where) {
+  auto fail = [where](const std::string& what) { return rt::Error{std::string(where) + ": " + what}; };
+  if (b.size() < 12 || !tagIs(b.data(), "RIFF") || !tagIs(b.data() + 8, "WAVE")) {
+    return fail("not a WAV file (no RIFF/WAVE header)");
+  }
+  const std::uint8_t* fmt = nullptr;
+  std::span<const std::uint8_t> data;
+  bool haveData = false;
+  size_t pos = 12;
+  while (pos + 8 <= b.size()) {
+    const std::uint8_t* chunk = b.data() + pos;
+    const std::uint32_t size = u32(chunk + 4);
+    const size_t body = pos + 8;
+    if (size > b.size() - body) {
+      return fail("chunk \"" + std::string(reinterpret_cast<const char*>(chunk), 4) +
+                  "\" runs past the end of the file");
+    }
+    if (tagIs(chunk, "fmt ")) {
+      if (size < 16) return fail("format chunk too short");
+      fmt = b.data() + body;
+      if (u16(fmt) == kExtensible) {
+        if (size < 40) return fail("extensible format chunk too short");
+      }
+    } else if (tagIs(chunk, "data")) {
+      data = b.subspan(body, size);
+      haveData = true;
+    }
+    pos = body + size + (size & 1);
+  }
+  if (!fmt) return fail("no format chunk");
+  if (!haveData) return fail("no data chunk");
+
+  std::uint16_t tag = u16(fmt);
+  if (tag == kExtensible) tag = u16(fmt + 24);  // the sub-format GUID starts with the tag
+  const int channels = u16(fmt + 2);
+  const std::uint32_t rate = u32(fmt + 4);
+  const int blockAlign = u16(fmt + 12);
+  const int bits = u16(fmt + 14);
+  if (tag != kPcm) return fail("not PCM (format " + std::to_string(tag) + "); only 16-bit PCM is supported");
+  if (bits != 16) return fail(std::to_string(bits) + "-bit samples; only 16-bit PCM is supported");
+  if (channels < 1 || channels > kMaxChannels) return fail(std::to_string(channels) + " channels");
+  if (rate == 0 || rate > kMaxRate) return fail("sample rate " + std::to_string(rate));
+  if (blockAlign != channels * 2)
+    return fail("block size " + std::to_string(blockAlign) + " does not match the channels");
+
+  WavFile w;
+  w.channels_ = channels;
+  w.rate_ = static_cast<int>(rate);
+  // A trailing partial frame is dropped rather than played as half a frame.
+  const size_t frames = data.size() / static_cast<size_t>(blockAlign);
+  w.samples_.resize(frames * static_cast<size_t>(channels));
+  for (size_t i = 0; i < w.samples_.size(); ++i) w.samples_[i] = static_cast<std::int16_t>(u16(data.data() + 2 * i));
+  return w;
+}
+
+}  // namespace platform

@@ -1,0 +1,58 @@
+#pragma once
+
+#include <cairo.h>
+
+#include <vector>
+
+#include "render/CairoPathCache.h"
+#include "runtime/Painter.h"
+
+namespace platform {
+
+// Paints the display tree with cairo onto whatever surface cr targets.
+//
+// Opacity is multiplied into every colour drawn rather than composited
+// through an offscreen group: it costs nothing per node, and overlapping
+// parts of a faded node show through each other the way the editor's
+// previews show them.
+class CairoPainter : public rt::Painter {
+ public:
+  // cache may be shared across painters and frames; without one the
+  // painter keeps its own for its lifetime.
+  explicit CairoPainter(cairo_t* cr, CairoPathCache* cache = nullptr);
+  ~CairoPainter() override;
+  CairoPainter(const CairoPainter&) = delete;
+  CairoPainter& operator=(const CairoPainter&) = delete;
+
+  void save() override;
+  void restore() override;
+  void transform(const rt::Matrix& m) override;
+  void clip(const rt::Path& path) override;
+  void fill(const rt::Path& path, const rt::Paint& paint, rt::FillRule rule) override;
+  void stroke(const rt::Path& path, const rt::Paint& paint, const rt::StrokeStyle& style) override;
+  void multiplyAlpha(double alpha) override;
+  void drawGraphic(const rt::Graphic& g) override;
+
+  cairo_t* context() const { return cr_; }
+
+ private:
+  struct State {
+    double alpha = 1;
+    // Set under a transform that collapses everything to nothing (a zero
+    // scale): cairo would put the whole context into an error state.
+    bool hidden = false;
+  };
+  bool drawing() const { return !state_.hidden && state_.alpha > 0; }
+  // False when the paint would draw nothing.
+  bool setSource(const rt::Paint& paint);
+  void setStroke(const rt::StrokeStyle& style);
+  void appendPath(const rt::Path& path);
+
+  cairo_t* cr_;
+  CairoPathCache ownCache_;
+  CairoPathCache* cache_;
+  State state_;
+  std::vector<State> stack_;
+};
+
+}  // namespace platform

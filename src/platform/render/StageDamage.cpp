@@ -1,0 +1,123 @@
+#include "render/StageDamage.h"
+
+#include <bit>
+
+#include "runtime/Button.h"
+#include "runtime/Clip.h"
+#include "runtime/Shape.h"
+
+namespace platform {
+
+namespace {
+
+// Anti-aliased edges and round caps reach a little past the outline.
+constexpr double kMargin = 2;
+// Past this many separate areas one covering rectangle is cheaper to clip.
+constexpr size_t kMaxRects = 16;
+
+std::uint64_t mix(std::uint64_t h, std::uint64_t v) {
+  h ^= v + 0x9E3779B97F4A7C15ull + (h << 6) + (h >> 2);
+  return h;
+}
+
+bool overlapsOrTouches(const rt::Rect& a, const rt::Rect& b) { return a.intersects(b); }
+
+}  // namespace
+
+bool StageDamage::same(const Leaf& a, const Leaf& b) {
+  return !a.volatileArt && !b.volatileArt && a.art == b.art && a.matrix == b.matrix && a.alpha == b.alpha &&
+         a.reveal == b.reveal && a.below == b.below;
+}
+
+void StageDamage::walk(const rt::DisplayObject& node, const rt::Matrix& parent, double alpha, std::uint64_t reveal) {
+  // The same tests that decide whether paintPlaced draws the node at all.
+  if (!node.visible() || node.alpha() <= 0) return;
+  const rt::Reveal& r = node.reveal();
+  if (r.mode != rt::RevealMode::None && r.amount <= 0) return;
+  const rt::Matrix m = parent * node.localMatrix();
+  const double a = alpha * node.alpha();
+  std::uint64_t rv = reveal;
+  if (r.mode != rt::RevealMode::None && r.amount < 1) {
+    rv = mix(mix(rv, static_cast<std::uint64_t>(r.mode) + 1), std::bit_cast<std::uint64_t>(r.amount));
+    rv = mix(rv, reinterpret_cast<std::uintptr_t>(&node));
+    // The cut follows the node's content, which its other children move.
+    const rt::Rect cut = node.ownBounds();
+    for (double v : {cut.left, cut.top, cut.right, cut.bottom}) rv = mix(rv, std::bit_cast<std::uint64_t>(v));
+  }
+  if (const auto* clip = dynamic_cast<const rt::Clip*>(&node)) {
+    for (const auto& child : clip->children()) walk(*child, m, a, rv);
+    return;
+  }
+  Leaf leaf;
+  leaf.node = &node;
+  leaf.matrix = m;
+  leaf.alpha = a;
+  leaf.reveal = rv;
+  leaf.below = below_;
+  if (const auto* shape = dynamic_cast<const rt::Shape*>(&node)) {
+    leaf.art = &shape->graphic();
+  } else if (const auto* button = dynamic_cast<const rt::Button*>(&node);
+             button && dynamic_cast<const rt::Shape*>(&button->look())) {
+    // A button shows one still look at a time; a change of state changes it.
+    leaf.art = &static_cast<const rt::Shape&>(button->look()).graphic();
+  } else {
+    leaf.volatileArt = true;
+  }
+  leaf.bounds = m.apply(node.ownBounds()).inflated(kMargin);
+  now_[&node] = leaf;
+  below_ = &node;
+}
+
+std::vector<rt::Rect> StageDamage::update(const rt::DisplayObject& root, const rt::Rect& stage) {
+  now_.clear();
+  below_ = nullptr;
+  walk(root, rt::Matrix{}, 1, 0);
+
+  std::vector<rt::Rect> rects;
+  auto add = [&rects, &stage](const rt::Rect& r) {
+    const rt::Rect c = r.intersected(stage);
+    if (c.empty() || c.width() <= 0 || c.height() <= 0) return;
+    rects.push_back(c);
+  };
+  if (full_) {
+    add(stage);
+    full_ = false;
+  } else {
+    for (const auto& [node, leaf] : now_) {
+      const auto old = last_.find(node);
+      if (old == last_.end()) {
+        add(leaf.bounds);
+      } else if (!same(leaf, old->second)) {
+        add(leaf.bounds);
+        add(old->second.bounds);
+      }
+    }
+    for (const auto& [node, leaf] : last_) {
+      if (!now_.count(node)) add(leaf.bounds);
+    }
+  }
+  last_.swap(now_);
+
+  // Merge overlapping areas so no pixel is painted twice.
+  for (bool merged = true; merged;) {
+    merged = false;
+    for (size_t i = 0; i < rects.size() && !merged; ++i) {
+      for (size_t j = i + 1; j < rects.size(); ++j) {
+        if (overlapsOrTouches(rects[i], rects[j])) {
+          rects[i].include(rects[j]);
+          rects.erase(rects.begin() + static_cast<std::ptrdiff_t>(j));
+          merged = true;
+          break;
+        }
+      }
+    }
+  }
+  if (rects.size() > kMaxRects) {
+    rt::Rect all;
+    for (const auto& r : rects) all.include(r);
+    rects.assign(1, all);
+  }
+  return rects;
+}
+
+}  // namespace platform

@@ -1,0 +1,86 @@
+#include "render/StageSurface.h"
+
+#include <cmath>
+
+#include "render/CairoPainter.h"
+#include "render/Letterbox.h"
+#include "runtime/Runtime.h"
+
+namespace platform {
+
+StageSurface::~StageSurface() {
+  if (surface_) cairo_surface_destroy(surface_);
+}
+
+const unsigned char* StageSurface::pixels() const {
+  return surface_ ? cairo_image_surface_get_data(surface_) : nullptr;
+}
+
+int StageSurface::stride() const { return surface_ ? cairo_image_surface_get_stride(surface_) : 0; }
+
+bool StageSurface::paint(const rt::Runtime& runtime, int width, int height) {
+  if (width <= 0 || height <= 0) return false;
+  bool resized = false;
+  if (!surface_ || width != w_ || height != h_) {
+    if (surface_) cairo_surface_destroy(surface_);
+    surface_ = cairo_image_surface_create(CAIRO_FORMAT_ARGB32, width, height);
+    if (cairo_surface_status(surface_) != CAIRO_STATUS_SUCCESS) {
+      cairo_surface_destroy(surface_);
+      surface_ = nullptr;
+      w_ = h_ = 0;
+      return false;
+    }
+    w_ = width;
+    h_ = height;
+    resized = true;
+    damage_.invalidate();
+  }
+  const rt::Library& lib = runtime.library();
+  const rt::Rect stage = rt::Rect::ltrb(0, 0, lib.width(), lib.height());
+  const auto rects = damage_.update(*runtime.root(), stage);
+  if (rects.empty() && !resized) return false;
+
+  cairo_t* cr = cairo_create(surface_);
+  if (resized) {
+    cairo_set_source_rgb(cr, 0, 0, 0);  // the letterbox bars
+    cairo_paint(cr);
+  }
+  const Letterbox box = Letterbox::fit(width, height, lib.width(), lib.height());
+  // Each area is painted on its own, so two small changes far apart do not
+  // repaint everything between them. The clip is cut on whole device
+  // pixels: a fractional edge would blend the new picture into the old one
+  // along a seam. The stage's own edge is cut on whole pixels too, so the
+  // bars stay black whatever the art does near it.
+  const double sl = std::round(box.offsetX), st = std::round(box.offsetY);
+  const double sr = std::round(box.offsetX + lib.width() * box.scale),
+               sb = std::round(box.offsetY + lib.height() * box.scale);
+  const rt::Color& bg = lib.background();
+  {
+    CairoPainter painter(cr, &cache_);
+    for (const rt::Rect& r : rects) {
+      const double l = std::floor(r.left * box.scale + box.offsetX), t = std::floor(r.top * box.scale + box.offsetY);
+      const double rr = std::ceil(r.right * box.scale + box.offsetX), b = std::ceil(r.bottom * box.scale + box.offsetY);
+      const rt::Rect region = rt::Rect::ltrb((l - box.offsetX) / box.scale, (t - box.offsetY) / box.scale,
+                                             (rr - box.offsetX) / box.scale, (b - box.offsetY) / box.scale);
+      cairo_save(cr);
+      cairo_rectangle(cr, l, t, rr - l, b - t);
+      cairo_clip(cr);
+      cairo_rectangle(cr, sl, st, sr - sl, sb - st);
+      cairo_clip(cr);
+      cairo_translate(cr, box.offsetX, box.offsetY);
+      cairo_scale(cr, box.scale, box.scale);
+      cairo_set_source_rgb(cr, bg.r, bg.g, bg.b);
+      cairo_paint(cr);
+      // The tree culls by bounds measured on flattened outlines, which can fall
+      // a hair inside the true curve; art that close to the cut still draws.
+      runtime.renderRegion(painter, region.inflated(2 + 1.5 / box.scale));
+      cairo_restore(cr);
+    }
+  }
+  cache_.endFrame();
+  cairo_destroy(cr);
+  cairo_surface_flush(surface_);
+  return true;
+}
+
+}  // namespace platform

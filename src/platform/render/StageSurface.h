@@ -1,0 +1,42 @@
+#pragma once
+
+#include <cairo.h>
+
+#include <memory>
+
+#include "render/CairoPathCache.h"
+#include "render/StageDamage.h"
+
+namespace rt {
+class Runtime;
+}
+
+namespace platform {
+
+// The window's picture: the stage letterboxed into a pixel buffer of the
+// output's size. Each frame repaints only where the stage changed.
+class StageSurface {
+ public:
+  StageSurface() = default;
+  ~StageSurface();
+  StageSurface(const StageSurface&) = delete;
+  StageSurface& operator=(const StageSurface&) = delete;
+
+  // Brings the picture up to date at w x h pixels; false if nothing changed
+  // (or no buffer of that size could be made).
+  bool paint(const rt::Runtime& runtime, int width, int height);
+  // Everything is repainted next time (after the window was uncovered).
+  void invalidate() { damage_.invalidate(); }
+
+  cairo_surface_t* surface() const { return surface_; }
+  const unsigned char* pixels() const;
+  int stride() const;
+
+ private:
+  cairo_surface_t* surface_ = nullptr;
+  int w_ = 0, h_ = 0;
+  StageDamage damage_;
+  CairoPathCache cache_;
+};
+
+}  // namespace platform
