@@ -5,7 +5,7 @@ packages=(
   build-essential cmake pkg-config
   libsdl2-dev libcairo2-dev libspng-dev libfreetype-dev nlohmann-json3-dev
   libgtest-dev libbenchmark-dev
-  fonts-comfortaa
+  fonts-comfortaa python3-fonttools
   zenity xdg-utils
 )
 missing=()

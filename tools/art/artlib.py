@@ -13,14 +13,25 @@ ASSETS = os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "..", "a
 # The house palette.
 BLUSH, PINK, SKY, LAVENDER, MINT = "#FFF4F8", "#FDE2EC", "#E8F4FF", "#EEE8FF", "#E9FBF1"
 ROSE, APRICOT, VIOLET, TEAL, SUN = "#FF5C8A", "#FFB347", "#7C5CFF", "#2EC4B6", "#FFD23F"
+DEEP_ROSE, DEEP_VIOLET = "#C2185B", "#4B2FB8"
 PLUM, WHITE = "#4A2C40", "#FFFFFF"
 SKINS = ["#F9D7C3", "#EDB98A", "#C68642", "#8D5524"]
+ACCENTS = [ROSE, APRICOT, VIOLET, TEAL, SUN]
+
+# The accents whose outline the art direction names; every other fill's
+# outline is worked out by darker().
+OUTLINES = {ROSE: DEEP_ROSE, VIOLET: DEEP_VIOLET}
+OUTLINE_AMOUNT = 0.35
+
+FONT_FILES = {"regular": "Comfortaa-Regular.ttf", "bold": "Comfortaa-Bold.ttf"}
+FONT_DIRS = [os.path.join(ASSETS, "fonts"), "/usr/share/fonts/truetype/comfortaa"]
 
 
 def _rgb(hexcolor):
     h = hexcolor.lstrip("#")
-    if len(h) == 3:
+    if len(h) in (3, 4):
         h = "".join(c * 2 for c in h)
+    h = h[:6]
     return tuple(int(h[i:i + 2], 16) / 255 for i in (0, 2, 4))
 
 
@@ -28,10 +39,14 @@ def _hex(r, g, b):
     return "#%02X%02X%02X" % tuple(max(0, min(255, round(v * 255))) for v in (r, g, b))
 
 
-def darker(hexcolor, amount=0.35):
-    """The same hue, darker: the outline colour of a fill."""
-    h, l, s = colorsys.rgb_to_hls(*_rgb(hexcolor))
-    return _hex(*colorsys.hls_to_rgb(h, max(0.0, l * (1 - amount)), min(1.0, s * 1.1 + 0.05)))
+def darker(hexcolor, amount=OUTLINE_AMOUNT):
+    """The fill's own hue, darker and a little calmer; by the outline amount, the fill's outline colour."""
+    base = _hex(*_rgb(hexcolor))
+    if amount == OUTLINE_AMOUNT and base in OUTLINES:
+        return OUTLINES[base]
+    h, l, s = colorsys.rgb_to_hls(*_rgb(base))
+    r, g, b = colorsys.hls_to_rgb(h, l * (1 - amount), s * (1 - amount * 0.85))
+    return "#%02X%02X%02X" % tuple(round(v * 255) for v in (r, g, b))
 
 
 def lighter(hexcolor, amount=0.35):
@@ -67,9 +82,29 @@ def item(d=None, fill=None, stroke=None, width=None, **extra):
 
 
 def outlined(d, fill, width=3, **extra):
-    """A fill with the darker outline of its own hue."""
+    """A fill with the darker outline of its own hue (a gradient's by its last stop)."""
     base = fill if isinstance(fill, str) else fill["stops"][-1][1]
     return item(d, fill=fill, stroke=darker(base[:7]), width=width, **extra)
+
+
+def sparkle_path(cx, cy, r, waist=0.28, curved=False):
+    """A four-pointed twinkle; `waist` sets how thin it is between its points.
+
+    Straight sides make a crisp glint; curved ones a softer star."""
+    if not curved:
+        return star_path(cx, cy, r, r * waist, n=4, rot=-90)
+    t = r * waist
+    return ("M{0:.2f} {1:.2f} Q{4:.2f} {5:.2f} {2:.2f} {3:.2f} Q{4:.2f} {6:.2f} {0:.2f} {7:.2f} "
+            "Q{8:.2f} {6:.2f} {9:.2f} {3:.2f} Q{8:.2f} {5:.2f} {0:.2f} {1:.2f} Z").format(
+        cx, cy - r, cx + r, cy, cx + t, cy - t, cy + t, cy + r, cx - t, cx - r)
+
+
+def sparkle(cx, cy, r, fill=WHITE, edge=None, waist=0.28, curved=False, edge_width=0.8):
+    """A twinkle as a drawable item; an edge keeps a white one visible on light ground."""
+    out = item(sparkle_path(cx, cy, r, waist, curved), fill=fill)
+    if edge:
+        out.update(stroke=edge, width=edge_width)
+    return out
 
 
 def rect(x, y, w, h, r=0, **paint):
@@ -146,8 +181,58 @@ def button(up, over=None, down=None, hit=None):
     return out
 
 
+class FontMetrics:
+    """Advance widths of one font file, no kerning: enough to make a label fit its button."""
+
+    def __init__(self, path):
+        try:
+            from fontTools.ttLib import TTFont
+        except ImportError:
+            raise SystemExit("tools/art needs fontTools to measure text: install python3-fonttools "
+                             "(scripts/setup.sh) and run the generators with Debian's python3")
+        font = TTFont(path, lazy=True)
+        self.units = font["head"].unitsPerEm
+        self.cmap = font.getBestCmap() or {}
+        self.metrics = font["hmtx"].metrics
+        self.notdef = font.getGlyphOrder()[0]
+
+    def width(self, s, size):
+        total = 0
+        for ch in s:
+            glyph = self.cmap.get(ord(ch), self.notdef)
+            total += self.metrics[glyph][0]
+        return total * size / self.units
+
+
+_METRICS = {}
+
+
+def font_metrics(font="bold"):
+    if font not in _METRICS:
+        for d in FONT_DIRS:
+            p = os.path.join(d, FONT_FILES[font])
+            if os.path.exists(p):
+                _METRICS[font] = FontMetrics(p)
+                break
+        else:
+            raise SystemExit("font %s not found in %s: install fonts-comfortaa (scripts/setup.sh)"
+                             % (FONT_FILES[font], ", ".join(FONT_DIRS)))
+    return _METRICS[font]
+
+
+def text_width(s, size, font="bold"):
+    return font_metrics(font).width(s, size)
+
+
+def fit_size(s, size, max_w, font="bold"):
+    """The largest size up to `size` at which `s` fits in `max_w`."""
+    w = text_width(s, size, font)
+    return size if w <= max_w else max(10, math.floor(size * max_w / w))
+
+
 def write_symbols(filename, symbols):
-    path = os.path.join(ASSETS, filename)
+    """Writes into assets/, or into $ART_OUT when set (scripts/regen.sh compares a fresh copy)."""
+    path = os.path.join(os.environ.get("ART_OUT") or ASSETS, filename)
     with open(path, "w") as f:
         json.dump({"symbols": symbols}, f, indent=1, sort_keys=False)
         f.write("\n")

@@ -420,7 +420,7 @@ def nose_mouth_items(m, mood="calm"):
 
 
 def cheek_items(m, a=0.22):
-    col = A.ROSE if m["style"] != "puffs" else "#C2185B"
+    col = A.ROSE if m["style"] != "puffs" else A.DEEP_ROSE
     return [A.ellipse(x, y, CHEEK_RX, CHEEK_RY, fill=A.radial(x, y, CHEEK_RX, (0, A.alpha(col, a)),
                                                                (1, A.alpha(col, 0))))
             for x, y in (CHEEK_L, CHEEK_R)]

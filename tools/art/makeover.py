@@ -54,7 +54,7 @@ LOOKS = [
     dict(shadow=("#F3A6D8", "#9B5CE0"), blush="#FF6F91", lipstick="#E0245E", dye=("#FF8FC7", "#E0509A")),
     dict(shadow=("#9FE6F0", "#2E9CC4"), blush="#FF8A80", lipstick="#FF5A5F", dye=("#C9B8FF", "#8E72F0")),
     dict(shadow=("#FFE08A", "#E08A1E"), blush="#E8577A", lipstick="#B0175A", dye=("#6FE3D6", "#1FA89A")),
-    dict(shadow=("#D5A8FF", "#7C3AC8"), blush="#C2185B", lipstick="#9E1F4A", dye=("#FF7AB8", "#C8327E")),
+    dict(shadow=("#D5A8FF", "#7C3AC8"), blush=A.DEEP_ROSE, lipstick="#9E1F4A", dye=("#FF7AB8", "#C8327E")),
 ]
 
 
@@ -66,10 +66,7 @@ def bounds(items):
 
 
 def twinkle(cx, cy, r, fill=A.WHITE):
-    k = r * 0.22
-    pts = [(cx, cy - r), (cx + k, cy - k), (cx + r, cy), (cx + k, cy + k), (cx, cy + r), (cx - k, cy + k),
-           (cx - r, cy), (cx - k, cy - k)]
-    return A.item(A.polygon(pts), fill=fill)
+    return A.sparkle(cx, cy, r, fill=fill, waist=0.22 * math.sqrt(2))
 
 
 # ---------------------------------------------------------------- backdrop
@@ -135,10 +132,10 @@ def speech(lines, x=582, y=92, w=212, size=15):
 
 
 def banner(title, x=670, y=170):
-    items = [A.item("M%d %d l-30 16 l30 16 Z" % (x - 96, y - 4), fill="#C2185B"),
-             A.item("M%d %d l30 16 l-30 16 Z" % (x + 96, y - 4), fill="#C2185B"),
+    items = [A.item("M%d %d l-30 16 l30 16 Z" % (x - 96, y - 4), fill=A.DEEP_ROSE),
+             A.item("M%d %d l30 16 l-30 16 Z" % (x + 96, y - 4), fill=A.DEEP_ROSE),
              A.rect(x - 104, y - 26, 208, 52, r=14, fill=A.linear(0, y - 26, 0, y + 26, (0, "#FF86A8"), (1, A.ROSE)),
-                    stroke="#C2185B", width=3),
+                    stroke=A.DEEP_ROSE, width=3),
              A.text(title, x, y + 8, 22, fill=A.WHITE)]
     for dx, dy, r in ((-110, -40, 10), (108, -44, 8), (80, 44, 7), (-70, 46, 9)):
         items.append(twinkle(x + dx, y + dy, r, fill=A.SUN))
@@ -461,7 +458,7 @@ def pan_jar():
              A.item("M-14 -10 C-6 -20 10 -18 4 -10 C0 -6 -8 -8 -4 -12", stroke="#A6E6C4", width=3),
              # the lid, leaning behind
              A.item("M14 -58 C40 -62 60 -46 58 -28 L50 -26 C48 -40 34 -50 16 -48 Z", fill=A.ROSE,
-                    stroke="#C2185B", width=3),
+                    stroke=A.DEEP_ROSE, width=3),
              A.item("M-30 -30 C-26 -40 -18 -44 -10 -44", stroke=A.alpha(A.WHITE, 0.7), width=3),
              # a sponge beside it
              A.rect(-66, 14, 26, 20, r=7, fill="#FFE89A", stroke=A.darker(A.APRICOT), width=2)]
@@ -472,7 +469,7 @@ def pan_palette(n):
     light, deep = LOOKS[n - 1]["shadow"]
     items = [A.ellipse(0, 40, 62, 8, fill=A.alpha(A.PLUM, 0.15)),
              A.rect(-60, -36, 120, 72, r=16, fill=A.linear(0, -36, 0, 36, (0, "#FFB8D2"), (1, A.ROSE)),
-                    stroke="#C2185B", width=3),
+                    stroke=A.DEEP_ROSE, width=3),
              A.rect(-52, -28, 104, 56, r=10, fill=A.WHITE)]
     cols = [light, A.lighter(deep, 0.3), deep, "#FFD1E3", A.lighter(light, 0.4), A.darker(deep, 0.2)]
     for i, c in enumerate(cols):

@@ -7,131 +7,24 @@ root.json holds the root timeline, the studio intro and the music toggle;
 menus.json the title, help and model-selection screens, the post-save dialog
 and the small link clips (studio logo, "More apps" badge).
 """
-import colorsys
 import math
 import os
-import struct
 import sys
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
+import artlib as A  # noqa: E402
 from artlib import (APRICOT, BLUSH, LAVENDER, PINK, PLUM, ROSE, SKY, SUN, TEAL, VIOLET,  # noqa: E402
-                    WHITE, alpha, circle, clip, ellipse, heart_path, item, key, layer,
-                    lighter, linear, polygon, radial, rect, shape, star_path, text,
-                    write_symbols)
+                    WHITE, alpha, circle, clip, darker, ellipse, fit_size, heart_path, item, key, layer,
+                    lighter, linear, outlined, polygon, radial, rect, shape, sparkle_path, star_path, text,
+                    text_width, write_symbols)
 from artlib import button as button_symbol  # noqa: E402
 
 W, H = 800, 600
-FONT_FILES = {"regular": "Comfortaa-Regular.ttf", "bold": "Comfortaa-Bold.ttf"}
-FONT_DIRS = [os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "..", "assets", "fonts"),
-             "/usr/share/fonts/truetype/comfortaa"]
-
-
-# ---- text measuring: labels must fit their buttons -------------------------
-
-class FontMetrics:
-    """Advance widths from a TrueType file (cmap format 4 + hmtx), no kerning."""
-
-    def __init__(self, path):
-        with open(path, "rb") as f:
-            data = f.read()
-        num = struct.unpack(">H", data[4:6])[0]
-        tables = {}
-        for i in range(num):
-            tag, _, off, length = struct.unpack(">4sIII", data[12 + 16 * i:28 + 16 * i])
-            tables[tag.decode("latin-1")] = (off, length)
-        head = tables["head"][0]
-        self.units = struct.unpack(">H", data[head + 18:head + 20])[0]
-        hhea = tables["hhea"][0]
-        nmetrics = struct.unpack(">H", data[hhea + 34:hhea + 36])[0]
-        hmtx = tables["hmtx"][0]
-        self.advances = [struct.unpack(">H", data[hmtx + 4 * i:hmtx + 4 * i + 2])[0]
-                         for i in range(nmetrics)]
-        self.cmap = self._cmap(data, tables["cmap"][0])
-
-    @staticmethod
-    def _cmap(data, base):
-        n = struct.unpack(">H", data[base + 2:base + 4])[0]
-        for i in range(n):
-            pid, eid, off = struct.unpack(">HHI", data[base + 4 + 8 * i:base + 12 + 8 * i])
-            sub = base + off
-            if struct.unpack(">H", data[sub:sub + 2])[0] != 4 or (pid, eid) not in ((3, 1), (0, 3), (0, 4)):
-                continue
-            segx2 = struct.unpack(">H", data[sub + 6:sub + 8])[0]
-            seg = segx2 // 2
-            ends = struct.unpack(">%dH" % seg, data[sub + 14:sub + 14 + segx2])
-            p = sub + 16 + segx2
-            starts = struct.unpack(">%dH" % seg, data[p:p + segx2])
-            deltas = struct.unpack(">%dh" % seg, data[p + segx2:p + 2 * segx2])
-            roff_at = p + 2 * segx2
-            roffs = struct.unpack(">%dH" % seg, data[roff_at:roff_at + segx2])
-            out = {}
-            for s in range(seg):
-                for c in range(starts[s], min(ends[s], 0xFFFE) + 1):
-                    if roffs[s] == 0:
-                        g = (c + deltas[s]) & 0xFFFF
-                    else:
-                        a = roff_at + 2 * s + roffs[s] + 2 * (c - starts[s])
-                        g = struct.unpack(">H", data[a:a + 2])[0]
-                        g = (g + deltas[s]) & 0xFFFF if g else 0
-                    out[c] = g
-            return out
-        return {}
-
-    def width(self, s, size):
-        total = 0
-        for ch in s:
-            g = self.cmap.get(ord(ch), 0)
-            total += self.advances[min(g, len(self.advances) - 1)]
-        return total * size / self.units
-
-
-_METRICS = {}
-
-
-def text_width(s, size, font="bold"):
-    if font not in _METRICS:
-        _METRICS[font] = None
-        for d in FONT_DIRS:
-            p = os.path.join(d, FONT_FILES[font])
-            if os.path.exists(p):
-                _METRICS[font] = FontMetrics(p)
-                break
-    m = _METRICS[font]
-    return m.width(s, size) if m else len(s) * size * 0.6
-
-
-def fit_size(s, size, max_w, font="bold"):
-    """The largest size up to `size` at which `s` fits in `max_w`."""
-    w = text_width(s, size, font)
-    return size if w <= max_w else max(10, math.floor(size * max_w / w))
-
-
-# ---- small drawing helpers ------------------------------------------------
-
-def darker(hexcolor, amount=0.35):
-    """The fill's own hue, darker and a little calmer (rose -> #C2185B-ish, violet -> #4B2FB8-ish)."""
-    h = hexcolor.lstrip("#")[:6]
-    r, g, b = (int(h[i:i + 2], 16) / 255 for i in (0, 2, 4))
-    hh, ll, ss = colorsys.rgb_to_hls(r, g, b)
-    r, g, b = colorsys.hls_to_rgb(hh, ll * (1 - amount), ss * (1 - amount * 0.85))
-    return "#%02X%02X%02X" % tuple(round(v * 255) for v in (r, g, b))
-
-
-def outlined(d, fill, width=3, **extra):
-    base = fill if isinstance(fill, str) else fill["stops"][-1][1]
-    return item(d, fill=fill, stroke=darker(base[:7]), width=width, **extra)
-
-
-def sparkle_path(cx, cy, r, thin=0.18):
-    """A four-pointed twinkle."""
-    t = r * thin
-    return ("M{0:.2f} {1:.2f} Q{4:.2f} {5:.2f} {2:.2f} {3:.2f} Q{4:.2f} {6:.2f} {0:.2f} {7:.2f} "
-            "Q{8:.2f} {6:.2f} {9:.2f} {3:.2f} Q{8:.2f} {5:.2f} {0:.2f} {1:.2f} Z").format(
-        cx, cy - r, cx + r, cy, cx + t, cy - t, cy + t, cy + r, cx - t, cx - r)
 
 
 def sparkle(cx, cy, r, color=WHITE, a=1.0):
-    return item(sparkle_path(cx, cy, r), fill=alpha(color, a) if a < 1 else color)
+    """The menus' twinkles are the soft, curved kind."""
+    return A.sparkle(cx, cy, r, fill=alpha(color, a) if a < 1 else color, waist=0.18, curved=True)
 
 
 def shadow_text(s, x, y, size, fill=WHITE, shade=None, font="bold", align="center", dy=2):
@@ -389,7 +282,7 @@ def intro_symbols():
         text("S T U D I O", 0, 4, 22, fill=WHITE))
     syms["IntroTagline"] = shape(text("games made with a sprinkle of love", 0, 0, 18, fill=alpha(PLUM, 0.75),
                                       font="regular"))
-    syms["IntroTwinkle"] = shape(item(sparkle_path(0, 0, 22), fill=SUN, stroke=darker(SUN, 0.25), width=2),
+    syms["IntroTwinkle"] = shape(item(sparkle_path(0, 0, 22, 0.18, curved=True), fill=SUN, stroke=darker(SUN, 0.25), width=2),
                                  circle(0, 0, 4, fill=WHITE))
 
     out_a, out_b = 300, 335  # everything fades out over these frames
@@ -580,7 +473,7 @@ TWINKLE_FRAMES = 48
 
 def twinkle_symbols():
     """Three looping twinkles, out of step with each other, that play by themselves."""
-    syms = {"TwinkleStar": shape(item(sparkle_path(0, 0, 14), fill=SUN, stroke=darker(SUN, 0.15), width=1.5),
+    syms = {"TwinkleStar": shape(item(sparkle_path(0, 0, 14, 0.18, curved=True), fill=SUN, stroke=darker(SUN, 0.15), width=1.5),
                                  circle(0, 0, 3, fill=WHITE))}
     for name, peak in (("A", 10), ("B", 26), ("C", 40)):
         keys = [key(1, "TwinkleStar", sx=0.25, sy=0.25, alpha=0.4, rot=0)]

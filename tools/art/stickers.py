@@ -15,6 +15,7 @@ sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 from artlib import (APRICOT, PINK, PLUM, ROSE, SUN, TEAL, VIOLET, WHITE, alpha, circle, clip,
                     darker, ellipse, heart_path, item, key, layer, lighter, linear, polygon, radial,
                     rect, shape, star_path, write_symbols)
+from artlib import sparkle as glint  # noqa: E402  (this module's own sparkle() is a sticker)
 
 # Fill alpha of art that must take the pointer while showing nothing.
 HIT_ALPHA = 0.01
@@ -31,14 +32,6 @@ def glossy(base, cx=0.0, cy=0.0, r=16.0):
 def shine(cx, cy, rx, ry, a=0.7):
     """The white highlight of a glossy surface."""
     return ellipse(cx, cy, rx, ry, fill=alpha(WHITE, a))
-
-
-def glint(cx, cy, r, color=WHITE, edge=None):
-    """A small four-pointed twinkle; an edge keeps a white one visible on light ground."""
-    out = item(star_path(cx, cy, r, r * 0.28, n=4, rot=-90), fill=color)
-    if edge:
-        out.update(stroke=edge, width=0.8)
-    return out
 
 
 def line(d, color, width):
