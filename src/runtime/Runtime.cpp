@@ -139,6 +139,11 @@ void Runtime::queueFrameAction(const ClipPtr& clip, int frame, unsigned serial) 
   queued_.push_back({clip, frame, serial});
 }
 
+void Runtime::frame(double nowMs, std::span<const PointerInput> input) {
+  for (const PointerInput& in : input) handle(in);
+  advance(nowMs);
+}
+
 void Runtime::advance(double nowMs) {
   for (;;) {
     const double nextTick = nextTickTime();

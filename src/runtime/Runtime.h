@@ -5,6 +5,7 @@
 #include <memory>
 #include <optional>
 #include <queue>
+#include <span>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -55,9 +56,10 @@ class Sound {
 };
 
 // The display runtime. It takes "now" and input from its front end, never
-// blocks and never starts a thread:
+// blocks and never starts a thread. Every front end (the window, the
+// harness, a browser's animation callback) drives it the same way:
 //
-//   front end -> handle(input), advance(now), render(painter)
+//   front end -> frame(now, input), then paints the damage
 //
 // One tick, in this order (the same every time):
 //  1. every clip on stage that is playing shows its next frame, parents
@@ -90,6 +92,13 @@ class Runtime {
   std::shared_ptr<T> createAs(const std::string& symbol) {
     return std::dynamic_pointer_cast<T>(create(symbol));
   }
+
+  // One step of the front end's loop: the pointer input that arrived since
+  // the last step, in order, at the time already reached; then the clock up
+  // to `now`; then whatever platform answers were posted meanwhile. Input
+  // goes first so that what the player did is seen by the ticks it
+  // preceded. Returns at once; the front end paints afterwards.
+  void frame(double nowMs, std::span<const PointerInput> input = {});
 
   // Clock. Tick k comes at k * 1000 / fps ms. advance() runs, in time
   // order, every tick and delay due up to and including `now`; a delay due

@@ -4,7 +4,6 @@
 #include <exception>
 #include <filesystem>
 
-#include "render/CairoBitmapRenderer.h"
 #include "headless/HarnessFiles.h"
 #include "headless/HarnessNumber.h"
 #include "headless/HarnessPath.h"
@@ -14,8 +13,8 @@
 #include "headless/HeadlessObserver.h"
 #include "headless/HeadlessSaveDialog.h"
 #include "headless/HeadlessSoundPlayer.h"
-#include "render/CairoBitmapRenderer.h"
 #include "headless/HeadlessUrlOpener.h"
+#include "render/CairoBitmapRenderer.h"
 #include "render/SpngEncoder.h"
 
 namespace platform {
@@ -157,7 +156,7 @@ rt::Result<void> HarnessSession::wait(const Words& w) {
   if (auto ok = arity(w, 1, 1, "wait MS"); !ok) return ok;
   auto ms = duration(w[1], "wait");
   if (!ms) return fail(ms.error());
-  runtime_->advance(runtime_->now() + *ms);
+  runtime_->frame(runtime_->now() + *ms);
   return {};
 }
 
@@ -165,7 +164,7 @@ rt::Result<void> HarnessSession::ticks(const Words& w) {
   if (auto ok = arity(w, 1, 1, "ticks N"); !ok) return ok;
   auto n = count(w[1], "ticks");
   if (!n) return fail(n.error());
-  if (*n > 0) runtime_->advance(runtime_->tickTime(runtime_->ticks() + *n));
+  if (*n > 0) runtime_->frame(runtime_->tickTime(runtime_->ticks() + *n));
   return {};
 }
 
@@ -176,11 +175,10 @@ rt::Result<void> HarnessSession::advanceUntil(double limitMs, Holds holds, Descr
     // Ticks landing on the deadline itself still count; a timeout leaves the
     // clock at the deadline, the whole time limit having passed.
     if (runtime_->nextTickTime() > deadline + 1e-6) {
-      runtime_->advance(deadline);
+      runtime_->frame(deadline);
       return fail("timed out after " + formatNumber(limitMs) + " ms: " + describe());
     }
-    runtime_->advance(runtime_->nextTickTime());
-    runtime_->drainPosted();
+    runtime_->frame(runtime_->nextTickTime());
   }
   return {};
 }
@@ -237,10 +235,10 @@ rt::Result<void> HarnessSession::untilScreen(const Words& w) {
 }
 
 void HarnessSession::pointer(rt::PointerInput::Kind kind, rt::Point at) {
-  rt::PointerInput input;
-  input.kind = kind;
-  input.position = at;
-  runtime_->handle(input);
+  // Script commands run between ticks: the input is the frame's whole
+  // content, and the clock stays where the script has brought it.
+  const rt::PointerInput input{kind, at};
+  runtime_->frame(runtime_->now(), std::span(&input, 1));
 }
 
 void HarnessSession::clickAt(double x, double y) {
@@ -296,9 +294,8 @@ rt::Result<void> HarnessSession::sweep(const Words& w) {
   // landing on the end point.
   for (std::uint64_t i = 1; i <= *steps; ++i) {
     const double t = static_cast<double>(i) / static_cast<double>(*steps);
-    pointer(rt::PointerInput::Kind::Move, {c[0] + (c[2] - c[0]) * t, c[1] + (c[3] - c[1]) * t});
-    runtime_->advance(runtime_->nextTickTime());
-    runtime_->drainPosted();
+    const rt::PointerInput step{rt::PointerInput::Kind::Move, {c[0] + (c[2] - c[0]) * t, c[1] + (c[3] - c[1]) * t}};
+    runtime_->frame(runtime_->nextTickTime(), std::span(&step, 1));
   }
   return {};
 }

@@ -5,15 +5,16 @@
 #include <algorithm>
 #include <iostream>
 #include <string>
+#include <vector>
 
-#include "render/CairoBitmapRenderer.h"
-#include "render/Letterbox.h"
 #include "native/NativeSaveDialog.h"
 #include "native/SdlAudio.h"
-#include "render/SpngEncoder.h"
-#include "render/StageSurface.h"
 #include "native/StderrLog.h"
 #include "native/SystemUrlOpener.h"
+#include "render/CairoBitmapRenderer.h"
+#include "render/Letterbox.h"
+#include "render/SpngEncoder.h"
+#include "render/StageSurface.h"
 #include "runtime/Runtime.h"
 
 namespace platform {
@@ -160,13 +161,16 @@ int runNative(std::shared_ptr<const rt::Library> library, const rt::ClassRegistr
     SDL_FingerID finger = 0;
     bool touching = false;
 
+    // Input is gathered over one pass of the event queue and handed to the
+    // runtime with the frame's time, in the order it came.
+    std::vector<rt::PointerInput> input;
     auto pointer = [&](rt::PointerInput::Kind kind, double wx, double wy) {
-      runtime.handle(rt::PointerInput{kind, toStage(window.get(), renderer.get(), *library, wx, wy)});
-      dirty = true;
+      input.push_back(rt::PointerInput{kind, toStage(window.get(), renderer.get(), *library, wx, wy)});
     };
 
     while (!quit) {
       const Uint64 frameStart = SDL_GetPerformanceCounter();
+      input.clear();
       SDL_Event e;
       while (SDL_PollEvent(&e)) {
         switch (e.type) {
@@ -216,10 +220,11 @@ int runNative(std::shared_ptr<const rt::Library> library, const rt::ClassRegistr
       const Uint64 counter = SDL_GetPerformanceCounter();
       now += std::min(static_cast<double>(counter - last) * 1000.0 / static_cast<double>(freq), kMaxCatchUpMs);
       last = counter;
-      runtime.advance(now);
+      // Platform answers are collected first so that the frame runs them.
       dialog->poll();
       opener->poll();
-      runtime.drainPosted();
+      if (!input.empty()) dirty = true;
+      runtime.frame(now, input);
       cursor.show(runtime.cursor());
 
       if (runtime.ticks() != shownTick) dirty = true;
