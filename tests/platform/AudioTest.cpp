@@ -1,4 +1,5 @@
 #include <SDL.h>
+#include <unistd.h>
 #include <gtest/gtest.h>
 
 #include <cstdlib>
@@ -9,110 +10,9 @@
 
 #include "native/Mixer.h"
 #include "native/SdlAudio.h"
-#include "native/WavFile.h"
+#include "runtime/WavData.h"
 
 namespace {
-
-void put16(std::vector<std::uint8_t>& b, unsigned v) {
-  b.push_back(static_cast<std::uint8_t>(v));
-  b.push_back(static_cast<std::uint8_t>(v >> 8));
-}
-void put32(std::vector<std::uint8_t>& b, std::uint32_t v) {
-  put16(b, v & 0xFFFF);
-  put16(b, v >> 16);
-}
-void tag(std::vector<std::uint8_t>& b, const char* t) { b.insert(b.end(), t, t + 4); }
-
-struct WavSpec {
-  unsigned format = 1, channels = 2, rate = 44100, bits = 16;
-  int blockAlign = -1;
-  std::vector<std::int16_t> samples{1, -1, 1000, -1000};
-  bool fmt = true, data = true;
-  int dataSizeExtra = 0;
-};
-
-std::vector<std::uint8_t> wav(const WavSpec& s) {
-  std::vector<std::uint8_t> b;
-  tag(b, "RIFF");
-  put32(b, 0);
-  tag(b, "WAVE");
-  tag(b, "LIST");  // an unrelated chunk of odd size, padded
-  put32(b, 3);
-  b.insert(b.end(), {'a', 'b', 'c', 0});
-  if (s.fmt) {
-    tag(b, "fmt ");
-    put32(b, 16);
-    put16(b, s.format);
-    put16(b, s.channels);
-    put32(b, s.rate);
-    const unsigned align = s.blockAlign >= 0 ? static_cast<unsigned>(s.blockAlign) : s.channels * s.bits / 8;
-    put32(b, s.rate * align);
-    put16(b, align);
-    put16(b, s.bits);
-  }
-  if (s.data) {
-    tag(b, "data");
-    put32(b, static_cast<std::uint32_t>(s.samples.size() * 2 + s.dataSizeExtra));
-    for (auto v : s.samples) put16(b, static_cast<std::uint16_t>(v));
-  }
-  const auto riff = static_cast<std::uint32_t>(b.size() - 8);
-  for (int i = 0; i < 4; ++i) b[4 + i] = static_cast<std::uint8_t>(riff >> (8 * i));
-  return b;
-}
-
-TEST(WavFile, ReadsPcmSamples) {
-  WavSpec s;
-  s.samples = {1, -1, 1000, -1000, 32767, -32768};
-  auto w = platform::WavFile::parse(wav(s), "t.wav");
-  ASSERT_TRUE(w) << w.error();
-  EXPECT_EQ(w->channels(), 2);
-  EXPECT_EQ(w->sampleRate(), 44100);
-  EXPECT_EQ(w->frames(), 3u);
-  EXPECT_EQ(w->samples(), s.samples);
-}
-
-TEST(WavFile, BadFilesGetAMessageNamingTheFileAndTheFault) {
-  struct Case {
-    const char* what;
-    std::vector<std::uint8_t> bytes;
-    const char* expect;
-  };
-  auto with = [](auto edit) {
-    WavSpec s;
-    edit(s);
-    return wav(s);
-  };
-  std::vector<std::uint8_t> notRiff = wav({});
-  notRiff[0] = 'X';
-  std::vector<std::uint8_t> truncated = wav({});
-  truncated.resize(truncated.size() - 3);
-  const Case cases[] = {
-      {"empty", {}, "not a WAV file"},
-      {"other header", notRiff, "not a WAV file"},
-      {"8-bit", with([](WavSpec& s) { s.bits = 8; }), "8-bit"},
-      {"float", with([](WavSpec& s) {
-         s.format = 3;
-         s.bits = 32;
-       }),
-       "not PCM"},
-      {"no channels", with([](WavSpec& s) { s.channels = 0; }), "0 channels"},
-      {"zero rate", with([](WavSpec& s) { s.rate = 0; }), "sample rate"},
-      {"odd block", with([](WavSpec& s) { s.blockAlign = 3; }), "block size"},
-      {"no fmt", with([](WavSpec& s) { s.fmt = false; }), "no format chunk"},
-      {"no data", with([](WavSpec& s) { s.data = false; }), "no data chunk"},
-      {"data past end", with([](WavSpec& s) { s.dataSizeExtra = 100; }), "past the end"},
-      {"cut short", truncated, "past the end"},
-  };
-  for (const auto& c : cases) {
-    auto w = platform::WavFile::parse(c.bytes, "sounds/x.wav");
-    ASSERT_FALSE(w) << c.what;
-    EXPECT_NE(w.error().find("sounds/x.wav: "), std::string::npos) << w.error();
-    EXPECT_NE(w.error().find(c.expect), std::string::npos) << c.what << ": " << w.error();
-  }
-  auto missing = platform::WavFile::load("/nonexistent/music.wav");
-  ASSERT_FALSE(missing);
-  EXPECT_NE(missing.error().find("/nonexistent/music.wav"), std::string::npos);
-}
 
 // A mono ramp 1, 2, 3, ... makes every position in the output readable.
 platform::Mixer::Pcm ramp(int n) {
@@ -179,22 +79,24 @@ TEST(Mixer, VoicesAddUpClipAndStopByChannel) {
 
 class AudioDriver : public ::testing::Test {
  protected:
-  void TearDown() override { unsetenv("SDL_AUDIODRIVER"); }
-  std::map<std::string, std::string> sounds() {
-    const auto dir = std::filesystem::temp_directory_path() / "sdlaudio-test";
-    std::filesystem::create_directories(dir);
-    WavSpec s;
-    s.rate = 22050;
-    s.channels = 1;
-    s.samples.assign(22050, 1000);
-    const auto good = wav(s);
-    std::ofstream(dir / "good.wav", std::ios::binary)
-        .write(reinterpret_cast<const char*>(good.data()), static_cast<std::streamsize>(good.size()));
-    std::ofstream(dir / "bad.wav") << "not a wav";
-    return {{"Good", (dir / "good.wav").string()},
-            {"Bad", (dir / "bad.wav").string()},
-            {"Gone", (dir / "gone.wav").string()}};
+  void TearDown() override {
+    unsetenv("SDL_AUDIODRIVER");
+    std::filesystem::remove_all(dir_);
   }
+  std::map<std::string, std::string> sounds() {
+    std::filesystem::create_directories(dir_);
+    const auto good = rt::WavData(1, 22050, std::vector<std::int16_t>(22050, 1000)).encode();
+    std::ofstream(dir_ / "good.wav", std::ios::binary)
+        .write(reinterpret_cast<const char*>(good.data()), static_cast<std::streamsize>(good.size()));
+    std::ofstream(dir_ / "bad.wav") << "not a wav";
+    return {{"Good", (dir_ / "good.wav").string()},
+            {"Bad", (dir_ / "bad.wav").string()},
+            {"Gone", (dir_ / "gone.wav").string()}};
+  }
+
+ private:
+  const std::filesystem::path dir_ =
+      std::filesystem::temp_directory_path() / ("sdlaudio-test-" + std::to_string(getpid()));
 };
 
 TEST_F(AudioDriver, WithoutADevicePlaybackIsSilentButWorks) {

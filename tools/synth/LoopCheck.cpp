@@ -17,11 +17,11 @@ std::string format(const char* fmt, auto... args) {
 
 double toDb(double linear) { return linear > 0.0 ? 20.0 * std::log10(linear) : -200.0; }
 
-int jump(const WavFile& w, std::size_t a, std::size_t b, int ch) {
+int jump(const rt::WavData& w, std::size_t a, std::size_t b, int ch) {
   return std::abs(static_cast<int>(w.sample(a, ch)) - static_cast<int>(w.sample(b, ch)));
 }
 
-double rms(const WavFile& w, std::size_t from, std::size_t to) {
+double rms(const rt::WavData& w, std::size_t from, std::size_t to) {
   double sum = 0.0;
   for (std::size_t n = from; n < to; ++n)
     for (int ch = 0; ch < w.channels(); ++ch) sum += static_cast<double>(w.sample(n, ch)) * w.sample(n, ch);
@@ -31,7 +31,7 @@ double rms(const WavFile& w, std::size_t from, std::size_t to) {
 
 }  // namespace
 
-LoopCheck::Outcome LoopCheck::run(const WavFile& wav) {
+LoopCheck::Outcome LoopCheck::run(const rt::WavData& wav) {
   Outcome out;
   const auto report = [&out](bool ok, std::string line) {
     out.passed = out.passed && ok;

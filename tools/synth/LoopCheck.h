@@ -3,7 +3,7 @@
 #include <string>
 #include <vector>
 
-#include "WavFile.h"
+#include "runtime/WavData.h"
 
 namespace synth {
 
@@ -23,7 +23,7 @@ class LoopCheck {
     std::vector<std::string> lines;  // one per criterion, "ok" or "FAIL" first
   };
 
-  static Outcome run(const WavFile& wav);
+  static Outcome run(const rt::WavData& wav);
 };
 
 }  // namespace synth

@@ -16,7 +16,7 @@
 #include "PatternParser.h"
 #include "Score.h"
 #include "SongRenderer.h"
-#include "WavFile.h"
+#include "WavWriter.h"
 
 namespace synth {
 
@@ -42,7 +42,7 @@ class Tally {
 constexpr int kRate = 44100;
 
 // A stereo file whose samples are `f(frame, channel)` in [-1, 1].
-WavFile makeWav(std::size_t frames, const std::function<double(std::size_t, int)>& f, int channels = 2,
+rt::WavData makeWav(std::size_t frames, const std::function<double(std::size_t, int)>& f, int channels = 2,
                 int rate = kRate) {
   std::vector<std::int16_t> s(frames * static_cast<std::size_t>(channels));
   for (std::size_t n = 0; n < frames; ++n)
@@ -51,7 +51,7 @@ WavFile makeWav(std::size_t frames, const std::function<double(std::size_t, int)
       s[n * static_cast<std::size_t>(channels) + static_cast<std::size_t>(ch)] =
           static_cast<std::int16_t>(std::lround(v));
     }
-  return WavFile(channels, rate, std::move(s));
+  return rt::WavData(channels, rate, std::move(s));
 }
 
 // 441 Hz and 2205 Hz repeat every 100 frames, so any multiple of 100 frames
@@ -63,7 +63,7 @@ double tones(std::size_t n, int ch) {
 
 std::vector<std::uint8_t> header(std::uint16_t format, std::uint16_t channels, std::uint32_t rate, std::uint16_t bits,
                                  std::uint32_t dataBytes, std::size_t actualData) {
-  WavFile base(1, 1, {});
+  rt::WavData base(1, 1, {});
   std::vector<std::uint8_t> b = base.encode();  // a valid 44-byte header to patch
   const auto put16 = [&](std::size_t at, std::uint16_t v) {
     b[at] = static_cast<std::uint8_t>(v);
@@ -83,8 +83,8 @@ std::vector<std::uint8_t> header(std::uint16_t format, std::uint16_t channels, s
 }
 
 void wavFormat(Tally& t) {
-  const WavFile original = makeWav(1000, tones);
-  auto back = WavFile::parse(original.encode(), "memory");
+  const rt::WavData original = makeWav(1000, tones);
+  auto back = rt::WavData::parse(original.encode(), "memory");
   t.expect(back && back->samples() == original.samples() && back->channels() == 2 && back->sampleRate() == kRate,
            "wav: encode then parse gives the same samples, channels and rate");
 
@@ -92,14 +92,14 @@ void wavFormat(Tally& t) {
       std::filesystem::temp_directory_path() / ("synth-selftest-" + std::to_string(std::random_device{}()));
   std::filesystem::create_directories(dir);
   const std::string path = (dir / "loop.wav").string();
-  auto written = original.write(path);
-  auto read = WavFile::read(path);
+  auto written = WavWriter::write(original, path);
+  auto read = rt::WavData::read(path);
   t.expect(written && read && read->samples() == original.samples(), "wav: a written file reads back unchanged");
   t.expect(!std::filesystem::exists(path + ".part"), "wav: no temporary file is left behind");
-  auto unwritable = original.write((dir / "missing" / "x.wav").string());
+  auto unwritable = WavWriter::write(original, (dir / "missing" / "x.wav").string());
   t.expect(!unwritable && unwritable.error().find("missing") != std::string::npos,
            "wav: writing into a missing folder is an error naming the path");
-  auto absent = WavFile::read((dir / "absent.wav").string());
+  auto absent = rt::WavData::read((dir / "absent.wav").string());
   t.expect(!absent && absent.error().find("absent.wav") != std::string::npos,
            "wav: reading a missing file is an error naming it");
   std::filesystem::remove_all(dir);
@@ -133,17 +133,17 @@ void wavFormat(Tally& t) {
       {"a partial frame", header(1, 2, kRate, 16, 6, 6)},
   };
   for (const auto& c : cases) {
-    auto r = WavFile::parse(c.bytes, "broken.wav");
+    auto r = rt::WavData::parse(c.bytes, "broken.wav", rt::PartialFrame::Refuse);
     t.expect(!r && r.error().starts_with("broken.wav: "), std::string("wav: refuses ") + c.what + " with a message");
   }
 }
 
 void loopCheck(Tally& t) {
   const std::size_t good = 21 * kRate;  // a multiple of 100 frames
-  const auto passes = [](const WavFile& w) { return LoopCheck::run(w).passed; };
+  const auto passes = [](const rt::WavData& w) { return LoopCheck::run(w).passed; };
   struct Case {
     const char* what;
-    WavFile wav;
+    rt::WavData wav;
     bool passes;
   };
   const std::vector<Case> cases = {

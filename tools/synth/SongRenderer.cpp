@@ -212,7 +212,7 @@ SongRenderer::Rendered SongRenderer::render() const {
     samples[2 * n + 1] = quantise(kept.right(n));
   }
   report.seconds = static_cast<double>(loop) / kSampleRate;
-  return {WavFile(2, static_cast<int>(kSampleRate), std::move(samples)), report};
+  return {rt::WavData(2, static_cast<int>(kSampleRate), std::move(samples)), report};
 }
 
 }  // namespace synth

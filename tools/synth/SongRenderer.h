@@ -6,7 +6,7 @@
 
 #include "Score.h"
 #include "Tempo.h"
-#include "WavFile.h"
+#include "runtime/WavData.h"
 
 namespace synth {
 
@@ -32,7 +32,7 @@ class SongRenderer {
     std::vector<std::pair<std::string, double>> trackRmsDb;
   };
   struct Rendered {
-    WavFile wav;
+    rt::WavData wav;
     Report report;
   };
 

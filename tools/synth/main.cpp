@@ -9,7 +9,7 @@
 #include "Score.h"
 #include "SelfTest.h"
 #include "SongRenderer.h"
-#include "WavFile.h"
+#include "WavWriter.h"
 
 namespace {
 
@@ -25,7 +25,7 @@ int usage() {
   return kUnusable;
 }
 
-int printCheck(const synth::WavFile& wav, const std::string& path) {
+int printCheck(const rt::WavData& wav, const std::string& path) {
   const auto outcome = synth::LoopCheck::run(wav);
   std::printf("%s:\n", path.c_str());
   for (const auto& line : outcome.lines) std::printf("  %s\n", line.c_str());
@@ -34,7 +34,7 @@ int printCheck(const synth::WavFile& wav, const std::string& path) {
 }
 
 int check(const std::string& path) {
-  auto wav = synth::WavFile::read(path);
+  auto wav = rt::WavData::read(path, rt::PartialFrame::Refuse);
   if (!wav) {
     std::fprintf(stderr, "synth: %s\n", wav.error().c_str());
     return kUnusable;
@@ -53,7 +53,7 @@ int render(const std::string& path) {
   std::printf("rendered %.2f s; seam error %.2e of full scale; limiter took up to %.1f dB\n", r.seconds, r.seamError,
               r.limiterReductionDb);
   for (const auto& [name, db] : r.trackRmsDb) std::printf("  %-5s %6.1f dBFS RMS\n", name.c_str(), db);
-  auto written = rendered.wav.write(path);
+  auto written = synth::WavWriter::write(rendered.wav, path);
   if (!written) {
     std::fprintf(stderr, "synth: %s\n", written.error().c_str());
     return kUnusable;

@@ -6,7 +6,6 @@
 #include <span>
 #include <vector>
 
-#include "native/WavFile.h"
 
 namespace platform {
 
@@ -39,9 +38,9 @@ class DeviceLock {
 }  // namespace
 
 SdlAudio::SdlAudio(const std::map<std::string, std::string>& sounds) {
-  std::map<std::string, WavFile> wavs;
+  std::map<std::string, rt::WavData> wavs;
   for (const auto& [name, path] : sounds) {
-    auto wav = WavFile::load(path);
+    auto wav = rt::WavData::read(path);
     if (!wav) {
       std::cerr << "audio: sound " << name << ": " << wav.error() << " (it will play silently)\n";
       continue;
@@ -81,7 +80,7 @@ SdlAudio::~SdlAudio() {
   if (subsystem_) SDL_QuitSubSystem(SDL_INIT_AUDIO);
 }
 
-Mixer::Pcm SdlAudio::convert(const std::string& name, const WavFile& wav, int rate) {
+Mixer::Pcm SdlAudio::convert(const std::string& name, const rt::WavData& wav, int rate) {
   const int inCh = wav.channels();
   const size_t frames = wav.frames();
   const auto& s = wav.samples();

@@ -8,10 +8,9 @@
 
 #include "native/Mixer.h"
 #include "runtime/SoundPlayer.h"
+#include "runtime/WavData.h"
 
 namespace platform {
-
-class WavFile;
 
 // Library sounds through SDL's audio device with our own mixer in the
 // device callback. Sounds are decoded and converted to the device format
@@ -34,7 +33,7 @@ class SdlAudio : public rt::SoundPlayer {
 
  private:
   static void callback(void* self, Uint8* stream, int len);
-  Mixer::Pcm convert(const std::string& name, const WavFile& wav, int rate);
+  Mixer::Pcm convert(const std::string& name, const rt::WavData& wav, int rate);
 
   bool subsystem_ = false;
   SDL_AudioDeviceID device_ = 0;

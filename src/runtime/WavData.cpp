@@ -1,9 +1,9 @@
-#include "native/WavFile.h"
+#include "runtime/WavData.h"
 
 #include <fstream>
 #include <iterator>
 
-namespace platform {
+namespace rt {
 
 namespace {
 
@@ -24,16 +24,16 @@ bool tagIs(const std::uint8_t* p, const char* tag) {
 
 }  // namespace
 
-rt::Result<WavFile> WavFile::load(const std::string& path) {
+Result<WavData> WavData::read(const std::string& path, PartialFrame partial) {
   std::ifstream in(path, std::ios::binary);
-  if (!in) return rt::Error{path + ": cannot open the sound file"};
+  if (!in) return Error{path + ": cannot open the sound file"};
   std::vector<std::uint8_t> bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-  if (in.bad()) return rt::Error{path + ": cannot read the sound file"};
-  return parse(bytes, path);
+  if (in.bad()) return Error{path + ": cannot read the sound file"};
+  return parse(bytes, path, partial);
 }
 
-rt::Result<WavFile> WavFile::parse(std::span<const std::uint8_t> b, std::string_view where) {
-  auto fail = [where](const std::string& what) { return rt::Error{std::string(where) + ": " + what}; };
+Result<WavData> WavData::parse(std::span<const std::uint8_t> b, std::string_view where, PartialFrame partial) {
+  auto fail = [where](const std::string& what) { return Error{std::string(where) + ": " + what}; };
   if (b.size() < 12 || !tagIs(b.data(), "RIFF") || !tagIs(b.data() + 8, "WAVE")) {
     return fail("not a WAV file (no RIFF/WAVE header)");
   }
@@ -59,7 +59,7 @@ rt::Result<WavFile> WavFile::parse(std::span<const std::uint8_t> b, std::string_
       data = b.subspan(body, size);
       haveData = true;
     }
-    pos = body + size + (size & 1);
+    pos = body + size + (size & 1);  // chunks are padded to even sizes
   }
   if (!fmt) return fail("no format chunk");
   if (!haveData) return fail("no data chunk");
@@ -76,15 +76,46 @@ rt::Result<WavFile> WavFile::parse(std::span<const std::uint8_t> b, std::string_
   if (rate == 0 || rate > kMaxRate) return fail("sample rate " + std::to_string(rate));
   if (blockAlign != channels * 2)
     return fail("block size " + std::to_string(blockAlign) + " does not match the channels");
+  if (partial == PartialFrame::Refuse && data.size() % static_cast<size_t>(blockAlign) != 0)
+    return fail("the data chunk ends in a partial frame");
 
-  WavFile w;
-  w.channels_ = channels;
-  w.rate_ = static_cast<int>(rate);
-  // A trailing partial frame is dropped rather than played as half a frame.
   const size_t frames = data.size() / static_cast<size_t>(blockAlign);
-  w.samples_.resize(frames * static_cast<size_t>(channels));
-  for (size_t i = 0; i < w.samples_.size(); ++i) w.samples_[i] = static_cast<std::int16_t>(u16(data.data() + 2 * i));
-  return w;
+  std::vector<std::int16_t> samples(frames * static_cast<size_t>(channels));
+  for (size_t i = 0; i < samples.size(); ++i) samples[i] = static_cast<std::int16_t>(u16(data.data() + 2 * i));
+  return WavData(channels, static_cast<int>(rate), std::move(samples));
 }
 
-}  // namespace platform
+std::vector<std::uint8_t> WavData::encode() const {
+  const auto dataBytes = static_cast<std::uint32_t>(samples_.size() * 2);
+  // Sized once and written in place: growing the vector a byte at a time
+  // from initializer lists is slower and trips GCC's overflow analysis.
+  std::vector<std::uint8_t> out(44 + static_cast<size_t>(dataBytes));
+  std::uint8_t* p = out.data();
+  const auto tag = [&p](const char* t) {
+    for (int i = 0; i < 4; ++i) *p++ = static_cast<std::uint8_t>(t[i]);
+  };
+  const auto put16 = [&p](std::uint16_t v) {
+    *p++ = static_cast<std::uint8_t>(v);
+    *p++ = static_cast<std::uint8_t>(v >> 8);
+  };
+  const auto put32 = [&p](std::uint32_t v) {
+    for (int i = 0; i < 4; ++i) *p++ = static_cast<std::uint8_t>(v >> (8 * i));
+  };
+  tag("RIFF");
+  put32(36 + dataBytes);
+  tag("WAVE");
+  tag("fmt ");
+  put32(16);
+  put16(kPcm);
+  put16(static_cast<std::uint16_t>(channels_));
+  put32(static_cast<std::uint32_t>(rate_));
+  put32(static_cast<std::uint32_t>(rate_ * channels_ * 2));
+  put16(static_cast<std::uint16_t>(channels_ * 2));
+  put16(16);
+  tag("data");
+  put32(dataBytes);
+  for (std::int16_t s : samples_) put16(static_cast<std::uint16_t>(s));
+  return out;
+}
+
+}  // namespace rt

@@ -1,0 +1,147 @@
+#include <gtest/gtest.h>
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "runtime/WavData.h"
+
+namespace {
+
+void put16(std::vector<std::uint8_t>& b, unsigned v) {
+  b.push_back(static_cast<std::uint8_t>(v));
+  b.push_back(static_cast<std::uint8_t>(v >> 8));
+}
+void put32(std::vector<std::uint8_t>& b, std::uint32_t v) {
+  put16(b, v & 0xFFFF);
+  put16(b, v >> 16);
+}
+void tag(std::vector<std::uint8_t>& b, const char* t) { b.insert(b.end(), t, t + 4); }
+
+struct WavSpec {
+  unsigned format = 1, channels = 2, rate = 44100, bits = 16;
+  int blockAlign = -1;
+  std::vector<std::int16_t> samples{1, -1, 1000, -1000};
+  bool fmt = true, data = true;
+  int dataSizeExtra = 0;
+};
+
+std::vector<std::uint8_t> wav(const WavSpec& s) {
+  std::vector<std::uint8_t> b;
+  tag(b, "RIFF");
+  put32(b, 0);
+  tag(b, "WAVE");
+  tag(b, "LIST");  // an unrelated chunk of odd size, padded
+  put32(b, 3);
+  b.insert(b.end(), {'a', 'b', 'c', 0});
+  if (s.fmt) {
+    tag(b, "fmt ");
+    put32(b, 16);
+    put16(b, s.format);
+    put16(b, s.channels);
+    put32(b, s.rate);
+    const unsigned align = s.blockAlign >= 0 ? static_cast<unsigned>(s.blockAlign) : s.channels * s.bits / 8;
+    put32(b, s.rate * align);
+    put16(b, align);
+    put16(b, s.bits);
+  }
+  if (s.data) {
+    tag(b, "data");
+    put32(b, static_cast<std::uint32_t>(s.samples.size() * 2 + s.dataSizeExtra));
+    for (auto v : s.samples) put16(b, static_cast<std::uint16_t>(v));
+  }
+  const auto riff = static_cast<std::uint32_t>(b.size() - 8);
+  for (int i = 0; i < 4; ++i) b[4 + i] = static_cast<std::uint8_t>(riff >> (8 * i));
+  return b;
+}
+
+TEST(WavData, ReadsPcmSamples) {
+  WavSpec s;
+  s.samples = {1, -1, 1000, -1000, 32767, -32768};
+  auto w = rt::WavData::parse(wav(s), "t.wav");
+  ASSERT_TRUE(w) << w.error();
+  EXPECT_EQ(w->channels(), 2);
+  EXPECT_EQ(w->sampleRate(), 44100);
+  EXPECT_EQ(w->frames(), 3u);
+  EXPECT_EQ(w->samples(), s.samples);
+}
+
+TEST(WavData, BadFilesGetAMessageNamingTheFileAndTheFault) {
+  struct Case {
+    const char* what;
+    std::vector<std::uint8_t> bytes;
+    const char* expect;
+  };
+  auto with = [](auto edit) {
+    WavSpec s;
+    edit(s);
+    return wav(s);
+  };
+  std::vector<std::uint8_t> notRiff = wav({});
+  notRiff[0] = 'X';
+  std::vector<std::uint8_t> truncated = wav({});
+  truncated.resize(truncated.size() - 3);
+  const Case cases[] = {
+      {"empty", {}, "not a WAV file"},
+      {"other header", notRiff, "not a WAV file"},
+      {"8-bit", with([](WavSpec& s) { s.bits = 8; }), "8-bit"},
+      {"float", with([](WavSpec& s) {
+         s.format = 3;
+         s.bits = 32;
+       }),
+       "not PCM"},
+      {"no channels", with([](WavSpec& s) { s.channels = 0; }), "0 channels"},
+      {"zero rate", with([](WavSpec& s) { s.rate = 0; }), "sample rate"},
+      {"odd block", with([](WavSpec& s) { s.blockAlign = 3; }), "block size"},
+      {"no fmt", with([](WavSpec& s) { s.fmt = false; }), "no format chunk"},
+      {"no data", with([](WavSpec& s) { s.data = false; }), "no data chunk"},
+      {"data past end", with([](WavSpec& s) { s.dataSizeExtra = 100; }), "past the end"},
+      {"cut short", truncated, "past the end"},
+  };
+  for (const auto& c : cases) {
+    auto w = rt::WavData::parse(c.bytes, "sounds/x.wav");
+    ASSERT_FALSE(w) << c.what;
+    EXPECT_NE(w.error().find("sounds/x.wav: "), std::string::npos) << w.error();
+    EXPECT_NE(w.error().find(c.expect), std::string::npos) << c.what << ": " << w.error();
+  }
+  auto missing = rt::WavData::read("/nonexistent/music.wav");
+  ASSERT_FALSE(missing);
+  EXPECT_NE(missing.error().find("/nonexistent/music.wav"), std::string::npos);
+}
+
+TEST(WavData, APartialFrameAtTheEndIsDroppedOrRefusedAsAsked) {
+  WavSpec s;
+  s.samples = {1, -1, 1000, -1000, 7};  // two and a half stereo frames
+  const std::vector<std::uint8_t> bytes = wav(s);
+  auto dropped = rt::WavData::parse(bytes, "x.wav");
+  ASSERT_TRUE(dropped) << dropped.error();
+  EXPECT_EQ(dropped->frames(), 2u);
+  EXPECT_EQ(dropped->samples(), (std::vector<std::int16_t>{1, -1, 1000, -1000}));
+  auto refused = rt::WavData::parse(bytes, "x.wav", rt::PartialFrame::Refuse);
+  ASSERT_FALSE(refused);
+  EXPECT_NE(refused.error().find("x.wav: "), std::string::npos) << refused.error();
+  EXPECT_NE(refused.error().find("partial frame"), std::string::npos) << refused.error();
+}
+
+TEST(WavData, EncodedFilesReadBackUnchanged) {
+  const struct {
+    int channels, rate;
+    std::vector<std::int16_t> samples;
+  } cases[] = {
+      {2, 44100, {0, -1, 32767, -32768, 12345, -12345}},
+      {1, 22050, {5, 4, 3}},
+      {2, 48000, {}},
+  };
+  for (const auto& c : cases) {
+    const rt::WavData original(c.channels, c.rate, c.samples);
+    const auto bytes = original.encode();
+    EXPECT_EQ(bytes.size(), 44 + 2 * c.samples.size());
+    auto back = rt::WavData::parse(bytes, "memory", rt::PartialFrame::Refuse);
+    ASSERT_TRUE(back) << back.error();
+    EXPECT_EQ(back->channels(), c.channels);
+    EXPECT_EQ(back->sampleRate(), c.rate);
+    EXPECT_EQ(back->samples(), c.samples);
+  }
+}
+
+}  // namespace
