@@ -1,11 +1,12 @@
 #include "links/LinkTable.h"
 
 #include <cassert>
-#include <fstream>
 #include <nlohmann/json.hpp>
 #include <optional>
-#include <sstream>
 
+#include "links/LinkAddress.h"
+#include "runtime/BoundedFile.h"
+#include "runtime/JsonText.h"
 #include "runtime/Runtime.h"
 
 namespace {
@@ -21,6 +22,10 @@ std::optional<LinkTable>& slot() {
   return table;
 }
 
+std::string trackedAddress(const LinkEntry& e, std::string_view domain) {
+  return e.address + "?utm_medium=" + e.medium + "&utm_campaign=" + e.campaign + "&utm_source=" + std::string(domain);
+}
+
 bool isTracked(const std::string& name) {
   for (const char* t : kTracked)
     if (name == t) return true;
@@ -30,23 +35,26 @@ bool isTracked(const std::string& name) {
 }  // namespace
 
 rt::Result<LinkTable> LinkTable::load(const std::string& path) {
-  std::ifstream in(path, std::ios::binary);
-  if (!in) return rt::Error{path + ": cannot be read"};
-  std::ostringstream ss;
-  ss << in.rdbuf();
-  return parse(ss.str(), path);
+  auto body = rt::readBoundedFile(path, rt::kMaxDataFileBytes, path);
+  if (!body) return rt::Error{body.error()};
+  return parse(body.value(), path);
+}
+
+rt::Result<void> LinkTable::checkDomain(std::string_view domain) {
+  if (domain.empty()) return rt::Error{"the domain string is empty"};
+  if (auto f = linkcheck::queryValueFault(domain, linkcheck::kMaxDomain)) return rt::Error{"the domain string " + *f};
+  return {};
 }
 
 rt::Result<LinkTable> LinkTable::parse(std::string_view body, const std::string& where) {
   using json = nlohmann::json;
-  json doc;
-  try {
-    doc = json::parse(body);
-  } catch (const json::parse_error& e) {
-    return rt::Error{where + ": is not valid JSON: " + e.what()};
-  }
+  auto parsed = rt::parseJsonText(body, where, rt::DuplicateKeys::Refuse);
+  if (!parsed) return rt::Error{parsed.error()};
+  const json& doc = parsed.value();
   if (!doc.is_object() || !doc.contains("links") || !doc["links"].is_object())
     return rt::Error{where + ": must be an object with a \"links\" object"};
+  for (const auto& [key, value] : doc.items())
+    if (key != "links") return rt::Error{where + ": \"" + key + "\" is not a part of the link table"};
   const json& links = doc["links"];
   LinkTable table;
   for (const char* name : kEntryNames) {
@@ -55,16 +63,23 @@ rt::Result<LinkTable> LinkTable::parse(std::string_view body, const std::string&
     if (it == links.end()) return rt::Error{w + ": is missing"};
     if (!it->is_object()) return rt::Error{w + ": must be an object"};
     LinkEntry e{name, {}, {}, {}};
-    for (auto [field, target] : {std::pair{"address", &e.address}, {"medium", &e.medium}, {"campaign", &e.campaign}}) {
-      auto f = it->find(field);
-      if (f == it->end()) continue;
-      if (!f->is_string()) return rt::Error{w + ": \"" + field + "\" must be a text"};
-      *target = f->get<std::string>();
+    const std::pair<const char*, std::string*> fields[] = {
+        {"address", &e.address}, {"medium", &e.medium}, {"campaign", &e.campaign}};
+    for (const auto& [field, value] : it->items()) {
+      bool known = false;
+      for (const auto& [f, target] : fields) {
+        if (field != f) continue;
+        known = true;
+        if (!value.is_string()) return rt::Error{w + ": \"" + field + "\" must be a text"};
+        *target = value.get<std::string>();
+      }
+      if (!known) return rt::Error{w + ": \"" + field + "\" is not a field of an entry"};
     }
-    if (e.address.rfind("https://", 0) != 0 && e.address.rfind("http://", 0) != 0)
-      return rt::Error{w + ": \"address\" must be an http or https address"};
-    if (e.address.find_first_of(" \t\r\n") != std::string::npos)
-      return rt::Error{w + ": \"address\" must not hold blanks"};
+    if (e.address.empty()) return rt::Error{w + ": \"address\" is missing"};
+    if (auto f = linkcheck::addressFault(e.address)) return rt::Error{w + ": \"address\" " + *f};
+    for (const auto& [field, value] : {std::pair{"medium", &e.medium}, {"campaign", &e.campaign}})
+      if (auto f = linkcheck::queryValueFault(*value, linkcheck::kMaxAddress))
+        return rt::Error{w + ": \"" + field + "\" " + *f};
     // The tracking query is appended with "?", so a tracked address has none of its own.
     if (isTracked(name) && e.address.find_first_of("?#") != std::string::npos)
       return rt::Error{w + ": a tracked \"address\" must not hold a query or a fragment"};
@@ -72,6 +87,11 @@ rt::Result<LinkTable> LinkTable::parse(std::string_view body, const std::string&
       return rt::Error{w + ": a tracked entry needs \"medium\" and \"campaign\""};
     if (!isTracked(name) && (!e.medium.empty() || !e.campaign.empty()))
       return rt::Error{w + ": an untracked entry has no \"medium\" or \"campaign\""};
+    // The domain string is added when the link opens; leave room for the longest one.
+    const size_t longest = e.tracked() ? trackedAddress(e, "").size() + linkcheck::kMaxDomain : e.address.size();
+    if (longest > linkcheck::kMaxAddress)
+      return rt::Error{w + ": the address with its tracking query may run to " + std::to_string(longest) +
+                       " characters, more than " + std::to_string(linkcheck::kMaxAddress)};
     table.entries_.emplace(name, std::move(e));
   }
   for (const auto& [name, value] : links.items())
@@ -99,6 +119,5 @@ void openLink(rt::Runtime& runtime, std::string_view entry) {
     runtime.openUrl(e->address);
     return;
   }
-  runtime.openUrl(e->address + "?utm_medium=" + e->medium + "&utm_campaign=" + e->campaign +
-                  "&utm_source=" + runtime.domain());
+  runtime.openUrl(trackedAddress(*e, runtime.domain()));
 }

@@ -16,6 +16,8 @@ class LinkTable {
  public:
   static rt::Result<LinkTable> load(const std::string& path);
   static rt::Result<LinkTable> parse(std::string_view json, const std::string& where);
+  // Whether a domain string may go unescaped into the tracking query.
+  static rt::Result<void> checkDomain(std::string_view domain);
   const LinkEntry* find(std::string_view name) const;
 
   // The table the game's link controls open; set once at start-up.

@@ -28,6 +28,8 @@ rt::Result<void> prepareGame(const rt::Library& library) {
   return {};
 }
 
+rt::Result<void> checkDomain(std::string_view domain) { return LinkTable::checkDomain(domain); }
+
 rt::Result<std::shared_ptr<const rt::Library>> loadGame(const std::string& dir, const rt::ClassRegistry& classes) {
   auto lib = rt::Library::load(dir, classes);
   if (!lib) return rt::Error{lib.error()};

@@ -2,6 +2,7 @@
 
 #include <memory>
 #include <string>
+#include <string_view>
 
 #include "runtime/ClassRegistry.h"
 #include "runtime/Library.h"
@@ -11,6 +12,8 @@
 rt::ClassRegistry gameClasses();
 // What the game reads beside the library (the link table); a fault stops start-up.
 rt::Result<void> prepareGame(const rt::Library& library);
+// Whether the front end's domain string may go into the tracking query.
+rt::Result<void> checkDomain(std::string_view domain);
 // Loads and checks a library against `classes`, then prepares the game for
 // it. `classes` must outlive every runtime made from the library.
 rt::Result<std::shared_ptr<const rt::Library>> loadGame(const std::string& dir, const rt::ClassRegistry& classes);

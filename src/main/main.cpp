@@ -1,7 +1,9 @@
+#include <cerrno>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
 #include <iostream>
+#include <limits>
 #include <string>
 #include <vector>
 
@@ -87,7 +89,8 @@ int render(const Loaded& game, const std::string& symbol, int frame, const std::
 
 }  // namespace
 
-int main(int argc, char** argv) {
+namespace {
+int run(int argc, char** argv) {
   std::vector<std::string> args(argv + 1, argv + argc);
   std::string mode = "play", assets = MAKEOVER_DEFAULT_ASSETS;
   platform::HeadlessOptions headless;
@@ -138,11 +141,32 @@ int main(int argc, char** argv) {
   if (mode == "render") {
     if (positional.size() != 3) return usage("--render needs SYMBOL FRAME FILE");
     char* end = nullptr;
+    errno = 0;
     const long frame = std::strtol(positional[1].c_str(), &end, 10);
-    if (*end || frame < 1) return usage("FRAME must be a whole number from 1");
+    // Past the int range the frame would wrap onto another one.
+    if (*end || positional[1].empty() || errno == ERANGE || frame < 1 || frame > std::numeric_limits<int>::max())
+      return usage("FRAME must be a whole number from 1 to " + std::to_string(std::numeric_limits<int>::max()));
     return render(game, positional[0], static_cast<int>(frame), positional[2], scale);
   }
-  if (mode == "headless") return platform::runHeadless(game.library, game.classes, headless);
+  if (mode == "headless") {
+    if (auto domain = checkDomain(headless.domain); !domain) return usage("--domain: " + domain.error());
+    return platform::runHeadless(game.library, game.classes, headless);
+  }
   if (!positional.empty()) return usage("unexpected argument " + positional[0]);
   return platform::runNative(game.library, game.classes, platform::NativeOptions{});
+}
+
+}  // namespace
+
+// The game's code asserts what it relies on; anything thrown past that
+// (a full disk, memory running out) still ends with a message, not an abort.
+int main(int argc, char** argv) {
+  try {
+    return run(argc, argv);
+  } catch (const std::exception& e) {
+    std::cerr << "makeover: stopped by an unexpected fault: " << e.what() << "\n";
+  } catch (...) {
+    std::cerr << "makeover: stopped by an unexpected fault\n";
+  }
+  return 70;
 }

@@ -3,20 +3,30 @@
 #include <algorithm>
 #include <cmath>
 #include <filesystem>
-#include <fstream>
 #include <functional>
 #include <nlohmann/json.hpp>
 #include <set>
-#include <sstream>
 
+#include "runtime/BoundedFile.h"
 #include "runtime/ClassRegistry.h"
 #include "runtime/FontOutliner.h"
+#include "runtime/JsonText.h"
 
 namespace rt {
 namespace {
 
 namespace fs = std::filesystem;
 using json = nlohmann::json;
+
+// Deeper chains of clips in clips than any art needs; building follows the
+// chain recursively, so the limit also bounds the stack that building takes.
+constexpr int kMaxNesting = 64;
+// Element-frames of one clip: a layer count times a frame count that large
+// would take gigabytes to index.
+constexpr size_t kMaxClipPresence = size_t{1} << 22;
+constexpr int kMaxFrames = 100000;
+// Pictures and screenshots are cut to this size too.
+constexpr int kMaxStageSide = 4096;
 
 // A fault found while reading; caught at the loader's boundary and turned
 // into the Result's message.
@@ -64,6 +74,15 @@ bool boolean(const json& obj, const char* key, bool def, const std::string& wher
   if (it == obj.end()) return def;
   if (!it->is_boolean()) fault(where, std::string("\"") + key + "\" must be true or false, not " + describe(*it));
   return it->get<bool>();
+}
+
+// A whole number from lo to hi, checked before it is narrowed.
+int whole(const json& obj, const char* key, int def, int lo, int hi, const std::string& where) {
+  const double v = number(obj, key, def, where);
+  if (v != std::floor(v) || v < lo || v > hi)
+    fault(where, std::string("\"") + key + "\" must be a whole number from " + std::to_string(lo) + " to " +
+                     std::to_string(hi));
+  return static_cast<int>(v);
 }
 
 const json& object(const json& obj, const char* key, const std::string& where) {
@@ -300,19 +319,18 @@ class SymbolParser {
     c.name = name;
     c.file = file;
     c.cls = text(j, "class", "", where);
-    const double frames = number(j, "frames", 1, where);
-    if (frames < 1 || frames != std::floor(frames) || frames > 100000)
-      fault(where, "\"frames\" must be a whole number from 1");
-    c.frames = static_cast<int>(frames);
+    c.frames = whole(j, "frames", 1, 1, kMaxFrames, where);
     c.loop = boolean(j, "loop", true, where);
     c.autoplay = boolean(j, "autoplay", true, where);
     c.stopOn.assign(static_cast<size_t>(c.frames), false);
     if (auto so = j.find("stopOn"); so != j.end()) {
       if (!so->is_array()) fault(where, "\"stopOn\" must be a list of frame numbers");
       for (const auto& f : *so) {
-        if (!f.is_number_integer() || f.get<int>() < 1 || f.get<int>() > c.frames)
+        // Read as a number first: a frame past the int range must not wrap onto a real one.
+        const double v = f.is_number() ? f.get<double>() : 0;
+        if (!f.is_number() || v != std::floor(v) || v < 1 || v > c.frames)
           fault(where, "\"stopOn\" must hold whole frame numbers from 1 to " + std::to_string(c.frames));
-        c.stopOn[static_cast<size_t>(f.get<int>() - 1)] = true;
+        c.stopOn[static_cast<size_t>(v) - 1] = true;
       }
     }
     c.present.assign(static_cast<size_t>(c.frames), {});
@@ -333,6 +351,11 @@ class SymbolParser {
     std::stable_sort(c.spans.begin(), c.spans.end(), [](const Span& a, const Span& b) {
       return a.layer != b.layer ? a.layer < b.layer : a.first < b.first;
     });
+    size_t presence = 0;
+    for (const Span& s : c.spans) presence += static_cast<size_t>(s.last - s.first + 1);
+    if (presence > kMaxClipPresence)
+      fault(where, "holds " + std::to_string(presence) + " element-frames, more than the " +
+                       std::to_string(kMaxClipPresence) + " a clip may hold");
     for (size_t i = 0; i < c.spans.size(); ++i)
       for (int f = c.spans[i].first; f <= c.spans[i].last; ++f)
         c.present[static_cast<size_t>(f - 1)].push_back(static_cast<int>(i));
@@ -398,20 +421,17 @@ class SymbolParser {
 
 namespace {
 
+// The messages of these two already start with `where`.
 std::string readFile(const fs::path& p, const std::string& where) {
-  std::ifstream in(p, std::ios::binary);
-  if (!in) fault(where, "cannot be read");
-  std::ostringstream ss;
-  ss << in.rdbuf();
-  return ss.str();
+  auto body = readBoundedFile(p, kMaxDataFileBytes, where);
+  if (!body) throw LoadFault{body.error()};
+  return std::move(body.value());
 }
 
 json parseJson(const std::string& body, const std::string& where) {
-  try {
-    return json::parse(body);
-  } catch (const json::parse_error& e) {
-    fault(where, std::string("is not valid JSON: ") + e.what());
-  }
+  auto doc = parseJsonText(body, where);
+  if (!doc) throw LoadFault{doc.error()};
+  return std::move(doc.value());
 }
 
 std::string fontPath(const fs::path& dir, const std::string& file) {
@@ -465,11 +485,10 @@ Result<std::shared_ptr<const Library>> LibraryLoader::load() {
     const json manifest = parseJson(readFile(dir / "library.json", mw), mw);
     if (!manifest.is_object()) fault(mw, "must be an object");
     const json& stage = object(manifest, "stage", mw);
-    lib->width_ = static_cast<int>(number(stage, "width", 800, mw + ": stage"));
-    lib->height_ = static_cast<int>(number(stage, "height", 600, mw + ": stage"));
+    lib->width_ = whole(stage, "width", 800, 1, kMaxStageSide, mw + ": stage");
+    lib->height_ = whole(stage, "height", 600, 1, kMaxStageSide, mw + ": stage");
     lib->fps_ = number(stage, "fps", 30, mw + ": stage");
-    if (lib->width_ < 1 || lib->height_ < 1 || lib->fps_ <= 0 || lib->fps_ > 240)
-      fault(mw + ": stage", "width, height and fps must be positive (fps at most 240)");
+    if (lib->fps_ <= 0 || lib->fps_ > 240) fault(mw + ": stage", "\"fps\" must be positive and at most 240");
     lib->background_ = parseColor(text(stage, "color", "#FFFFFF", mw + ": stage"), mw + ": stage");
     lib->root_ = text(manifest, "root", "", mw);
     if (lib->root_.empty()) fault(mw, "\"root\" names no symbol");
@@ -505,7 +524,7 @@ Result<std::shared_ptr<const Library>> LibraryLoader::load() {
     for (const auto& f : *fit) {
       if (!f.is_string()) fault(mw, "\"files\" must hold file names");
       const std::string file = f.get<std::string>();
-      const json doc = parseJson(readFile(dir / file, file), file);
+      const json doc = parseJson(readFile(dir / file, mw + ": files: " + file), file);
       if (!doc.is_object() || !doc.contains("symbols") || !doc["symbols"].is_object())
         fault(file, "must be an object with a \"symbols\" object");
       for (const auto& [name, sym] : doc["symbols"].items()) parser.parseSymbol(name, sym, file);
@@ -514,23 +533,45 @@ Result<std::shared_ptr<const Library>> LibraryLoader::load() {
     for (const auto& r : parser.refs())
       if (!lib->find(r.symbol)) fault(r.where, "names symbol \"" + r.symbol + "\", which the library does not have");
 
-    // A clip that shows itself, directly or further down, would never finish building.
-    std::map<std::string, int> state;
-    std::function<void(const std::string&)> visit = [&](const std::string& name) {
-      int& st = state[name];
-      if (st == 2) return;
+    // A clip that shows itself, directly or further down, would never finish
+    // building, and one nested too deeply would exhaust the stack doing it.
+    // height[name]: the levels of symbols below and including name, once known.
+    // The walk stops at the nesting limit, so it cannot exhaust the stack itself.
+    std::map<std::string, int> height;
+    std::vector<std::string> chain;
+    std::function<int(const std::string&)> visit = [&](const std::string& name) -> int {
+      if (auto known = height.find(name); known != height.end()) {
+        if (known->second == 0) {
+          const Symbol* sym = lib->find(name);
+          fault(std::visit([](const auto& s) { return s.file; }, *sym) + ": symbol " + name, "contains itself");
+        }
+        return known->second;
+      }
       const Symbol* sym = lib->find(name);
-      std::string file = std::visit([](const auto& s) { return s.file; }, *sym);
-      if (st == 1) fault(file + ": symbol " + name, "contains itself");
-      st = 1;
+      if (static_cast<int>(chain.size()) >= kMaxNesting) {
+        const std::string& top = chain.front();
+        const Symbol* topSym = lib->find(top);
+        fault(std::visit([](const auto& s) { return s.file; }, *topSym) + ": symbol " + top,
+              "nests symbols more than " + std::to_string(kMaxNesting) + " levels deep (through " + chain.back() +
+                  " and " + name + ")");
+      }
+      height[name] = 0;
+      chain.push_back(name);
+      int below = 0;
       if (const auto* c = std::get_if<ClipSymbol>(sym)) {
         for (const auto& s : c->spans)
-          if (!s.content.symbol.empty()) visit(s.content.symbol);
+          if (!s.content.symbol.empty()) below = std::max(below, visit(s.content.symbol));
       } else if (const auto* b = std::get_if<ButtonSymbol>(sym)) {
         for (const Content* look : {&b->up, &b->over, &b->down, &b->hit})
-          if (!look->symbol.empty()) visit(look->symbol);
+          if (!look->symbol.empty()) below = std::max(below, visit(look->symbol));
       }
-      state[name] = 2;
+      chain.pop_back();
+      if (below + 1 > kMaxNesting)
+        fault(std::visit([](const auto& s) { return s.file; }, *sym) + ": symbol " + name,
+              "nests symbols " + std::to_string(below + 1) + " levels deep, more than the " +
+                  std::to_string(kMaxNesting) + " allowed");
+      height[name] = below + 1;
+      return below + 1;
     };
     for (const auto& [name, sym] : lib->symbols_) visit(name);
 

@@ -144,25 +144,28 @@ TEST(Links, AMalformedOrIncompleteTableIsRefusedNamingTheEntry) {
     std::string body;
     std::string message;
   };
-  auto table = [](const std::string& override) {
+  // The complete table with the entry `name` given as `entry` instead (or added).
+  auto table = [](const std::string& name = "", const std::string& entry = "") {
     std::string body = R"({"links": {)";
     const char* names[] = {"privacyPolicy", "moreGames", "placeholder", "gallery1", "gallery2", "gallery3",
                            "gallery4",      "gallery5",  "gallery6",    "gallery7", "gallery8"};
-    for (const char* n : names) body += std::string("\"") + n + R"(": {"address": "https://a.example/)" + n + "\"},";
+    for (const char* n : names)
+      if (n != name) body += std::string("\"") + n + R"(": {"address": "https://a.example/)" + n + "\"},";
     for (int i = 1; i <= 4; ++i)
-      body +=
-          "\"sibling" + std::to_string(i) + R"(": {"address": "https://s.example", "medium": "m_c", "campaign": "c"},)";
-    body += override;
+      if ("sibling" + std::to_string(i) != name)
+        body += "\"sibling" + std::to_string(i) +
+                R"(": {"address": "https://s.example", "medium": "m_c", "campaign": "c"},)";
+    if (!name.empty()) body += "\"" + name + "\": " + entry;
     if (body.back() == ',') body.pop_back();
     return body + "}}";
   };
   const std::vector<Case> cases = {
       {"not JSON", "{", "links.json: is not valid JSON"},
-      {"complete", table(""), ""},
-      {"unknown entry", table(R"("sibling5": {"address": "https://x.example"})"), "entry sibling5: is not an entry"},
-      {"not http", table(R"("gallery1": {"address": "file:///etc/passwd"})"),
+      {"complete", table(), ""},
+      {"unknown entry", table("sibling5", R"({"address": "https://x.example"})"), "entry sibling5: is not an entry"},
+      {"not http", table("gallery1", R"({"address": "file:///etc/passwd"})"),
        "entry gallery1: \"address\" must be an http"},
-      {"tracked without medium", table(R"("sibling2": {"address": "https://x.example"})"),
+      {"tracked without medium", table("sibling2", R"({"address": "https://x.example"})"),
        "entry sibling2: a tracked entry needs"},
   };
   for (const auto& c : cases) {

@@ -1,0 +1,119 @@
+#include "runtime/JsonText.h"
+
+#include <set>
+#include <string>
+#include <vector>
+
+namespace rt {
+
+namespace {
+
+using json = nlohmann::json;
+
+struct DuplicateKey {
+  std::string key;
+};
+
+// Where the parser stands. Kept only while a faulty text is parsed a second
+// time, so the good path pays nothing for it, or when names given twice
+// must be found, which nlohmann's parser lets pass.
+class FieldTracker {
+ public:
+  explicit FieldTracker(DuplicateKeys duplicates) : duplicates_(duplicates) {}
+
+  bool operator()(int, json::parse_event_t event, json& parsed) {
+    switch (event) {
+      case json::parse_event_t::object_start:
+      case json::parse_event_t::array_start:
+        stack_.push_back({event == json::parse_event_t::array_start, {}, 0, {}});
+        break;
+      case json::parse_event_t::key:
+        if (!stack_.empty() && parsed.is_string()) {
+          Level& l = stack_.back();
+          l.key = parsed.get<std::string>();
+          if (duplicates_ == DuplicateKeys::Refuse && !l.seen.insert(l.key).second) throw DuplicateKey{l.key};
+        }
+        break;
+      case json::parse_event_t::object_end:
+      case json::parse_event_t::array_end:
+        if (!stack_.empty()) stack_.pop_back();
+        stepOver();
+        break;
+      case json::parse_event_t::value:
+        stepOver();
+        break;
+    }
+    return true;
+  }
+
+  std::string path() const {
+    std::string out;
+    for (const Level& l : stack_) {
+      if (l.array) {
+        out += "[" + std::to_string(l.index) + "]";
+      } else if (!l.key.empty()) {
+        if (!out.empty()) out += '.';
+        out += l.key;
+      }
+    }
+    return out;
+  }
+
+ private:
+  struct Level {
+    bool array;
+    std::string key;
+    size_t index;
+    std::set<std::string> seen;
+  };
+  void stepOver() {
+    if (!stack_.empty() && stack_.back().array) ++stack_.back().index;
+  }
+  DuplicateKeys duplicates_;
+  std::vector<Level> stack_;
+};
+
+// nlohmann's messages start with "[json.exception.parse_error.101] ".
+std::string plain(const char* what) {
+  std::string s(what);
+  if (!s.empty() && s[0] == '[') {
+    const auto end = s.find("] ");
+    if (end != std::string::npos) s.erase(0, end + 2);
+  }
+  return s;
+}
+
+}  // namespace
+
+Result<json> parseJsonText(std::string_view body, std::string_view where, DuplicateKeys duplicates) {
+  const auto place = [&](const FieldTracker& tracker, const char* fault) {
+    const std::string at = tracker.path();
+    return std::string(where) + ": " + fault + (at.empty() ? std::string() : " at " + at);
+  };
+  if (duplicates == DuplicateKeys::Refuse) {
+    FieldTracker tracker(duplicates);
+    try {
+      json doc = json::parse(body, std::ref(tracker));
+      return doc;
+    } catch (const DuplicateKey&) {
+      return Error{place(tracker, "names a field twice")};
+    } catch (const json::exception&) {
+      // Reported below, as for any faulty text.
+    }
+  }
+  try {
+    return json::parse(body);
+  } catch (const json::exception& first) {
+    FieldTracker tracker(DuplicateKeys::LastWins);
+    std::string message = plain(first.what());
+    try {
+      [[maybe_unused]] const json partial = json::parse(body, std::ref(tracker));
+    } catch (const json::exception& again) {
+      message = plain(again.what());
+    }
+    const bool overflow = dynamic_cast<const json::out_of_range*>(&first) != nullptr;
+    return Error{place(tracker, overflow ? "holds a number that fits no field" : "is not valid JSON") + ": " + message};
+  }
+}
+
+}  // namespace rt
