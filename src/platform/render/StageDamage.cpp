@@ -1,6 +1,6 @@
 #include "render/StageDamage.h"
 
-#include <bit>
+#include <cstring>
 
 #include "runtime/Button.h"
 #include "runtime/Clip.h"
@@ -18,6 +18,13 @@ constexpr size_t kMaxRects = 16;
 std::uint64_t mix(std::uint64_t h, std::uint64_t v) {
   h ^= v + 0x9E3779B97F4A7C15ull + (h << 6) + (h >> 2);
   return h;
+}
+
+// std::bit_cast is missing from the libc++ the browser toolchain ships.
+std::uint64_t bits(double v) {
+  std::uint64_t out;
+  std::memcpy(&out, &v, sizeof out);
+  return out;
 }
 
 bool overlapsOrTouches(const rt::Rect& a, const rt::Rect& b) { return a.intersects(b); }
@@ -38,11 +45,11 @@ void StageDamage::walk(const rt::DisplayObject& node, const rt::Matrix& parent, 
   const double a = alpha * node.alpha();
   std::uint64_t rv = reveal;
   if (r.mode != rt::RevealMode::None && r.amount < 1) {
-    rv = mix(mix(rv, static_cast<std::uint64_t>(r.mode) + 1), std::bit_cast<std::uint64_t>(r.amount));
+    rv = mix(mix(rv, static_cast<std::uint64_t>(r.mode) + 1), bits(r.amount));
     rv = mix(rv, reinterpret_cast<std::uintptr_t>(&node));
     // The cut follows the node's content, which its other children move.
     const rt::Rect cut = node.ownBounds();
-    for (double v : {cut.left, cut.top, cut.right, cut.bottom}) rv = mix(rv, std::bit_cast<std::uint64_t>(v));
+    for (double v : {cut.left, cut.top, cut.right, cut.bottom}) rv = mix(rv, bits(v));
   }
   if (const auto* clip = dynamic_cast<const rt::Clip*>(&node)) {
     for (const auto& child : clip->children()) walk(*child, m, a, rv);

@@ -1,0 +1,39 @@
+# The browser front end: src/platform/web compiled with emscripten, plus the
+# painter-independent damage and letterbox code of the native renderer, and a
+# static folder build/web that any file server can serve.
+file(GLOB web_srcs CONFIGURE_DEPENDS "${MAKEOVER_FOLDER_web}/*.cpp")
+# The page's imports (Js.cpp) hold no code the linker would pull out of an
+# archive, so they go straight into the executable.
+list(REMOVE_ITEM web_srcs "${MAKEOVER_FOLDER_web}/WebMain.cpp" "${MAKEOVER_FOLDER_web}/Js.cpp")
+add_library(web STATIC ${web_srcs} "${MAKEOVER_FOLDER_render}/StageDamage.cpp" "${MAKEOVER_FOLDER_render}/Letterbox.cpp")
+makeover_include_root(web web render runtime)
+target_include_directories(web PUBLIC "${MAKEOVER_INCLUDE_ROOTS}/web")
+target_link_libraries(web PUBLIC runtime)
+
+add_executable(makeover_web "${MAKEOVER_FOLDER_web}/WebMain.cpp" "${MAKEOVER_FOLDER_web}/Js.cpp")
+makeover_include_root(makeover_web main web render runtime)
+target_include_directories(makeover_web PRIVATE "${MAKEOVER_INCLUDE_ROOTS}/makeover_web")
+target_link_libraries(makeover_web PRIVATE web game)
+set_target_properties(makeover_web PROPERTIES OUTPUT_NAME makeover SUFFIX ".js"
+                      RUNTIME_OUTPUT_DIRECTORY "${CMAKE_BINARY_DIR}/wasm")
+target_link_options(makeover_web PRIVATE
+  -fexceptions
+  -sMODULARIZE=1 -sEXPORT_NAME=createMakeover -sENVIRONMENT=web
+  -sALLOW_MEMORY_GROWTH=1 -sINITIAL_MEMORY=33554432 -sFILESYSTEM=1 -sFORCE_FILESYSTEM=1
+  -sEXPORTED_FUNCTIONS=_main,_web_start,_web_pointer,_web_frame,_web_saved,_web_invalidate
+  -sEXPORTED_RUNTIME_METHODS=FS,ccall,UTF8ToString)
+
+find_program(MAKEOVER_NODE node REQUIRED)
+set(MAKEOVER_WEB_OUT "${CMAKE_SOURCE_DIR}/build/web" CACHE PATH "The static folder of the browser build")
+file(GLOB_RECURSE web_page CONFIGURE_DEPENDS "${MAKEOVER_FOLDER_web}/page/*")
+file(GLOB web_assets CONFIGURE_DEPENDS "${MAKEOVER_ASSETS_DIR}/*.json" "${MAKEOVER_ASSETS_DIR}/sounds/*")
+add_custom_command(
+  OUTPUT "${CMAKE_BINARY_DIR}/web-packed.stamp"
+  COMMAND "${MAKEOVER_NODE}" "${MAKEOVER_FOLDER_web}/pack.mjs" --wasm "${CMAKE_BINARY_DIR}/wasm"
+          --assets "${MAKEOVER_ASSETS_DIR}" --page "${MAKEOVER_FOLDER_web}/page" --cache "${CMAKE_BINARY_DIR}/pack-cache"
+          --out "${MAKEOVER_WEB_OUT}"
+  COMMAND "${CMAKE_COMMAND}" -E touch "${CMAKE_BINARY_DIR}/web-packed.stamp"
+  DEPENDS makeover_web "${MAKEOVER_FOLDER_web}/pack.mjs" ${web_page} ${web_assets}
+  COMMENT "Packing the browser build into ${MAKEOVER_WEB_OUT}"
+  VERBATIM)
+add_custom_target(web_package ALL DEPENDS "${CMAKE_BINARY_DIR}/web-packed.stamp")

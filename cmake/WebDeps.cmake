@@ -1,0 +1,24 @@
+# The C libraries of the browser build, compiled from Debian's source
+# packages by scripts/web-deps.sh (once; later runs find them built).
+set(MAKEOVER_WEB_DEPS "${CMAKE_SOURCE_DIR}/build/web-deps/prefix" CACHE PATH "Where scripts/web-deps.sh installs")
+if(NOT EXISTS "${MAKEOVER_WEB_DEPS}/lib/libfreetype.a")
+  message(STATUS "Building the C libraries for the browser (scripts/web-deps.sh)")
+  execute_process(COMMAND bash "${CMAKE_SOURCE_DIR}/scripts/web-deps.sh" RESULT_VARIABLE deps_status)
+  if(NOT deps_status EQUAL 0 OR NOT EXISTS "${MAKEOVER_WEB_DEPS}/lib/libfreetype.a")
+    message(FATAL_ERROR "The browser build needs FreeType compiled for WebAssembly; scripts/web-deps.sh failed "
+                        "(scripts/setup-web.sh installs what it needs)")
+  endif()
+endif()
+
+add_library(PkgConfig::FREETYPE STATIC IMPORTED)
+set_target_properties(PkgConfig::FREETYPE PROPERTIES
+  IMPORTED_LOCATION "${MAKEOVER_WEB_DEPS}/lib/libfreetype.a"
+  INTERFACE_INCLUDE_DIRECTORIES "${MAKEOVER_WEB_DEPS}/include/freetype2")
+add_library(nlohmann_json::nlohmann_json INTERFACE IMPORTED)
+set_target_properties(nlohmann_json::nlohmann_json PROPERTIES
+  INTERFACE_INCLUDE_DIRECTORIES "${MAKEOVER_WEB_DEPS}/include")
+
+# The loaders report a broken library by throwing inside themselves; only they
+# pay for catching, the hot paths stay free of the invoke trampolines.
+set_source_files_properties("${CMAKE_SOURCE_DIR}/src/runtime/LibraryLoader.cpp" "${CMAKE_SOURCE_DIR}/src/links/LinkTable.cpp"
+  DIRECTORY "${CMAKE_SOURCE_DIR}" PROPERTIES COMPILE_OPTIONS "-fexceptions")

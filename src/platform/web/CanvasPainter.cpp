@@ -1,0 +1,152 @@
+#include "web/CanvasPainter.h"
+
+#include <algorithm>
+#include <cassert>
+#include <cmath>
+
+#include "runtime/Graphic.h"
+#include "web/Js.h"
+
+namespace web {
+
+namespace {
+
+bool finite(const rt::Matrix& m) {
+  return std::isfinite(m.a) && std::isfinite(m.b) && std::isfinite(m.c) && std::isfinite(m.d) && std::isfinite(m.tx) &&
+         std::isfinite(m.ty);
+}
+
+bool finite(rt::Point p) { return std::isfinite(p.x) && std::isfinite(p.y); }
+
+double clamp01(double v) { return std::isfinite(v) ? std::clamp(v, 0.0, 1.0) : 0.0; }
+
+int capCode(rt::LineCap cap) {
+  switch (cap) {
+    case rt::LineCap::Butt:
+      return 0;
+    case rt::LineCap::Square:
+      return 2;
+    case rt::LineCap::Round:
+      break;
+  }
+  return 1;
+}
+
+int joinCode(rt::LineJoin join) {
+  switch (join) {
+    case rt::LineJoin::Miter:
+      return 0;
+    case rt::LineJoin::Bevel:
+      return 2;
+    case rt::LineJoin::Round:
+      break;
+  }
+  return 1;
+}
+
+bool strokes(const rt::StrokeStyle& s) { return s.width > 0 && std::isfinite(s.width); }
+
+}  // namespace
+
+CanvasPainter::CanvasPainter(int canvas, CanvasPathCache& cache) : canvas_(canvas), cache_(cache) {}
+
+CanvasPainter::~CanvasPainter() { assert(stack_.empty() && "save without restore"); }
+
+void CanvasPainter::save() {
+  stack_.push_back(state_);
+  mo_ctx_save(canvas_);
+}
+
+void CanvasPainter::restore() {
+  assert(!stack_.empty() && "restore without save");
+  if (stack_.empty()) return;
+  state_ = stack_.back();
+  stack_.pop_back();
+  mo_ctx_restore(canvas_);
+}
+
+void CanvasPainter::transform(const rt::Matrix& m) {
+  if (state_.hidden) return;
+  if (!finite(m) || !m.invertible()) {
+    state_.hidden = true;
+    return;
+  }
+  mo_ctx_transform(canvas_, m.a, m.b, m.c, m.d, m.tx, m.ty);
+}
+
+void CanvasPainter::multiplyAlpha(double alpha) {
+  const double a = clamp01(alpha);
+  state_.alpha *= a;
+  if (a != 1) mo_ctx_alpha(canvas_, a);
+}
+
+void CanvasPainter::clip(const rt::Path& path) {
+  if (state_.hidden) return;
+  mo_ctx_clip_path(canvas_, cache_.handle(path));
+}
+
+bool CanvasPainter::setStyle(const rt::Paint& paint, Target target) {
+  const int which = static_cast<int>(target);
+  auto stops = [this](const std::vector<rt::GradientStop>& from) {
+    stops_.clear();
+    for (const auto& s : from)
+      stops_.insert(stops_.end(),
+                    {clamp01(s.offset), clamp01(s.color.r), clamp01(s.color.g), clamp01(s.color.b), clamp01(s.color.a)});
+    return static_cast<int>(from.size());
+  };
+  if (const auto* c = std::get_if<rt::Color>(&paint)) {
+    if (clamp01(c->a) <= 0) return false;
+    mo_ctx_color(canvas_, which, clamp01(c->r), clamp01(c->g), clamp01(c->b), clamp01(c->a));
+    return true;
+  }
+  if (const auto* g = std::get_if<rt::LinearGradient>(&paint)) {
+    if (g->stops.empty() || !finite(g->from) || !finite(g->to)) return false;
+    const int n = stops(g->stops);
+    mo_ctx_linear(canvas_, which, g->from.x, g->from.y, g->to.x, g->to.y, stops_.data(), n);
+    return true;
+  }
+  const auto& g = std::get<rt::RadialGradient>(paint);
+  if (g.stops.empty() || !finite(g.center)) return false;
+  if (!(g.radius > 0) || !std::isfinite(g.radius)) {
+    // A gradient with no extent is its outermost colour everywhere.
+    const rt::Color& c = g.stops.back().color;
+    if (clamp01(c.a) <= 0) return false;
+    mo_ctx_color(canvas_, which, clamp01(c.r), clamp01(c.g), clamp01(c.b), clamp01(c.a));
+    return true;
+  }
+  const int n = stops(g.stops);
+  mo_ctx_radial(canvas_, which, g.center.x, g.center.y, g.radius, stops_.data(), n);
+  return true;
+}
+
+void CanvasPainter::fillWith(int path, rt::FillRule rule) {
+  mo_ctx_fill(canvas_, path, rule == rt::FillRule::EvenOdd ? 1 : 0);
+}
+
+void CanvasPainter::strokeWith(int path, const rt::StrokeStyle& style) {
+  mo_ctx_stroke(canvas_, path, style.width, capCode(style.cap), joinCode(style.join));
+}
+
+void CanvasPainter::fill(const rt::Path& path, const rt::Paint& paint, rt::FillRule rule) {
+  if (!drawing() || path.empty() || !setStyle(paint, Target::Fill)) return;
+  fillWith(cache_.handle(path), rule);
+}
+
+void CanvasPainter::stroke(const rt::Path& path, const rt::Paint& paint, const rt::StrokeStyle& style) {
+  if (!drawing() || path.empty() || !strokes(style) || !setStyle(paint, Target::Stroke)) return;
+  strokeWith(cache_.handle(path), style);
+}
+
+void CanvasPainter::drawGraphic(const rt::Graphic& g) {
+  if (!drawing()) return;
+  for (const auto& it : g.items()) {
+    if (it.path.empty()) continue;
+    const bool stroked = it.stroke && strokes(it.strokeStyle);
+    if (!it.fill && !stroked) continue;
+    const int path = cache_.handle(it.path);
+    if (it.fill && setStyle(*it.fill, Target::Fill)) fillWith(path, it.rule);
+    if (stroked && setStyle(*it.stroke, Target::Stroke)) strokeWith(path, it.strokeStyle);
+  }
+}
+
+}  // namespace web

@@ -1,0 +1,54 @@
+#pragma once
+
+#include <vector>
+
+#include "runtime/Painter.h"
+#include "web/CanvasPathCache.h"
+
+namespace web {
+
+// Paints the display tree onto one of the page's Canvas 2D contexts, with
+// the same outlines, gradients, clips and opacity as the cairo painter.
+//
+// Opacity goes into the context's global alpha, which, like the cairo
+// painter's multiplied colours, fades each outline on its own rather than
+// compositing a faded node through an offscreen group.
+class CanvasPainter : public rt::Painter {
+ public:
+  CanvasPainter(int canvas, CanvasPathCache& cache);
+  ~CanvasPainter() override;
+  CanvasPainter(const CanvasPainter&) = delete;
+  CanvasPainter& operator=(const CanvasPainter&) = delete;
+
+  void save() override;
+  void restore() override;
+  void transform(const rt::Matrix& m) override;
+  void clip(const rt::Path& path) override;
+  void fill(const rt::Path& path, const rt::Paint& paint, rt::FillRule rule) override;
+  void stroke(const rt::Path& path, const rt::Paint& paint, const rt::StrokeStyle& style) override;
+  void multiplyAlpha(double alpha) override;
+  void drawGraphic(const rt::Graphic& g) override;
+
+ private:
+  struct State {
+    double alpha = 1;
+    // Set under a transform that collapses everything to nothing (a zero
+    // scale): the canvas would silently stop drawing until restored anyway,
+    // and skipping saves the crossings into the page.
+    bool hidden = false;
+  };
+  bool drawing() const { return !state_.hidden && state_.alpha > 0; }
+  enum class Target { Fill = 0, Stroke = 1 };
+  // False when the paint would draw nothing.
+  bool setStyle(const rt::Paint& paint, Target target);
+  void fillWith(int path, rt::FillRule rule);
+  void strokeWith(int path, const rt::StrokeStyle& style);
+
+  int canvas_;
+  CanvasPathCache& cache_;
+  State state_;
+  std::vector<State> stack_;
+  std::vector<double> stops_;
+};
+
+}  // namespace web

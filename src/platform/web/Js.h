@@ -1,0 +1,43 @@
+#pragma once
+
+#include <cstdint>
+
+// What the page (page/web.js, as Module.web) does for the WebAssembly side.
+// A canvas is named by a small number: kStageCanvas is the one on the page,
+// kOffscreenCanvas the one pictures are rendered into.
+namespace web {
+constexpr int kStageCanvas = 0;
+constexpr int kOffscreenCanvas = 1;
+}  // namespace web
+
+extern "C" {
+void mo_ctx_save(int canvas);
+void mo_ctx_restore(int canvas);
+void mo_ctx_transform(int canvas, double a, double b, double c, double d, double e, double f);
+void mo_ctx_set_transform(int canvas, double a, double b, double c, double d, double e, double f);
+void mo_ctx_alpha(int canvas, double alpha);
+void mo_ctx_clip_rect(int canvas, double x, double y, double w, double h);
+void mo_ctx_clip_path(int canvas, int path);
+void mo_ctx_fill_rect(int canvas, double x, double y, double w, double h, double r, double g, double b);
+// which: 0 the fill style, 1 the stroke style. Stops: offset, r, g, b, a each.
+void mo_ctx_color(int canvas, int which, double r, double g, double b, double a);
+void mo_ctx_linear(int canvas, int which, double x0, double y0, double x1, double y1, const double* stops, int count);
+void mo_ctx_radial(int canvas, int which, double cx, double cy, double radius, const double* stops, int count);
+void mo_ctx_fill(int canvas, int path, int evenOdd);
+void mo_ctx_stroke(int canvas, int path, double width, int cap, int join);
+// data: op, then its points' coordinates (0 move x y, 1 line x y, 2 cubic 6 numbers, 3 close).
+void mo_path_make(int path, const double* data, int count);
+void mo_path_free(int path);
+// Resizes the offscreen canvas (clearing it); 0 when the browser refuses that size.
+int mo_offscreen(int width, int height);
+void mo_read_pixels(int canvas, std::uint8_t* out, int width, int height);
+// Encodes w x h RGBA pixels; returns the byte count, kept until mo_png_take copies them.
+int mo_png_encode(const std::uint8_t* rgba, int width, int height);
+void mo_png_take(std::uint8_t* out);
+void mo_save_offer(const std::uint8_t* bytes, int count, const char* name, int token);
+void mo_open_url(const char* url);
+void mo_log(const char* line);
+int mo_sound_start(const char* name, double positionMs, int loops);
+void mo_sound_stop(int channel);
+void mo_cursor(int cursor);
+}

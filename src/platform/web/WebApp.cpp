@@ -1,0 +1,57 @@
+#include "web/WebApp.h"
+
+#include <algorithm>
+
+#include "web/CanvasBitmapRenderer.h"
+#include "web/CanvasPngEncoder.h"
+#include "web/ConsoleLog.h"
+#include "web/Js.h"
+#include "web/WebSoundPlayer.h"
+#include "web/WebUrlOpener.h"
+
+namespace web {
+
+namespace {
+
+// After the page was hidden (animation frames stop) the game resumes where
+// it was instead of racing through every tick it missed.
+constexpr double kMaxCatchUpMs = 250;
+
+rt::Services services(const std::shared_ptr<WebSaveDialog>& dialog, std::string domain) {
+  rt::Services s;
+  s.sound = std::make_shared<WebSoundPlayer>();
+  s.saveDialog = dialog;
+  s.urlOpener = std::make_shared<WebUrlOpener>();
+  s.log = std::make_shared<ConsoleLog>();
+  s.png = std::make_shared<CanvasPngEncoder>();
+  s.renderer = std::make_shared<CanvasBitmapRenderer>();
+  s.domain = [domain = std::move(domain)] { return domain; };
+  return s;
+}
+
+}  // namespace
+
+WebApp::WebApp(std::shared_ptr<const rt::Library> library, const rt::ClassRegistry& classes, std::string domain)
+    : dialog_(std::make_shared<WebSaveDialog>()), runtime_(std::move(library), classes, services(dialog_, domain)) {
+  runtime_.start();
+}
+
+void WebApp::pointer(rt::PointerInput::Kind kind, rt::Point stage) { runtime_.handle(rt::PointerInput{kind, stage}); }
+
+bool WebApp::frame(double pageMs, int width, int height) {
+  if (lastPageMs_ >= 0) now_ += std::clamp(pageMs - lastPageMs_, 0.0, kMaxCatchUpMs);
+  lastPageMs_ = pageMs;
+  runtime_.advance(now_);
+  runtime_.drainPosted();
+  if (const rt::Cursor c = runtime_.cursor(); c != cursor_) {
+    cursor_ = c;
+    mo_cursor(static_cast<int>(c));
+  }
+  return stage_.paint(runtime_, width, height);
+}
+
+void WebApp::saved(int token) {
+  if (dialog_->handedOver(token)) runtime_.drainPosted();
+}
+
+}  // namespace web

@@ -1,0 +1,38 @@
+#pragma once
+
+#include <memory>
+#include <string>
+
+#include "runtime/ClassRegistry.h"
+#include "runtime/Library.h"
+#include "runtime/Result.h"
+#include "runtime/Runtime.h"
+#include "web/WebSaveDialog.h"
+#include "web/WebStage.h"
+
+namespace web {
+
+// The game in a browser page. The page owns the loop (its animation
+// callback) and the events; each arrives here as one call.
+class WebApp {
+ public:
+  WebApp(std::shared_ptr<const rt::Library> library, const rt::ClassRegistry& classes, std::string domain);
+
+  // Input, as it comes: handled at once, inside the browser's own event, so
+  // that what it starts (a share sheet) still counts as the player's gesture.
+  void pointer(rt::PointerInput::Kind kind, rt::Point stage);
+  // One animation frame at the page's clock; true when the canvas changed.
+  bool frame(double pageMs, int width, int height);
+  void saved(int token);
+  void invalidate() { stage_.invalidate(); }
+
+ private:
+  std::shared_ptr<WebSaveDialog> dialog_;
+  rt::Runtime runtime_;
+  WebStage stage_;
+  double now_ = 0;
+  double lastPageMs_ = -1;
+  rt::Cursor cursor_ = rt::Cursor::Arrow;
+};
+
+}  // namespace web

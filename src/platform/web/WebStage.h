@@ -1,0 +1,29 @@
+#pragma once
+
+#include "render/StageDamage.h"
+#include "web/CanvasPathCache.h"
+
+namespace rt {
+class Runtime;
+}
+
+namespace web {
+
+// The page's stage canvas, letterboxed like the window's picture: each frame
+// repaints only where the stage changed, on whole device pixels.
+class WebStage {
+ public:
+  // Brings the canvas (width x height device pixels) up to date; false if
+  // nothing changed.
+  bool paint(const rt::Runtime& runtime, int width, int height);
+  // Everything is repainted next time (the page resized the canvas, which
+  // clears it).
+  void invalidate() { damage_.invalidate(); }
+
+ private:
+  platform::StageDamage damage_;
+  CanvasPathCache cache_;
+  int w_ = 0, h_ = 0;
+};
+
+}  // namespace web

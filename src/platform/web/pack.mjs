@@ -1,0 +1,138 @@
+// Packs the browser build into one static folder: the compiled game, the
+// asset library (music compressed), the page, its manifest and icons, and a
+// service worker that knows every file of this build.
+//
+//   node pack.mjs --wasm DIR --assets DIR --page DIR --cache DIR --out DIR
+import { createHash } from 'node:crypto';
+import { execFileSync } from 'node:child_process';
+import fs from 'node:fs';
+import path from 'node:path';
+
+function args() {
+  const out = {};
+  const a = process.argv.slice(2);
+  for (let i = 0; i < a.length; i += 2) {
+    if (!a[i].startsWith('--') || i + 1 >= a.length) fail(`usage: node pack.mjs --wasm DIR --assets DIR --page DIR --cache DIR --out DIR`);
+    out[a[i].slice(2)] = a[i + 1];
+  }
+  for (const k of ['wasm', 'assets', 'page', 'cache', 'out']) if (!out[k]) fail(`pack: --${k} is missing`);
+  return out;
+}
+
+function fail(message) {
+  console.error(message);
+  process.exit(1);
+}
+
+const opt = args();
+const out = path.resolve(opt.out);
+const libDir = 'lib';
+fs.rmSync(out, { recursive: true, force: true });
+fs.mkdirSync(path.join(out, libDir), { recursive: true });
+fs.mkdirSync(opt.cache, { recursive: true });
+
+function copy(from, to) {
+  if (!fs.existsSync(from)) fail(`pack: ${from} not found`);
+  fs.mkdirSync(path.dirname(path.join(out, to)), { recursive: true });
+  fs.copyFileSync(from, path.join(out, to));
+  return to;
+}
+
+// The same places the runtime's loader looks for a font.
+function findFont(file) {
+  const places = [path.join(opt.assets, 'fonts', file), path.join(opt.assets, file),
+    path.join('/usr/share/fonts/truetype/comfortaa', file), path.join('/usr/share/fonts/truetype', file),
+    path.join('/usr/local/share/fonts', file)];
+  const hit = places.find((p) => fs.existsSync(p));
+  if (!hit) fail(`pack: font ${file} not found (looked in ${places.join(', ')})`);
+  return hit;
+}
+
+// Frames and rate of a PCM WAV, to end the loop exactly where the music does.
+function wavInfo(file) {
+  const b = fs.readFileSync(file);
+  if (b.toString('ascii', 0, 4) !== 'RIFF' || b.toString('ascii', 8, 12) !== 'WAVE') fail(`pack: ${file} is not a WAV file`);
+  let at = 12, rate = 0, blockAlign = 0, frames = 0;
+  while (at + 8 <= b.length) {
+    const id = b.toString('ascii', at, at + 4), size = b.readUInt32LE(at + 4);
+    if (id === 'fmt ') {
+      rate = b.readUInt32LE(at + 12);
+      blockAlign = b.readUInt16LE(at + 20);
+    } else if (id === 'data') {
+      frames = blockAlign ? Math.floor(Math.min(size, b.length - at - 8) / blockAlign) : 0;
+    }
+    at += 8 + size + (size & 1);
+  }
+  if (!rate || !frames) fail(`pack: ${file} has no PCM audio`);
+  return { rate, frames };
+}
+
+// Encodes once per distinct input: the result is kept under --cache.
+function encoded(file, ext, tool, toolArgs) {
+  const key = createHash('sha256').update(fs.readFileSync(file)).update(tool + toolArgs.join(' ')).digest('hex').slice(0, 16);
+  const cached = path.join(opt.cache, `${path.basename(file, path.extname(file))}-${key}.${ext}`);
+  if (!fs.existsSync(cached)) {
+    const tmp = cached + '.part';
+    try {
+      execFileSync(tool, [...toolArgs, file, tmp], { stdio: ['ignore', 'ignore', 'pipe'] });
+    } catch (e) {
+      fail(`pack: ${tool} could not encode ${file}: ${e.stderr ? e.stderr.toString().trim() : e.message}` +
+        ' (scripts/setup-web.sh installs opus-tools and lame)');
+    }
+    fs.renameSync(tmp, cached);
+  }
+  return cached;
+}
+
+const manifest = JSON.parse(fs.readFileSync(path.join(opt.assets, 'library.json'), 'utf8'));
+const library = [];
+for (const f of [...(manifest.files || []), ...Object.values(manifest.configs || {})]) library.push(copy(path.join(opt.assets, f), `${libDir}/${f}`));
+const fonts = {};
+for (const [name, file] of Object.entries(manifest.fonts || {})) {
+  library.push(copy(findFont(file), `${libDir}/fonts/${file}`));
+  fonts[name] = file;
+}
+const sounds = {};
+const webSounds = {};
+for (const [name, file] of Object.entries(manifest.sounds || {})) {
+  const wav = path.join(opt.assets, file);
+  const info = wavInfo(wav);
+  const base = file.replace(/\.[^./]+$/, '');
+  const opus = copy(encoded(wav, 'ogg', 'opusenc', ['--quiet', '--bitrate', '96', '--comp', '10']), `${libDir}/${base}.ogg`);
+  const mp3 = copy(encoded(wav, 'mp3', 'lame', ['--quiet', '-V', '4']), `${libDir}/${base}.mp3`);
+  webSounds[name] = `${base}.ogg`;
+  sounds[name] = { path: `${base}.ogg`, opus, fallback: mp3, rate: info.rate, frames: info.frames };
+}
+const webManifest = { ...manifest, fonts, sounds: webSounds };
+fs.writeFileSync(path.join(out, libDir, 'library.json'), JSON.stringify(webManifest, null, 1) + '\n');
+library.unshift(`${libDir}/library.json`);
+
+const js = copy(path.join(opt.wasm, 'makeover.js'), 'makeover.js');
+const wasm = copy(path.join(opt.wasm, 'makeover.wasm'), 'makeover.wasm');
+const page = [];
+for (const f of fs.readdirSync(opt.page, { recursive: true })) {
+  const from = path.join(opt.page, f);
+  if (fs.statSync(from).isDirectory() || f === 'sw.js') continue;
+  page.push(copy(from, f.split(path.sep).join('/')));
+}
+const stage = { width: manifest.stage?.width ?? 800, height: manifest.stage?.height ?? 600 };
+
+const sizes = {};
+const hash = createHash('sha256');
+const all = [...page, js, wasm, ...library, ...Object.values(sounds).flatMap((s) => [s.opus, s.fallback])].sort();
+for (const f of all) {
+  const bytes = fs.readFileSync(path.join(out, f));
+  sizes[f] = bytes.length;
+  hash.update(f).update(bytes);
+}
+const version = hash.digest('hex').slice(0, 12);
+const build = { version, stage, root: libDir, js, wasm, library, sounds, sizes };
+fs.writeFileSync(path.join(out, 'build.json'), JSON.stringify(build, null, 1) + '\n');
+
+// The worker caches what a first visit fetches, plus the fallback music, so
+// an offline start needs nothing from the network.
+const cached = ['./', 'build.json', ...all];
+const sw = fs.readFileSync(path.join(opt.page, 'sw.js'), 'utf8')
+  .replace('__VERSION__', version).replace('__FILES__', JSON.stringify(cached));
+fs.writeFileSync(path.join(out, 'sw.js'), sw);
+console.log(`pack: ${out} (build ${version}, ${all.length + 2} files)`);
