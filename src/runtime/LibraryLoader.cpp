@@ -11,6 +11,7 @@
 #include "runtime/ClassRegistry.h"
 #include "runtime/FontOutliner.h"
 #include "runtime/JsonText.h"
+#include "runtime/WavData.h"
 
 namespace rt {
 namespace {
@@ -517,6 +518,13 @@ Result<std::shared_ptr<const Library>> LibraryLoader::load() {
     };
     lib->sounds_ = relative("sounds");
     lib->configs_ = relative("configs");
+    // Read as every front end reads them, so a sound the game could not
+    // play stops start-up here instead of going silent later.
+    for (const auto& [name, path] : lib->sounds_) {
+      const std::string w = mw + ": sounds: " + name;
+      auto wav = WavData::read(path);
+      if (!wav) fault(w, wav.error());
+    }
 
     SymbolParser parser(*lib, fonts);
     auto fit = manifest.find("files");

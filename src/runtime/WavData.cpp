@@ -1,7 +1,6 @@
 #include "runtime/WavData.h"
 
-#include <fstream>
-#include <iterator>
+#include "runtime/BoundedFile.h"
 
 namespace rt {
 
@@ -9,8 +8,11 @@ namespace {
 
 constexpr std::uint16_t kPcm = 1;
 constexpr std::uint16_t kExtensible = 0xFFFE;
-constexpr int kMaxChannels = 8;
-constexpr std::uint32_t kMaxRate = 384000;
+// What both SDL and Web Audio play: mono or stereo, 8 to 192 kHz. A rate
+// far below that also stalls the audio thread in buffers seconds long.
+constexpr int kMaxChannels = 2;
+constexpr std::uint32_t kMinRate = 8000;
+constexpr std::uint32_t kMaxRate = 192000;
 
 std::uint16_t u16(const std::uint8_t* p) { return static_cast<std::uint16_t>(p[0] | (p[1] << 8)); }
 std::uint32_t u32(const std::uint8_t* p) {
@@ -22,14 +24,29 @@ bool tagIs(const std::uint8_t* p, const char* tag) {
   return p[0] == tag[0] && p[1] == tag[1] && p[2] == tag[2] && p[3] == tag[3];
 }
 
+// A chunk tag as a message may show it: the bytes come from the file.
+std::string printableTag(const std::uint8_t* p) {
+  static const char* hex = "0123456789ABCDEF";
+  std::string out;
+  for (int i = 0; i < 4; ++i) {
+    if (p[i] >= 0x20 && p[i] < 0x7F && p[i] != '"' && p[i] != '\\') {
+      out += static_cast<char>(p[i]);
+    } else {
+      out += "\\x";
+      out += hex[p[i] >> 4];
+      out += hex[p[i] & 15];
+    }
+  }
+  return out;
+}
+
 }  // namespace
 
 Result<WavData> WavData::read(const std::string& path, PartialFrame partial) {
-  std::ifstream in(path, std::ios::binary);
-  if (!in) return Error{path + ": cannot open the sound file"};
-  std::vector<std::uint8_t> bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-  if (in.bad()) return Error{path + ": cannot read the sound file"};
-  return parse(bytes, path, partial);
+  auto body = readBoundedFile(path, kMaxSoundFileBytes, path);
+  if (!body) return Error{body.error()};
+  const auto* bytes = reinterpret_cast<const std::uint8_t*>(body.value().data());
+  return parse(std::span<const std::uint8_t>(bytes, body.value().size()), path, partial);
 }
 
 Result<WavData> WavData::parse(std::span<const std::uint8_t> b, std::string_view where, PartialFrame partial) {
@@ -46,8 +63,7 @@ Result<WavData> WavData::parse(std::span<const std::uint8_t> b, std::string_view
     const std::uint32_t size = u32(chunk + 4);
     const size_t body = pos + 8;
     if (size > b.size() - body) {
-      return fail("chunk \"" + std::string(reinterpret_cast<const char*>(chunk), 4) +
-                  "\" runs past the end of the file");
+      return fail("chunk \"" + printableTag(chunk) + "\" runs past the end of the file");
     }
     if (tagIs(chunk, "fmt ")) {
       if (size < 16) return fail("format chunk too short");
@@ -72,8 +88,10 @@ Result<WavData> WavData::parse(std::span<const std::uint8_t> b, std::string_view
   const int bits = u16(fmt + 14);
   if (tag != kPcm) return fail("not PCM (format " + std::to_string(tag) + "); only 16-bit PCM is supported");
   if (bits != 16) return fail(std::to_string(bits) + "-bit samples; only 16-bit PCM is supported");
-  if (channels < 1 || channels > kMaxChannels) return fail(std::to_string(channels) + " channels");
-  if (rate == 0 || rate > kMaxRate) return fail("sample rate " + std::to_string(rate));
+  if (channels < 1 || channels > kMaxChannels)
+    return fail(std::to_string(channels) + " channels; only mono and stereo are played");
+  if (rate < kMinRate || rate > kMaxRate)
+    return fail("sample rate " + std::to_string(rate) + " Hz; only 8000 to 192000 Hz are played");
   if (blockAlign != channels * 2)
     return fail("block size " + std::to_string(blockAlign) + " does not match the channels");
   if (partial == PartialFrame::Refuse && data.size() % static_cast<size_t>(blockAlign) != 0)

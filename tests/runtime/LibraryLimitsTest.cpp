@@ -133,6 +133,63 @@ TEST(LibraryLimits, OnlyRegularFilesOfBoundedSizeAreRead) {
   }
 }
 
+// A canonical PCM header over `frames` silent frames, then `edit` applied.
+std::string wavBytes(unsigned channels, unsigned rate, unsigned frames) {
+  std::string b;
+  auto put = [&b](std::uint32_t v, int bytes) {
+    for (int i = 0; i < bytes; ++i) b += static_cast<char>((v >> (8 * i)) & 0xFF);
+  };
+  const unsigned data = frames * channels * 2;
+  b += "RIFF";
+  put(36 + data, 4);
+  b += "WAVEfmt ";
+  put(16, 4);
+  put(1, 2);
+  put(channels, 2);
+  put(rate, 4);
+  put(rate * channels * 2, 4);
+  put(channels * 2, 2);
+  put(16, 2);
+  b += "data";
+  put(data, 4);
+  return b + std::string(data, '\0');
+}
+
+TEST(LibraryLimits, SoundsTheGameCouldNotPlayStopLoading) {
+  struct Case {
+    const char* what;
+    std::string bytes;
+    const char* message;  // "" when the sound loads
+  };
+  std::string absurd = wavBytes(1, 44100, 4);
+  absurd[40] = absurd[41] = absurd[42] = absurd[43] = '\xFF';
+  const Case cases[] = {
+      {"a good sound", wavBytes(2, 44100, 100), ""},
+      {"not a WAV", "hello", "not a WAV file"},
+      {"empty", "", "not a WAV file"},
+      {"truncated", wavBytes(2, 44100, 100).substr(0, 60), "runs past the end"},
+      {"absurd chunk size", absurd, "runs past the end"},
+      {"no channels", wavBytes(0, 44100, 0), "0 channels"},
+      {"65535 channels", wavBytes(65535, 44100, 0), "65535 channels"},
+      {"rate 0", wavBytes(1, 0, 4), "sample rate 0 Hz"},
+      {"rate 1", wavBytes(1, 1, 4), "sample rate 1 Hz"},
+  };
+  for (const auto& c : cases) {
+    auto dir = rtt::writeLibrary(R"({"Root": {"kind": "clip"}})", "Root", R"(, "sounds": {"Tune": "tune.wav"})");
+    std::ofstream(dir / "tune.wav", std::ios::binary) << c.bytes;
+    rt::ClassRegistry none;
+    auto lib = rt::Library::load(dir.string(), none);
+    if (!*c.message) {
+      EXPECT_TRUE(lib) << c.what << ": " << lib.error();
+    } else {
+      ASSERT_FALSE(lib) << c.what;
+      EXPECT_NE(lib.error().find("library.json: sounds: Tune: "), std::string::npos) << c.what << ": " << lib.error();
+      EXPECT_NE(lib.error().find(c.message), std::string::npos) << c.what << "\n  got: " << lib.error();
+    }
+    fs::remove_all(dir);
+  }
+}
+
 TEST(JsonText, FaultsNameTheFieldAndDuplicatesCanBeRefused) {
   struct Case {
     const char* body;

@@ -96,6 +96,17 @@ TEST(WavData, BadFilesGetAMessageNamingTheFileAndTheFault) {
       {"no fmt", with([](WavSpec& s) { s.fmt = false; }), "no format chunk"},
       {"no data", with([](WavSpec& s) { s.data = false; }), "no data chunk"},
       {"data past end", with([](WavSpec& s) { s.dataSizeExtra = 100; }), "past the end"},
+      {"three channels", with([](WavSpec& s) { s.channels = 3; }), "3 channels; only mono and stereo"},
+      {"65535 channels", with([](WavSpec& s) { s.channels = 65535; }), "65535 channels"},
+      {"rate 1", with([](WavSpec& s) { s.rate = 1; }), "sample rate 1 Hz"},
+      {"rate below 8 kHz", with([](WavSpec& s) { s.rate = 7999; }), "sample rate 7999 Hz"},
+      {"rate above 192 kHz", with([](WavSpec& s) { s.rate = 192001; }), "sample rate 192001 Hz"},
+      {"control bytes in a chunk tag", [] {
+         auto b = wav({});
+         b.insert(b.end(), {'\n', 0x01, 'x', 0xFF, 0xFF, 0xFF, 0xFF, 0x7F});
+         return b;
+       }(),
+       "chunk \"\\x0A\\x01x\\xFF\" runs past the end"},
       {"cut short", truncated, "past the end"},
   };
   for (const auto& c : cases) {
@@ -107,6 +118,16 @@ TEST(WavData, BadFilesGetAMessageNamingTheFileAndTheFault) {
   auto missing = rt::WavData::read("/nonexistent/music.wav");
   ASSERT_FALSE(missing);
   EXPECT_NE(missing.error().find("/nonexistent/music.wav"), std::string::npos);
+}
+
+TEST(WavData, TheRatesAndChannelsThatPlayEverywhereAreRead) {
+  for (const auto& [channels, rate] : {std::pair{1u, 8000u}, {2u, 8000u}, {1u, 192000u}, {2u, 48000u}}) {
+    WavSpec s;
+    s.channels = channels;
+    s.rate = rate;
+    auto w = rt::WavData::parse(wav(s), "t.wav");
+    EXPECT_TRUE(w) << channels << " channels at " << rate << ": " << w.error();
+  }
 }
 
 TEST(WavData, APartialFrameAtTheEndIsDroppedOrRefusedAsAsked) {
