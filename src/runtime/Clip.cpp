@@ -20,7 +20,7 @@ Clip::Clip(const ClipInit& init) : DisplayObject(init.runtime), symbol_(init.sym
   // run as each is built.
   for (int idx : symbol_->present[0]) {
     const Span& span = symbol_->spans[static_cast<size_t>(idx)];
-    runtime().instantiate(span.content, this, children_.size(), span.name, idx, &span, 1);
+    runtime().builder().instantiate(span.content, this, children_.size(), span.name, idx, &span, 1);
   }
 }
 
@@ -93,12 +93,12 @@ void Clip::enterFrame(int n) {
         applyChanged(*children_[static_cast<size_t>(it - childSpan_.begin())], span.at(prev), span.at(n));
         continue;
       }
-      runtime().instantiate(span.content, this, insertionIndexForSpan(idx), span.name, idx, &span, n);
+      runtime().builder().instantiate(span.content, this, insertionIndexForSpan(idx), span.name, idx, &span, n);
     }
   }
 
-  if (runtime().deferringActions() && self) {
-    runtime().queueFrameAction(self, n, serial);
+  if (runtime().builder().deferringActions() && self) {
+    runtime().builder().queueFrameAction(self, n, serial);
   } else {
     runFrameAction(n, serial);
   }

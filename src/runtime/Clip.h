@@ -18,7 +18,7 @@ struct Span;
 // actions, and children in drawing order (index 0 at the bottom).
 //
 // Construction builds the elements of frame 1. The clip's own frame-1
-// action runs once the object is complete (see Runtime::create), unless the
+// action runs once the object is complete (see SymbolBuilder), unless the
 // constructor already went to a frame itself.
 class Clip : public DisplayObject {
  public:
@@ -79,7 +79,7 @@ class Clip : public DisplayObject {
   std::shared_ptr<Clip> sharedClip() { return std::static_pointer_cast<Clip>(shared_from_this()); }
 
  private:
-  friend class Runtime;
+  friend class SymbolBuilder;
   void enterFrame(int n);
   void runFrameAction(int frame, unsigned serial);
   void attachChild(const DisplayObjectPtr& child, size_t index, int span);

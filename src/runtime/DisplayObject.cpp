@@ -109,4 +109,12 @@ std::vector<HandlerPtr> DisplayObject::listeners(EventType type) const {
   return it == listeners_.end() ? std::vector<HandlerPtr>{} : it->second;
 }
 
+void DisplayObject::dispatchEvent(EventType type, DisplayObject* target, Point stagePosition) {
+  const auto handlers = listeners(type);
+  for (const auto& h : handlers) {
+    Event e{type, target, this, stagePosition};
+    (*h)(e);
+  }
+}
+
 }  // namespace rt

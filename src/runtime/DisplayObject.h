@@ -104,6 +104,9 @@ class DisplayObject : public std::enable_shared_from_this<DisplayObject> {
   void removeEventListener(EventType type, const HandlerPtr& handler);
   bool hasEventListener(EventType type) const;
   std::vector<HandlerPtr> listeners(EventType type) const;
+  // Runs the handlers attached for `type` when the call starts, as this
+  // node's handlers for an event aimed at `target`.
+  void dispatchEvent(EventType type, DisplayObject* target, Point stagePosition);
 
   // Paints this node with its own transform, reveal and alpha applied.
   // With a region (stage coordinates) and the parent's stage transform,

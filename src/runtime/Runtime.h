@@ -2,9 +2,8 @@
 
 #include <cstdint>
 #include <functional>
+#include <map>
 #include <memory>
-#include <optional>
-#include <queue>
 #include <span>
 #include <string>
 #include <string_view>
@@ -13,53 +12,28 @@
 #include "runtime/Bitmap.h"
 #include "runtime/ClassRegistry.h"
 #include "runtime/Clip.h"
+#include "runtime/Clock.h"
 #include "runtime/Library.h"
+#include "runtime/PointerInput.h"
+#include "runtime/PointerRouter.h"
 #include "runtime/Result.h"
 #include "runtime/Services.h"
+#include "runtime/Sound.h"
+#include "runtime/SoundChannel.h"
+#include "runtime/SymbolBuilder.h"
 
 namespace rt {
 
 class Painter;
-
-// Pointer input in stage coordinates. Mouse and the first touch both drive
-// the one pointer.
-struct PointerInput {
-  enum class Kind { Move, Press, Release } kind = Kind::Move;
-  Point position;
-};
-
-enum class Cursor { Arrow, Hand, Hidden };
-
-// A playing sound, which can be stopped.
-class SoundChannel {
- public:
-  SoundChannel() = default;
-  SoundChannel(std::shared_ptr<SoundPlayer> player, ChannelId id) : player_(std::move(player)), id_(id) {}
-  void stop();
-  bool valid() const { return player_ != nullptr; }
-
- private:
-  std::shared_ptr<SoundPlayer> player_;
-  ChannelId id_ = 0;
-};
-
-// A library sound.
-class Sound {
- public:
-  Sound(Runtime* runtime, std::string name) : runtime_(runtime), name_(std::move(name)) {}
-  const std::string& name() const { return name_; }
-  SoundChannel play(double positionMs, int loops);
-
- private:
-  Runtime* runtime_;
-  std::string name_;
-};
 
 // The display runtime. It takes "now" and input from its front end, never
 // blocks and never starts a thread. Every front end (the window, the
 // harness, a browser's animation callback) drives it the same way:
 //
 //   front end -> frame(now, input), then paints the damage
+//
+// It is made of a clock (ticks, delays, posted work), a builder of library
+// symbols that also orders frame actions, and the pointer's router.
 //
 // One tick, in this order (the same every time):
 //  1. every clip on stage that is playing shows its next frame, parents
@@ -104,10 +78,10 @@ class Runtime {
   // order, every tick and delay due up to and including `now`; a delay due
   // at the same time as a tick runs first.
   void advance(double nowMs);
-  double now() const { return now_; }
-  std::uint64_t ticks() const { return ticks_; }
-  double tickTime(std::uint64_t k) const { return static_cast<double>(k) * 1000.0 / library_->fps(); }
-  double nextTickTime() const { return tickTime(ticks_ + 1); }
+  double now() const { return clock_.now(); }
+  std::uint64_t ticks() const { return clock_.ticks(); }
+  double tickTime(std::uint64_t k) const { return clock_.tickTime(k); }
+  double nextTickTime() const { return clock_.nextTickTime(); }
 
   // One-shot delay: fn runs once, `ms` after now. `keepAlive` stays alive
   // until then, so a detached screen's delays still fire against it.
@@ -120,18 +94,18 @@ class Runtime {
 
   // Pointer.
   void handle(const PointerInput& input);
-  Point pointer() const { return pointer_; }
-  Cursor cursor() const;
-  void hidePointer();
-  void showPointer();
-  bool pointerHidden() const { return pointerHidden_; }
+  Point pointer() const { return pointer_.pointer(); }
+  Cursor cursor() const { return pointer_.cursor(); }
+  void hidePointer() { pointer_.hidePointer(); }
+  void showPointer() { pointer_.showPointer(); }
+  bool pointerHidden() const { return pointer_.pointerHidden(); }
 
   // Dragging: one node at a time follows the pointer, keeping the offset it
   // had from the node's origin when the drag began. Starting a drag ends the
   // one in progress.
-  void startDrag(const DisplayObjectPtr& node);
-  void stopDrag();
-  DisplayObject* dragging() const { return drag_.node.get(); }
+  void startDrag(const DisplayObjectPtr& node) { pointer_.startDrag(node); }
+  void stopDrag() { pointer_.stopDrag(); }
+  DisplayObject* dragging() const { return pointer_.dragging(); }
 
   // Services.
   void trace(std::string_view line);
@@ -153,60 +127,21 @@ class Runtime {
   // Paints one node in its own coordinates.
   static void renderNode(const DisplayObject& node, Painter& painter);
 
-  // Internal to the runtime's own classes.
-  bool deferringActions() const { return advancing_; }
-  void queueFrameAction(const ClipPtr& clip, int frame, unsigned serial);
-  // Builds a timeline element, places it, attaches it to `parent` at
-  // `index`, then runs (or, inside a tick, queues) its frame-1 action.
-  DisplayObjectPtr instantiate(const Content& content, Clip* parent, size_t index, const std::string& name, int span,
-                               const Span* placement, int frame);
-  void notifyChildAdded(const Clip& parent, const DisplayObject& child);
-
  private:
+  // Clips build their timeline elements and order their frame actions
+  // through the builder; both report new children to the observer.
+  friend class Clip;
+  friend class SymbolBuilder;
+  SymbolBuilder& builder() { return builder_; }
+  void notifyChildAdded(const Clip& parent, const DisplayObject& child);
   void tick();
-  void runDueDelay();
-  DisplayObjectPtr build(const std::string& symbol);
-  DisplayObjectPtr buildContent(const Content& content);
-  void finish(const DisplayObjectPtr& node);
-  void updateHover(Point p);
-  void dispatch(EventType type, DisplayObject* target, Point p);
-  void dispatchTo(EventType type, DisplayObject* node, DisplayObject* target, Point p);
-  DisplayObject* hitAt(Point p) const;
 
   std::shared_ptr<const Library> library_;
-  const ClassRegistry& classes_;
   Services services_;
+  Clock clock_;
+  SymbolBuilder builder_;
+  PointerRouter pointer_;
   ClipPtr root_;
-  double now_ = 0;
-  std::uint64_t ticks_ = 0;
-  bool advancing_ = false;
-
-  struct Delay {
-    double due;
-    std::uint64_t seq;
-    std::shared_ptr<const void> keepAlive;
-    std::function<void()> fn;
-    bool operator>(const Delay& o) const { return due != o.due ? due > o.due : seq > o.seq; }
-  };
-  std::priority_queue<Delay, std::vector<Delay>, std::greater<Delay>> delays_;
-  std::uint64_t delaySeq_ = 0;
-  std::vector<std::function<void()>> posted_;
-
-  struct QueuedAction {
-    ClipPtr clip;
-    int frame;
-    unsigned serial;
-  };
-  std::vector<QueuedAction> queued_;
-
-  Point pointer_;
-  bool pointerHidden_ = false;
-  std::vector<std::weak_ptr<DisplayObject>> hoverChain_;  // innermost first
-  std::weak_ptr<DisplayObject> pressTarget_;
-  struct Drag {
-    DisplayObjectPtr node;
-    Point offset;  // node origin minus pointer, in the node's parent's coordinates
-  } drag_;
   std::map<std::string, std::shared_ptr<Sound>> sounds_;
 };
 
