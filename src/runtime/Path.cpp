@@ -1,5 +1,6 @@
 #include "runtime/Path.h"
 
+#include <atomic>
 #include <cctype>
 #include <cmath>
 #include <cstdlib>
@@ -238,6 +239,37 @@ Result<Path> Path::parseSvg(std::string_view d) {
     prevCmd = cmd;
   }
   return path;
+}
+
+std::uint64_t Path::nextId() {
+  // Shared by every runtime in the process: ids only have to be unique, and
+  // 64 bits do not wrap in any process's lifetime.
+  static std::atomic<std::uint64_t> counter{0};
+  return counter.fetch_add(1, std::memory_order_relaxed) + 1;
+}
+
+Path::Path(Path&& other) noexcept
+    : cmds_(std::move(other.cmds_)),
+      id_(other.id_),
+      flat_(std::move(other.flat_)),
+      bounds_(other.bounds_),
+      flatValid_(other.flatValid_) {
+  other.cmds_.clear();
+  other.flat_.clear();
+  other.invalidate();
+}
+
+Path& Path::operator=(Path&& other) noexcept {
+  if (this == &other) return *this;
+  cmds_ = std::move(other.cmds_);
+  id_ = other.id_;
+  flat_ = std::move(other.flat_);
+  bounds_ = other.bounds_;
+  flatValid_ = other.flatValid_;
+  other.cmds_.clear();
+  other.flat_.clear();
+  other.invalidate();
+  return *this;
 }
 
 void Path::moveTo(Point p) {

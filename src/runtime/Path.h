@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstdint>
 #include <string_view>
 #include <vector>
 
@@ -20,6 +21,12 @@ class Path {
   };
 
   Path() = default;
+  Path(const Path&) = default;
+  Path& operator=(const Path&) = default;
+  // The source is left empty under an identity of its own, so a cache
+  // never mistakes what is built in it next for the outline that moved away.
+  Path(Path&& other) noexcept;
+  Path& operator=(Path&& other) noexcept;
   // SVG path data: M L H V C S Q T A Z in both cases.
   static Result<Path> parseSvg(std::string_view d);
 
@@ -34,6 +41,10 @@ class Path {
 
   const std::vector<Command>& commands() const { return cmds_; }
   bool empty() const { return cmds_.empty(); }
+  // Names these exact commands for as long as the process runs: every change
+  // takes a number never handed out before, and a copy shares it only while
+  // it holds the same commands. Painters key converted outlines by it.
+  std::uint64_t id() const { return id_; }
 
   // Subpaths as polylines, each closed implicitly for filling.
   const std::vector<std::vector<Point>>& polylines() const;
@@ -42,8 +53,13 @@ class Path {
   bool strokeContains(Point p, double halfWidth) const;
 
  private:
-  void invalidate() { flatValid_ = false; }
+  static std::uint64_t nextId();
+  void invalidate() {
+    flatValid_ = false;
+    id_ = nextId();
+  }
   std::vector<Command> cmds_;
+  std::uint64_t id_ = nextId();
   mutable std::vector<std::vector<Point>> flat_;
   mutable Rect bounds_;
   mutable bool flatValid_ = false;

@@ -257,4 +257,68 @@ TEST(CairoPainter, CachedGraphicsDrawLikeSeparateCallsUnderAnyTransform) {
   }
 }
 
+// A path rebuilt in place, or a new one in memory an old one left, keeps the
+// command count and end points of what was there before; the cache must still
+// draw the new geometry.
+TEST(CairoPainter, CachedOutlinesFollowThePathNotItsMemory) {
+  auto triangle = [](double apexX) {
+    rt::Path p;
+    p.moveTo({2, 2});
+    p.lineTo({apexX, 28});
+    p.lineTo({30, 2});
+    p.close();
+    return p;
+  };
+  struct Case {
+    const char* name;
+    void (*change)(rt::Path&, const rt::Path&);
+  };
+  const Case cases[] = {
+      {"assigned over", [](rt::Path& slot, const rt::Path& next) { slot = next; }},
+      {"moved over", [](rt::Path& slot, const rt::Path& next) { slot = rt::Path(next); }},
+      {"destroyed and rebuilt in place",
+       [](rt::Path& slot, const rt::Path& next) {
+         std::destroy_at(&slot);
+         std::construct_at(&slot, next);
+       }},
+  };
+  for (const auto& c : cases) {
+    platform::CairoPathCache cache;
+    rt::Path slot = triangle(4);
+    auto draw = [&](Canvas& canvas) {
+      cairo_new_path(canvas.cr());
+      cache.append(canvas.cr(), slot);
+      cairo_set_source_rgb(canvas.cr(), 1, 0, 0);
+      cairo_fill(canvas.cr());
+    };
+    {
+      Canvas canvas(32, 32);
+      draw(canvas);
+    }
+    c.change(slot, triangle(28));
+    Canvas canvas(32, 32);
+    draw(canvas);
+    // Only the second triangle covers the bottom right; only the first the bottom left.
+    expectNear(canvas.at(26, 24), {255, 0, 0}, 0, c.name);
+    expectNear(canvas.at(5, 24), {255, 255, 255}, 0, c.name);
+  }
+}
+
+TEST(CairoPathCache, StaysWithinItsBoundWhenArtIsThrownAway) {
+  platform::CairoPathCache cache;
+  Canvas canvas(8, 8);
+  // Each path is new, as art that code builds every frame is.
+  for (int frame = 0; frame < 40; ++frame) {
+    for (int i = 0; i < 200; ++i) {
+      rt::Path p;
+      for (int k = 0; k < 100; ++k) p.lineTo({double(k % 7), double(i % 5)});
+      cairo_new_path(canvas.cr());
+      cache.append(canvas.cr(), p);
+    }
+    cache.endFrame();
+    ASSERT_LE(cache.storedPoints(), platform::CairoPathCache::kMaxPoints);
+  }
+  EXPECT_GT(cache.size(), 0u);
+}
+
 }  // namespace

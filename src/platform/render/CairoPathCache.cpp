@@ -1,21 +1,16 @@
 #include "render/CairoPathCache.h"
 
+#include <algorithm>
+#include <functional>
+#include <utility>
+
 namespace platform {
 
 namespace {
 
 constexpr std::uint64_t kKeepFrames = 300;
 
-rt::Point endPoint(const rt::Path::Command& c) { return c.op == rt::Path::Op::Cubic ? c.p[2] : c.p[0]; }
-
 }  // namespace
-
-bool CairoPathCache::matches(const Entry& e, const rt::Path& path) {
-  const auto& cmds = path.commands();
-  if (cmds.size() != e.count || cmds.data() != e.commands) return false;
-  if (cmds.empty()) return true;
-  return endPoint(cmds.front()) == e.first && endPoint(cmds.back()) == e.last;
-}
 
 void CairoPathCache::convert(const rt::Path& path, std::vector<cairo_path_data_t>& out) {
   out.clear();
@@ -55,27 +50,52 @@ void CairoPathCache::convert(const rt::Path& path, std::vector<cairo_path_data_t
 }
 
 void CairoPathCache::append(cairo_t* cr, const rt::Path& path) {
-  Entry& e = entries_[&path];
-  if (e.lastUsed == 0 || !matches(e, path)) {
+  auto [it, fresh] = entries_.try_emplace(path.id());
+  Entry& e = it->second;
+  if (fresh) {
     convert(path, e.data);
-    const auto& cmds = path.commands();
-    e.commands = cmds.data();
-    e.count = cmds.size();
-    if (!cmds.empty()) {
-      e.first = endPoint(cmds.front());
-      e.last = endPoint(cmds.back());
-    }
+    points_ += e.data.size();
   }
   e.lastUsed = frame_ + 1;
-  if (e.data.empty()) return;
-  cairo_path_t p{CAIRO_STATUS_SUCCESS, e.data.data(), static_cast<int>(e.data.size())};
-  cairo_append_path(cr, &p);
+  if (!e.data.empty()) {
+    cairo_path_t p{CAIRO_STATUS_SUCCESS, e.data.data(), static_cast<int>(e.data.size())};
+    cairo_append_path(cr, &p);
+  }
+  if (fresh && points_ > kMaxPoints) shrinkToBound();
+}
+
+void CairoPathCache::evict(std::uint64_t olderThan) {
+  std::erase_if(entries_, [&](const auto& kv) {
+    if (kv.second.lastUsed >= olderThan) return false;
+    points_ -= kv.second.data.size();
+    return true;
+  });
+}
+
+void CairoPathCache::shrinkToBound() {
+  // Rare: only art made and dropped in bulk gets here. Cutting to half keeps
+  // the sort from running again on the next few new paths. What this frame
+  // drew stays, since it will most likely be drawn again next frame.
+  std::vector<std::pair<std::uint64_t, size_t>> uses;
+  uses.reserve(entries_.size());
+  for (const auto& kv : entries_) uses.emplace_back(kv.second.lastUsed, kv.second.data.size());
+  std::sort(uses.begin(), uses.end(), std::greater<>());
+  size_t kept = 0;
+  std::uint64_t cut = 0;
+  for (const auto& [used, points] : uses) {
+    if (kept + points > kMaxPoints / 2) {
+      cut = std::min(used + 1, frame_ + 1);
+      break;
+    }
+    kept += points;
+  }
+  evict(cut);
 }
 
 void CairoPathCache::endFrame() {
   ++frame_;
-  if (frame_ % 64 != 0) return;
-  std::erase_if(entries_, [this](const auto& kv) { return kv.second.lastUsed + kKeepFrames < frame_; });
+  if (frame_ % 64 != 0 || frame_ <= kKeepFrames) return;
+  evict(frame_ - kKeepFrames);
 }
 
 }  // namespace platform

@@ -10,31 +10,37 @@
 
 namespace platform {
 
-// Outlines already converted to cairo's path layout, keyed by the rt::Path
-// they came from. Library art is immutable and outlives every frame, so a
-// path's address identifies it; a cheap fingerprint guards against a freed
-// path whose address was reused for different art.
+// Outlines already converted to cairo's path layout, keyed by the id of the
+// rt::Path they came from. An id names one set of commands for the process's
+// lifetime, so a freed path whose memory holds other art next is a new key.
+//
+// Bounded: paths nobody drew for a while are dropped, and past kMaxPoints
+// stored points the least recently drawn go first, so art that code creates
+// and throws away every frame cannot grow it without end.
 class CairoPathCache {
  public:
+  // About 16 MB of converted outlines; the whole library of art needs a
+  // fraction of that.
+  static constexpr size_t kMaxPoints = size_t{1} << 20;
+
   // Appends the outline to cr's current path, converting it on first use.
   void append(cairo_t* cr, const rt::Path& path);
-  // Marks the end of a frame and drops paths nobody drew for a while, so art
-  // that code creates and throws away does not pile up.
+  // Marks the end of a frame and drops paths nobody drew for a while.
   void endFrame();
   size_t size() const { return entries_.size(); }
+  size_t storedPoints() const { return points_; }
 
  private:
   struct Entry {
     std::vector<cairo_path_data_t> data;
-    const rt::Path::Command* commands = nullptr;
-    size_t count = 0;
-    rt::Point first, last;
     std::uint64_t lastUsed = 0;
   };
   static void convert(const rt::Path& path, std::vector<cairo_path_data_t>& out);
-  static bool matches(const Entry& e, const rt::Path& path);
+  void evict(std::uint64_t olderThan);
+  void shrinkToBound();
 
-  std::unordered_map<const rt::Path*, Entry> entries_;
+  std::unordered_map<std::uint64_t, Entry> entries_;
+  size_t points_ = 0;
   std::uint64_t frame_ = 0;
 };
 
