@@ -20,7 +20,7 @@ target_link_options(makeover_web PRIVATE
   -fexceptions
   -sMODULARIZE=1 -sEXPORT_NAME=createMakeover -sENVIRONMENT=web
   -sALLOW_MEMORY_GROWTH=1 -sINITIAL_MEMORY=33554432 -sFILESYSTEM=1 -sFORCE_FILESYSTEM=1
-  -sEXPORTED_FUNCTIONS=_main,_web_start,_web_pointer,_web_frame,_web_saved,_web_invalidate
+  -sEXPORTED_FUNCTIONS=_main,_web_start,_web_pointer,_web_frame,_web_saved,_web_invalidate,_web_query
   -sEXPORTED_RUNTIME_METHODS=FS,ccall,UTF8ToString)
 
 find_program(MAKEOVER_NODE node REQUIRED)

@@ -39,8 +39,15 @@ WebApp::WebApp(std::shared_ptr<const rt::Library> library, const rt::ClassRegist
 void WebApp::pointer(rt::PointerInput::Kind kind, rt::Point stage) { runtime_.handle(rt::PointerInput{kind, stage}); }
 
 bool WebApp::frame(double pageMs, int width, int height) {
-  if (lastPageMs_ >= 0) now_ += std::clamp(pageMs - lastPageMs_, 0.0, kMaxCatchUpMs);
+  // Game time is page time less the stalls, so it stays exact (a tick
+  // lands on its own millisecond) instead of summing rounded steps.
+  if (lastPageMs_ < 0) {
+    offsetMs_ = pageMs;
+  } else if (pageMs - lastPageMs_ > kMaxCatchUpMs) {
+    offsetMs_ += pageMs - lastPageMs_ - kMaxCatchUpMs;
+  }
   lastPageMs_ = pageMs;
+  now_ = std::max(now_, pageMs - offsetMs_);
   runtime_.advance(now_);
   runtime_.drainPosted();
   if (const rt::Cursor c = runtime_.cursor(); c != cursor_) {

@@ -25,6 +25,7 @@ class WebApp {
   bool frame(double pageMs, int width, int height);
   void saved(int token);
   void invalidate() { stage_.invalidate(); }
+  const rt::ClipPtr& root() const { return runtime_.root(); }
 
  private:
   std::shared_ptr<WebSaveDialog> dialog_;
@@ -32,6 +33,7 @@ class WebApp {
   WebStage stage_;
   double now_ = 0;
   double lastPageMs_ = -1;
+  double offsetMs_ = 0;
   rt::Cursor cursor_ = rt::Cursor::Arrow;
 };
 

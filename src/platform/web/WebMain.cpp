@@ -5,6 +5,7 @@
 
 #include "main/Game.h"
 #include "web/WebApp.h"
+#include "web/WebInspector.h"
 
 // The page calls these by name (Module._web_*); the game lives between
 // web_start and the page's end.
@@ -56,6 +57,13 @@ EMSCRIPTEN_KEEPALIVE void web_saved(int token) {
 
 EMSCRIPTEN_KEEPALIVE void web_invalidate() {
   if (game().app) game().app->invalidate();
+}
+
+// A JSON description of the element at a harness path; valid until the next call.
+EMSCRIPTEN_KEEPALIVE const char* web_query(const char* path) {
+  static std::string answer;
+  answer = game().app ? web::WebInspector::describe(*game().app->root(), path) : std::string("{\"present\":0}");
+  return answer.c_str();
 }
 }
 

@@ -116,6 +116,7 @@ for (const f of fs.readdirSync(opt.page, { recursive: true })) {
   page.push(copy(from, f.split(path.sep).join('/')));
 }
 const stage = { width: manifest.stage?.width ?? 800, height: manifest.stage?.height ?? 600 };
+const fps = manifest.stage?.fps ?? 30;
 
 const sizes = {};
 const hash = createHash('sha256');
@@ -126,7 +127,7 @@ for (const f of all) {
   hash.update(f).update(bytes);
 }
 const version = hash.digest('hex').slice(0, 12);
-const build = { version, stage, root: libDir, js, wasm, library, sounds, sizes };
+const build = { version, stage, fps, root: libDir, js, wasm, library, sounds, sizes };
 fs.writeFileSync(path.join(out, 'build.json'), JSON.stringify(build, null, 1) + '\n');
 
 // The worker caches what a first visit fetches, plus the fallback music, so

@@ -308,6 +308,10 @@
   document.addEventListener('visibilitychange', () => { if (document.hidden) endPress(); });
   window.addEventListener('pagehide', endPress);
 
+  // ?clock=manual: the page runs no clock of its own (for the tests).
+  const manualClock = new URLSearchParams(location.search).get('clock') === 'manual';
+  window.makeover = {};
+
   // ---- Loading.
   const bar = loading.querySelector('.fill');
   const what = loading.querySelector('.what');
@@ -420,6 +424,24 @@
     game = Module;
     loading.hidden = true;
     document.documentElement.dataset.state = 'playing';
+    window.makeover.query = (p) => JSON.parse(game.UTF8ToString(game.ccall('web_query', 'number', ['string'], [p])));
+    if (manualClock) {
+      // The tests' clock: time moves only when they say, as in the harness.
+      let clock = 0;
+      const tickMs = 1000 / build.fps;
+      game._web_frame(0, canvas.width, canvas.height);
+      window.makeover.advance = (ms) => {
+        const end = clock + ms;
+        while (clock < end) {
+          const next = (Math.floor(clock / tickMs + 1e-9) + 1) * tickMs;
+          clock = Math.min(end, next);
+          game._web_frame(clock, canvas.width, canvas.height);
+        }
+        return clock;
+      };
+      window.makeover.now = () => clock;
+      return;
+    }
     const frame = (t) => {
       if (failed) return;
       try {
