@@ -1,6 +1,6 @@
 #!/usr/bin/env bash
 # Regenerates everything the repository generates: the art (tools/art -> assets/*.json),
-# the test fixtures (tests/fixtures/*/make_fixture.py) and the music (tools/synth).
+# the test fixtures (tests/fixtures/*/make_fixture.py) and the music and sounds (tools/synth).
 #
 #   scripts/regen.sh            write into the tree
 #   scripts/regen.sh OUTDIR     write a copy laid out like the tree under OUTDIR
@@ -47,7 +47,8 @@ generate() {
     "$python" "$fixture" "$out/tests/fixtures/$name" >/dev/null &
     pids+=($!)
   done
-  "$synth" "$out/assets/sounds/BgMusic.wav" >"$out/.synth.log" 2>&1 &
+  # The effects are checked against the music they play over, so they come after it.
+  { "$synth" "$out/assets/sounds/BgMusic.wav" && "$synth" --effects "$out/assets/sounds"; } >"$out/.synth.log" 2>&1 &
   pids+=($!)
   for pid in "${pids[@]}"; do
     wait "$pid" || failed=1

@@ -11,11 +11,15 @@
 #include <vector>
 
 #include "Chord.h"
+#include "EffectCheck.h"
+#include "Effects.h"
 #include "Limiter.h"
+#include "Loudness.h"
 #include "LoopCheck.h"
 #include "PatternParser.h"
 #include "Score.h"
 #include "SongRenderer.h"
+#include "Spectrum.h"
 #include "WavWriter.h"
 
 namespace synth {
@@ -279,15 +283,148 @@ void render(Tally& t) {
   if (!outcome.passed)
     for (const auto& line : outcome.lines) std::printf("      %s\n", line.c_str());
   t.expect(rendered.report.seamError < 1e-5, "render: the start of the next pass matches the kept start");
-  int peak = 0;
-  for (std::int16_t s : rendered.wav.samples()) peak = std::max(peak, std::abs(static_cast<int>(s)));
-  const double peakDb = 20.0 * std::log10(peak / 32768.0);
-  t.expect(peakDb > -1.5 && peakDb < -0.8, "render: peaks sit near -1 dBFS");
+  const double rms = loudness::rmsDb(loudness::power(rendered.wav));
+  const double peakDb = loudness::toDb(loudness::peak(rendered.wav));
+  t.expect(std::fabs(rms - SongRenderer::kTargetRmsDb) < 0.3 && peakDb < loudness::toDb(SongRenderer::kCeiling),
+           "render: the piece sits at its RMS target, its peaks under the ceiling");
   t.expect(rendered.wav.seconds() > 20.0 && rendered.wav.encode().size() < 6u * 1024u * 1024u,
            "render: long enough, and the file stays under 6 MB");
   auto again = Score::compose();
   if (again)
     t.expect(SongRenderer(std::move(*again)).render().wav.samples() == rendered.wav.samples(), "render: deterministic");
+}
+
+// What the effect check reads of the music is its RMS and its peak: a quiet
+// tone at the music's mastered level with one peak as high as the music's.
+rt::WavData standInMusic() {
+  rt::WavData w = makeWav(kRate, [](std::size_t n, int) {
+    return std::sqrt(2.0) * std::pow(10.0, Effects::kMusicRmsDb / 20.0) * std::sin(2.0 * std::numbers::pi * n / 100.0);
+  });
+  std::vector<std::int16_t> s = w.samples();
+  s[kRate] = static_cast<std::int16_t>(0.466 * 32767.0);
+  return rt::WavData(2, kRate, std::move(s));
+}
+
+void effects(Tally& t) {
+  const auto rendered = Effects::renderAll();
+  const rt::WavData music = standInMusic();
+  t.expect(rendered.size() == Effects::specs().size(), "effects: every effect is rendered");
+  for (std::size_t i = 0; i < rendered.size() && i < Effects::specs().size(); ++i) {
+    const auto outcome = EffectCheck::run(Effects::specs()[i], rendered[i].wav, music);
+    t.expect(outcome.passed, "effects: " + rendered[i].name + " passes the effect check");
+    if (!outcome.passed)
+      for (const auto& line : outcome.lines) std::printf("      %s\n", line.c_str());
+  }
+  const auto find = [&](const std::string& name) -> const rt::WavData* {
+    for (const auto& r : rendered)
+      if (r.name == name) return &r.wav;
+    return nullptr;
+  };
+
+  // What each one must sound like, by measurement: how long it rings (last
+  // 5 ms block within 40 dB of its loudest), where its loudest moment
+  // falls, and the pitch it holds at given moments (strongest frequency in
+  // 23 ms from there, within 3 %).
+  struct Pitch {
+    double at;
+    double hz;
+  };
+  struct Expect {
+    const char* name;
+    double minRing, maxRing;
+    double loudestFrom, loudestTo;
+    std::vector<Pitch> pitches;
+  };
+  const std::vector<Expect> expectations = {
+      // a bubble leaps up an octave as it goes
+      {"BubblePop", 0.1, 0.3, 0.0, 0.02, {{0.0, 565.0}, {0.1, 1135.0}}},
+      // a brush strokes in softly and lifts off
+      {"BrushSwish", 0.3, 0.5, 0.08, 0.3, {}},
+      // bells climb from C6 to F7
+      {"StageSparkle", 0.8, 1.3, 0.2, 0.3, {{0.0, 1046.5}, {0.08, 1396.9}, {0.15, 1760.0}, {0.3, 2793.8}}},
+      // a click is gone almost at once, on F6 over F5
+      {"ButtonClick", 0.02, 0.1, 0.0, 0.01, {{0.0, 1396.9}}},
+      // a sticker drops in pitch onto C5, and its bell rings on C6
+      {"StickerPop", 0.15, 0.35, 0.0, 0.03, {{0.0, 880.0}, {0.08, 523.0}, {0.15, 1046.5}}},
+      // the second blade closes 85 ms after the first
+      {"Shutter", 0.1, 0.3, 0.0, 0.1, {}},
+      // C5, F5, A5, then the chord held
+      {"Fanfare", 1.2, 1.9, 0.0, 1.0, {{0.05, 523.3}, {0.15, 698.5}, {0.3, 880.0}}},
+  };
+  for (const auto& e : expectations) {
+    const rt::WavData* w = find(e.name);
+    t.expect(w != nullptr, std::string("effects: ") + e.name + " is rendered");
+    if (!w) continue;
+    const auto env = spectrum::envelopeDb(*w, 0.005);
+    std::size_t last = 0, loudest = 0;
+    for (std::size_t k = 0; k < env.size(); ++k) {
+      if (env[k] > -40.0) last = k;
+      if (env[k] > env[loudest]) loudest = k;
+    }
+    const double ring = static_cast<double>(last + 1) * 0.005;
+    const double peakAt = static_cast<double>(loudest) * 0.005;
+    t.expect(ring >= e.minRing && ring <= e.maxRing,
+             std::string("effects: ") + e.name + " rings " + std::to_string(ring) + " s");
+    t.expect(peakAt >= e.loudestFrom && peakAt <= e.loudestTo,
+             std::string("effects: ") + e.name + " is loudest at " + std::to_string(peakAt) + " s");
+    for (const auto& p : e.pitches) {
+      const double hz = spectrum::dominantHz(*w, static_cast<std::size_t>(p.at * kRate), 1024);
+      t.expect(std::fabs(hz / p.hz - 1.0) < 0.03, std::string("effects: ") + e.name + " at " + std::to_string(p.at) +
+                                                      " s sounds " + std::to_string(hz) + " Hz, not " +
+                                                      std::to_string(p.hz));
+    }
+  }
+  if (const rt::WavData* swish = find("BrushSwish")) {
+    const double c = spectrum::centroidHz(*swish, static_cast<std::size_t>(0.1 * kRate), 4096);
+    t.expect(c > 1500.0 && c < 5000.0, "effects: the swish is a soft noise, its energy between 1.5 and 5 kHz");
+  }
+  if (const rt::WavData* shutter = find("Shutter")) {
+    const auto env = spectrum::envelopeDb(*shutter, 0.005);
+    t.expect(env.size() > 16 && env[0] > -3.0 && env[15] < -15.0,
+             "effects: the shutter's two blades are two snaps with a gap between them");
+  }
+  const auto again = Effects::renderAll();
+  bool same = again.size() == rendered.size();
+  for (std::size_t i = 0; same && i < again.size(); ++i) same = again[i].wav.samples() == rendered[i].wav.samples();
+  t.expect(same, "effects: deterministic");
+}
+
+void effectCheck(Tally& t) {
+  const rt::WavData music = standInMusic();
+  const Effects::Spec spec{"Test", 6.0, 0.5};
+  // A tone at a level that rises over `rise` and falls to silence over
+  // `tail` until `seconds`.
+  const auto tone = [](double level, double seconds, double rise, double tail) {
+    return [=](std::size_t n, int) {
+      const double t = static_cast<double>(n) / kRate;
+      const double env = std::min({1.0, t / rise, std::max(0.0, (seconds - t) / tail)});
+      return level * std::sqrt(2.0) * env * std::sin(2.0 * std::numbers::pi * 441.0 * t);
+    };
+  };
+  const double right = std::pow(10.0, (Effects::kMusicRmsDb + spec.liftDb) / 20.0);
+  const auto frames = [](double s) { return static_cast<std::size_t>(s * kRate); };
+  struct Case {
+    const char* what;
+    rt::WavData wav;
+    bool passes;
+  };
+  const std::vector<Case> cases = {
+      {"a tone at its level, faded in and out, passes", makeWav(frames(0.3), tone(right, 0.29, 0.005, 0.05)), true},
+      {"a mono file is refused", makeWav(frames(0.3), tone(right, 0.29, 0.005, 0.05), 1), false},
+      {"longer than it may ring", makeWav(frames(0.8), tone(right, 0.79, 0.005, 0.05)), false},
+      {"starting on a step clicks", makeWav(frames(0.3), [&](std::size_t n, int) {
+         return n < frames(0.25) ? 0.2 : 0.0;
+       }), false},
+      {"cut off while sounding clicks", makeWav(frames(0.3), tone(right, 0.6, 0.005, 0.05)), false},
+      {"3 dB too quiet", makeWav(frames(0.3), tone(right * 0.7, 0.29, 0.005, 0.05)), false},
+      {"3 dB too loud", makeWav(frames(0.3), tone(right * 1.41, 0.29, 0.005, 0.05)), false},
+      {"a spike that clips with the music's peak",
+       makeWav(frames(0.3),
+               [&](std::size_t n, int ch) { return n == frames(0.1) ? 0.6 : tone(right, 0.29, 0.005, 0.05)(n, ch); }),
+       false},
+  };
+  for (const auto& c : cases)
+    t.expect(EffectCheck::run(spec, c.wav, music).passed == c.passes, std::string("effect check: ") + c.what);
 }
 
 }  // namespace
@@ -299,6 +436,8 @@ int SelfTest::run() {
   notation(t);
   limiter(t);
   render(t);
+  effectCheck(t);
+  effects(t);
   std::printf("%d of %d checks passed\n", t.checks() - t.failures(), t.checks());
   return t.failures();
 }

@@ -197,6 +197,16 @@ SongRenderer::Rendered SongRenderer::render() const {
       Limiter(kCeiling, static_cast<std::size_t>(0.002 * kSampleRate), 0.08 * kSampleRate).processLoop(kept);
   report.limiterReductionDb = -20.0 * std::log10(deepest);
 
+  // The limiter shapes the peaks; the level is set afterwards, by loudness,
+  // so the music sits behind the effects at the same place every render.
+  // Turning down only: a louder target than the limited piece allows would
+  // push its peaks back over the ceiling.
+  const double limitedDb = rmsDb(kept, 0, loop);
+  const double gain = std::min(1.0, std::pow(10.0, (kTargetRmsDb - limitedDb) / 20.0));
+  kept.scale(gain);
+  report.seamError *= gain;
+  report.rmsDb = rmsDb(kept, 0, loop);
+
   // Triangular dither: the quiet reverb tail fades into noise, not into
   // quantisation grit.
   Noise ditherA(0xD1u);

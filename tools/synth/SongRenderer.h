@@ -21,6 +21,8 @@ class SongRenderer {
  public:
   static constexpr double kSampleRate = 44100.0;
   static constexpr double kCeiling = 0.891;  // -1 dBFS
+  // Background level: the game's sounds are set above this.
+  static constexpr double kTargetRmsDb = -20.0;
 
   struct Report {
     double seconds = 0.0;
@@ -29,6 +31,7 @@ class SongRenderer {
     // seamless before quantisation.
     double seamError = 0.0;
     double limiterReductionDb = 0.0;
+    double rmsDb = 0.0;  // the whole pass, after mastering
     std::vector<std::pair<std::string, double>> trackRmsDb;
   };
   struct Rendered {
