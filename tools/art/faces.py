@@ -1,20 +1,23 @@
-"""The four models: one face geometry, four looks.
+"""The four models: four faces on one set of anchor points.
 
-Every model shares the positions of eyes, lids, cheeks, lips and hair line,
-so the paint zones of the makeover clip fit all four. The makeover module
-reads the geometry constants below rather than repeating numbers.
+The anchors below (eye centres and sizes, lid line, cheeks, mouth centre,
+forehead) are where the makeover's paint goes, so they are the same for
+every model; what makes each model her own person is drawn around them:
+the shape of her face, her eyes, brows, nose, smile and hair. Paint that
+must follow one face (lips, lashes, the face outline) comes from the
+functions here that take the model.
 """
 import math
 
 import artlib as A
 
-# Shared face geometry, in stage coordinates (the makeover clip sits at 0,0).
+# Anchor points, in stage coordinates (the makeover clip sits at 0,0).
 CX = 300
 FACE_TOP, FACE_BOTTOM = 150, 462
 EYE_L, EYE_R = (250, 302), (350, 302)
-EYE_HALF_W, EYE_HALF_H = 31, 17
-BROW_Y = 262
-LID_TOP = 274          # top of the eye-shadow crescents
+EYE_HALF_W, EYE_HALF_H = 33, 20
+BROW_Y = 254
+LID_TOP = 270          # top of the eye-shadow crescents
 CHEEK_L, CHEEK_R = (220, 358), (380, 358)
 CHEEK_RX, CHEEK_RY = 24, 16
 MOUTH = (300, 410)
@@ -22,9 +25,7 @@ MOUTH_HALF_W = 28
 NOSE = (300, 352)
 FOREHEAD = (300, 226)  # centre of the forehead shimmer
 
-FACE_PATH = ("M300 150 C366 150 416 196 418 276 C420 342 396 402 352 440 "
-             "C332 456 316 462 300 462 C284 462 268 456 248 440 "
-             "C204 402 180 342 182 276 C184 196 234 150 300 150 Z")
+LASH = "#2B1B24"
 
 
 def smooth(points, closed=True, tension=1.0):
@@ -46,27 +47,139 @@ def smooth(points, closed=True, tension=1.0):
     return " ".join(out)
 
 
+def smooth_points(points, steps=16):
+    """Points along the closed smooth path through `points`, as smooth() draws it."""
+    n = len(points)
+    out = []
+    for i in range(n):
+        p0, p1, p2, p3 = points[(i - 1) % n], points[i], points[(i + 1) % n], points[(i + 2) % n]
+        c1 = (p1[0] + (p2[0] - p0[0]) / 6, p1[1] + (p2[1] - p0[1]) / 6)
+        c2 = (p2[0] - (p3[0] - p1[0]) / 6, p2[1] - (p3[1] - p1[1]) / 6)
+        for k in range(steps):
+            out.append(bezier(p1, c1, c2, p2, k / steps))
+    return out
+
+
+def bezier(p0, p1, p2, p3, t):
+    u = 1 - t
+    return (u ** 3 * p0[0] + 3 * u * u * t * p1[0] + 3 * u * t * t * p2[0] + t ** 3 * p3[0],
+            u ** 3 * p0[1] + 3 * u * u * t * p1[1] + 3 * u * t * t * p2[1] + t ** 3 * p3[1])
+
+
 def mirror(points):
     return [(2 * CX - x, y) for x, y in reversed(points)]
 
 
-def face_outline_points(n=64):
-    """Points along the face outline (for dotted guides), walked once round."""
-    segs = [((300, 150), (366, 150), (416, 196), (418, 276)),
-            ((418, 276), (420, 342), (396, 402), (352, 440)),
-            ((352, 440), (332, 456), (316, 462), (300, 462)),
-            ((300, 462), (284, 462), (268, 456), (248, 440)),
-            ((248, 440), (204, 402), (180, 342), (182, 276)),
-            ((182, 276), (184, 196), (234, 150), (300, 150))]
-    fine = []
-    for p0, p1, p2, p3 in segs:
-        for k in range(40):
-            t = k / 40
-            u = 1 - t
-            fine.append((u ** 3 * p0[0] + 3 * u * u * t * p1[0] + 3 * u * t * t * p2[0] + t ** 3 * p3[0],
-                         u ** 3 * p0[1] + 3 * u * u * t * p1[1] + 3 * u * t * t * p2[1] + t ** 3 * p3[1]))
+def path_of(points):
+    return "M" + " L".join("%.1f %.1f" % p for p in points) + " Z"
+
+
+def clip_convex(subject, window):
+    """The part of polygon `subject` inside the convex polygon `window` (both counter-clockwise
+    or both clockwise): how an iris hides under the lids without a clipping mask."""
+    def inside(p, a, b):
+        return ((b[0] - a[0]) * (p[1] - a[1]) - (b[1] - a[1]) * (p[0] - a[0])) * orient >= 0
+
+    def cut(p, q, a, b):
+        x1, y1, x2, y2 = p[0], p[1], q[0], q[1]
+        x3, y3, x4, y4 = a[0], a[1], b[0], b[1]
+        den = (x1 - x2) * (y3 - y4) - (y1 - y2) * (x3 - x4)
+        t = ((x1 - x3) * (y3 - y4) - (y1 - y3) * (x3 - x4)) / den
+        return (x1 + t * (x2 - x1), y1 + t * (y2 - y1))
+
+    area = sum(window[i][0] * window[(i + 1) % len(window)][1] - window[(i + 1) % len(window)][0] * window[i][1]
+               for i in range(len(window)))
+    orient = 1 if area > 0 else -1
+    out = list(subject)
+    for i in range(len(window)):
+        a, b = window[i], window[(i + 1) % len(window)]
+        pts, out = out, []
+        for j in range(len(pts)):
+            p, q = pts[j], pts[(j + 1) % len(pts)]
+            if inside(q, a, b):
+                if not inside(p, a, b):
+                    out.append(cut(p, q, a, b))
+                out.append(q)
+            elif inside(p, a, b):
+                out.append(cut(p, q, a, b))
+        if not out:
+            break
+    return out
+
+
+def circle_points(cx, cy, r, n=48):
+    return [(cx + r * math.cos(2 * math.pi * i / n), cy + r * math.sin(2 * math.pi * i / n)) for i in range(n)]
+
+
+# ---------------------------------------------------------------- the four people
+#
+# face: half widths of the face at the temples (y 228), cheekbones (y 300) and
+#   jaw (y 400), the chin's half width and its lowest point.
+# eye: iris radius, how round the lower lid is, the lash style.
+# brow: thickness at the inner end, arch height, the tail's drop, the colour.
+# nose: its style. mouth: half width, lift of the corners, dip of the lip line,
+#   lip thickness above and below, how far it opens (teeth show when open).
+
+MODELS = [
+    dict(name="Mia", skin=A.SKINS[0], hair="#8A4B2A", hair_hi="#B8703F", eyes="#3F8F5A", lips="#E58B8F",
+         top=A.ROSE, top2="#FF8FB0", style="waves", earring=A.SUN,
+         face=dict(temple=104, cheek=114, jaw=90, chin=30, bottom=462),
+         eye=dict(iris=15.5, lower=1.0, lashes="flick"),
+         brow=dict(thick=6.5, arch=13, tail=6, colour="#6E3A22"),
+         nose="button", mouth=dict(w=29, lift=6, sag=5, up=7, low=10, gap=0), freckles=True),
+    dict(name="Zoe", skin=A.SKINS[1], hair="#F0C35A", hair_hi="#FBE39A", eyes="#3D86D6", lips="#D9837A",
+         top=A.TEAL, top2="#7FE3D8", style="bob", earring=A.ROSE,
+         face=dict(temple=110, cheek=121, jaw=104, chin=46, bottom=454),
+         eye=dict(iris=17, lower=1.35, lashes="doll"),
+         brow=dict(thick=4.5, arch=8, tail=3, colour="#B98A3A"),
+         nose="upturned", mouth=dict(w=32, lift=7, sag=6, up=5.5, low=7.5, gap=11), dimples=True),
+    dict(name="Aisha", skin=A.SKINS[2], hair="#2A2026", hair_hi="#5A4452", eyes="#8A5A2B", lips="#B45F5A",
+         top=A.VIOLET, top2="#A99BFF", style="updo", earring=A.SUN,
+         face=dict(temple=113, cheek=120, jaw=82, chin=20, bottom=468),
+         eye=dict(iris=15, lower=0.85, lashes="wing"),
+         brow=dict(thick=7.5, arch=17, tail=9, colour="#231A1F"),
+         nose="straight", mouth=dict(w=30, lift=8, sag=3, up=7.5, low=11, gap=0)),
+    dict(name="Nia", skin=A.SKINS[3], hair="#1F1512", hair_hi="#4A342C", eyes="#5A3418", lips="#8E4A45",
+         top=A.APRICOT, top2=A.SUN, style="puffs", earring=A.TEAL,
+         face=dict(temple=112, cheek=122, jaw=106, chin=44, bottom=460),
+         eye=dict(iris=17.5, lower=1.2, lashes="full"),
+         brow=dict(thick=8.5, arch=10, tail=4, colour="#1B120F"),
+         nose="broad", mouth=dict(w=34, lift=7, sag=7, up=8, low=9, gap=12)),
+]
+
+
+def model(n):
+    """Look of model n, 1 to 4."""
+    return MODELS[n - 1]
+
+
+def face_points(m):
+    """The outline of m's face, as the points smooth() runs through (clockwise from the top)."""
+    f = m["face"]
+    right = [(CX + 62, 152), (CX + f["temple"], 226), (CX + f["cheek"], 300), (CX + (f["cheek"] + f["jaw"]) / 2 + 4, 352),
+             (CX + f["jaw"], 400), (CX + (f["jaw"] + f["chin"]) / 2 + 6, f["bottom"] - 30),
+             (CX + f["chin"], f["bottom"] - 7)]
+    return [(CX, 148)] + right + [(CX, f["bottom"])] + mirror(right)
+
+
+def face_path(m):
+    return smooth(face_points(m))
+
+
+def face_half_width(m, y):
+    """How far the face of m reaches to either side of the centre line at height y."""
+    pts = smooth_points(face_points(m))
+    best = 0.0
+    for a, b in zip(pts, pts[1:] + pts[:1]):
+        if (a[1] - y) * (b[1] - y) <= 0 and a[1] != b[1]:
+            x = a[0] + (b[0] - a[0]) * (y - a[1]) / (b[1] - a[1])
+            best = max(best, abs(x - CX))
+    return best
+
+
+def _even(points, n):
     lengths = [0.0]
-    for a, b in zip(fine, fine[1:] + fine[:1]):
+    for a, b in zip(points, points[1:] + points[:1]):
         lengths.append(lengths[-1] + math.dist(a, b))
     total = lengths[-1]
     out, j = [], 0
@@ -74,16 +187,58 @@ def face_outline_points(n=64):
         target = total * i / n
         while lengths[j + 1] < target:
             j += 1
-        a, b = fine[j], fine[(j + 1) % len(fine)]
+        a, b = points[j], points[(j + 1) % len(points)]
         t = (target - lengths[j]) / max(1e-9, lengths[j + 1] - lengths[j])
         out.append((a[0] + (b[0] - a[0]) * t, a[1] + (b[1] - a[1]) * t))
     return out
 
 
-def eye_almond(cx, cy, w=EYE_HALF_W, h=EYE_HALF_H):
+def face_outline_points(n=64, m=None):
+    """n points evenly along a face outline, walked once round from the top: m's face, or
+    without a model the line inside every model's face (for guides all four share)."""
+    if m is not None:
+        return _even(smooth_points(face_points(m)), n)
+    # the narrowest of the four at each angle about the face centre
+    cy = 306
+    rings = [smooth_points(face_points(mm), 24) for mm in MODELS]
+    inner = []
+    for i in range(180):
+        a = -math.pi / 2 + 2 * math.pi * i / 180
+        dx, dy = math.cos(a), math.sin(a)
+        r = min(_ray(ring, (CX, cy), (dx, dy)) for ring in rings)
+        inner.append((CX + r * dx, cy + r * dy))
+    return _even(inner, n)
+
+
+def _ray(ring, o, d):
+    best = None
+    for a, b in zip(ring, ring[1:] + ring[:1]):
+        ex, ey = b[0] - a[0], b[1] - a[1]
+        den = d[0] * ey - d[1] * ex
+        if abs(den) < 1e-12:
+            continue
+        t = ((a[0] - o[0]) * ey - (a[1] - o[1]) * ex) / den
+        u = ((a[0] - o[0]) * d[1] - (a[1] - o[1]) * d[0]) / den
+        if t > 0 and 0 <= u <= 1 and (best is None or t < best):
+            best = t
+    return best
+
+
+FACE_PATH = smooth(face_outline_points(48))
+
+
+def eye_almond(cx, cy, w=EYE_HALF_W, h=EYE_HALF_H, lower=1.05):
     return ("M{0:.1f} {1:.1f} C{2:.1f} {3:.1f} {4:.1f} {3:.1f} {5:.1f} {1:.1f} "
             "C{4:.1f} {6:.1f} {2:.1f} {6:.1f} {0:.1f} {1:.1f} Z").format(
-        cx - w, cy, cx - w * 0.55, cy - h * 1.45, cx + w * 0.55, cx + w, cy + h * 1.05)
+        cx - w, cy, cx - w * 0.55, cy - h * 1.45, cx + w * 0.55, cx + w, cy + h * lower)
+
+
+def eye_points(cx, cy, lower, w=EYE_HALF_W, h=EYE_HALF_H, steps=24):
+    top = [bezier((cx - w, cy), (cx - w * 0.55, cy - h * 1.45), (cx + w * 0.55, cy - h * 1.45), (cx + w, cy), k / steps)
+           for k in range(steps)]
+    bottom = [bezier((cx + w, cy), (cx + w * 0.55, cy + h * lower), (cx - w * 0.55, cy + h * lower), (cx - w, cy),
+                     k / steps) for k in range(steps)]
+    return top + bottom
 
 
 def lid_crescent(cx, cy, side):
@@ -96,36 +251,83 @@ def lid_crescent(cx, cy, side):
         outer, cx + side * 0.55 * w, cy - 1.45 * h, cx - side * 0.55 * w)
 
 
-def lip_paths(cx=MOUTH[0], cy=MOUTH[1], w=MOUTH_HALF_W):
-    upper = ("M{0:.1f} {1:.1f} C{2:.1f} {3:.1f} {4:.1f} {5:.1f} {6:.1f} {7:.1f} "
-             "C{8:.1f} {5:.1f} {9:.1f} {3:.1f} {10:.1f} {1:.1f} "
-             "C{11:.1f} {12:.1f} {13:.1f} {12:.1f} {0:.1f} {1:.1f} Z").format(
-        cx - w, cy - 4, cx - w * 0.6, cy - 10, cx - w * 0.25, cy - 13, cx, cy - 8,
-        cx + w * 0.25, cx + w * 0.6, cx + w, cx + w * 0.4, cy + 3, cx - w * 0.4)
-    lower = ("M{0:.1f} {1:.1f} C{2:.1f} {3:.1f} {4:.1f} {3:.1f} {5:.1f} {1:.1f} "
-             "C{4:.1f} {6:.1f} {2:.1f} {6:.1f} {0:.1f} {1:.1f} Z").format(
-        cx - w, cy - 4, cx - w * 0.4, cy + 3, cx + w * 0.4, cx + w, cy + 18)
+# ---------------------------------------------------------------- mouths
+
+def _mouth(m):
+    g = dict(m["mouth"]) if m else dict(MODELS[0]["mouth"])
+    mx, my = MOUTH
+    w, lift, sag = g["w"], g["lift"], g["sag"]
+    g["L"], g["R"] = (mx - w, my - lift), (mx + w, my - lift)
+    # the lip line: upper lip's lower edge; the lower lip's top edge sits `gap` below it
+    g["line"] = ((mx - 0.45 * w, my + sag), (mx + 0.45 * w, my + sag))
+    g["open"] = ((mx - 0.45 * w, my + sag + g["gap"] * 1.33), (mx + 0.45 * w, my + sag + g["gap"] * 1.33))
+    return g
+
+
+def lip_paths(m=None):
+    """Upper and lower lip of m (model 1 without one)."""
+    g = _mouth(m)
+    mx, my = MOUTH
+    w, up, lo = g["w"], g["up"], g["low"]
+    (lx, ly), (rx, ry) = g["L"], g["R"]
+    (a1, a2) = g["line"]
+    (o1, o2) = g["open"]
+    peak = my - up - 1
+    upper = ("M{lx:.1f} {ly:.1f} C{c1x:.1f} {c1y:.1f} {c2x:.1f} {pk:.1f} {px:.1f} {pk:.1f} "
+             "C{q1x:.1f} {pk:.1f} {mx:.1f} {dip:.1f} {mx:.1f} {dip:.1f} "
+             "C{mx:.1f} {dip:.1f} {q2x:.1f} {pk:.1f} {px2:.1f} {pk:.1f} "
+             "C{c3x:.1f} {pk:.1f} {c4x:.1f} {c1y:.1f} {rx:.1f} {ry:.1f} "
+             "C{a2x:.1f} {a2y:.1f} {a1x:.1f} {a1y:.1f} {lx:.1f} {ly:.1f} Z").format(
+        lx=lx, ly=ly, rx=rx, ry=ry, mx=mx, pk=peak, dip=peak + 3.5,
+        c1x=mx - 0.75 * w, c1y=ly - up * 0.45, c2x=mx - 0.5 * w, px=mx - 0.24 * w, q1x=mx - 0.1 * w,
+        q2x=mx + 0.1 * w, px2=mx + 0.24 * w, c3x=mx + 0.5 * w, c4x=mx + 0.75 * w,
+        a1x=a1[0], a1y=a1[1], a2x=a2[0], a2y=a2[1])
+    lower = ("M{lx:.1f} {ly:.1f} C{o1x:.1f} {o1y:.1f} {o2x:.1f} {o2y:.1f} {rx:.1f} {ry:.1f} "
+             "C{b2x:.1f} {b:.1f} {b1x:.1f} {b:.1f} {lx:.1f} {ly:.1f} Z").format(
+        lx=lx, ly=ly, rx=rx, ry=ry, o1x=o1[0], o1y=o1[1], o2x=o2[0], o2y=o2[1],
+        b1x=mx - 0.62 * w, b2x=mx + 0.62 * w, b=my + g["sag"] + 4 / 3 * (g["gap"] + lo))
     return upper, lower
 
 
-# The four looks. Hair styles: waves, bob, updo, puffs.
-MODELS = [
-    dict(skin=A.SKINS[0], hair="#8A4B2A", hair_hi="#B8703F", eyes="#3F8F5A", lips="#E58B8F",
-         top=A.ROSE, top2="#FF8FB0", style="waves", earring=A.SUN, name="Mia"),
-    dict(skin=A.SKINS[1], hair="#F0C35A", hair_hi="#FBE39A", eyes="#3D86D6", lips="#D9837A",
-         top=A.TEAL, top2="#7FE3D8", style="bob", earring=A.ROSE, name="Lily"),
-    dict(skin=A.SKINS[2], hair="#2A2026", hair_hi="#5A4452", eyes="#8A5A2B", lips="#B45F5A",
-         top=A.VIOLET, top2="#A99BFF", style="updo", earring=A.SUN, name="Zoe"),
-    dict(skin=A.SKINS[3], hair="#1F1512", hair_hi="#4A342C", eyes="#5A3418", lips="#8E4A45",
-         top=A.APRICOT, top2=A.SUN, style="puffs", earring=A.TEAL, name="Ava"),
-]
+def lip_line(m=None):
+    g = _mouth(m)
+    (lx, ly), (rx, ry) = g["L"], g["R"]
+    a1, a2 = g["line"]
+    return "M%.1f %.1f C%.1f %.1f %.1f %.1f %.1f %.1f" % (lx, ly, a1[0], a1[1], a2[0], a2[1], rx, ry)
 
 
-def model(n):
-    """Look of model n, 1 to 4."""
-    return MODELS[n - 1]
+def lip_items(m, colour, shine=0.45):
+    """m's lips in `colour`: her own, or a lipstick painted on them."""
+    upper, lower = lip_paths(m)
+    g = _mouth(m)
+    mx, my = MOUTH
+    edge = A.darker(colour, 0.3)
+    lo_y = my - g["lift"] / 4 + g["sag"] * 0.75 + g["gap"]
+    items = [A.item(upper, fill=A.darker(colour, 0.08), stroke=edge, width=2),
+             A.item(lower, fill=A.linear(0, lo_y, 0, lo_y + g["low"] * 1.2, (0, colour), (1, A.darker(colour, 0.1))),
+                    stroke=edge, width=2)]
+    if not g["gap"]:
+        items.append(A.item(lip_line(m), stroke=A.darker(colour, 0.45), width=2.5))
+    items.append(A.ellipse(mx + 5, lo_y + g["low"] * 0.55, g["w"] * 0.3, 3, fill=A.alpha(A.WHITE, shine)))
+    return items
 
 
+def mouth_inside_items(m):
+    """Behind the lips of an open smile: the mouth and a row of teeth."""
+    g = _mouth(m)
+    if not g["gap"]:
+        return []
+    (lx, ly), (rx, ry) = g["L"], g["R"]
+    a1, a2 = g["line"]
+    o1, o2 = g["open"]
+    inside = ("M%.1f %.1f C%.1f %.1f %.1f %.1f %.1f %.1f C%.1f %.1f %.1f %.1f %.1f %.1f Z"
+              % (lx, ly, a1[0], a1[1] - 2, a2[0], a2[1] - 2, rx, ry, o2[0], o2[1], o1[0], o1[1], lx, ly))
+    t = g["gap"] * 0.78
+    teeth = ("M%.1f %.1f C%.1f %.1f %.1f %.1f %.1f %.1f C%.1f %.1f %.1f %.1f %.1f %.1f Z"
+             % (lx + 3, ly + 1, a1[0], a1[1] - 2, a2[0], a2[1] - 2, rx - 3, ry + 1,
+                a2[0], a2[1] + t, a1[0], a1[1] + t, lx + 3, ly + 1))
+    return [A.item(inside, fill="#8A3344"), A.item(teeth, fill=A.linear(0, a1[1] - 2, 0, a1[1] + t, (0, A.WHITE),
+                                                                        (1, "#F1E6EA")))]
 # Hair outlines: the back part (behind head and neck), the front part (over
 # the forehead) and the places where dyed streaks show (stage 7).
 
@@ -296,126 +498,218 @@ def body_items(m):
     top, top2 = m["top"], m["top2"]
     tl = A.darker(top, 0.3)
     items = [
-        # neck, with the shade under the chin
-        A.item("M262 420 L262 500 C262 512 338 512 338 500 L338 420 Z",
-               fill=A.linear(0, 420, 0, 510, (0, A.darker(skin, 0.12)), (1, skin)), stroke=sl, width=3),
-        A.item("M262 440 C282 462 318 462 338 440 L338 426 C318 446 282 446 262 426 Z",
-               fill=A.alpha(A.darker(skin, 0.25), 0.45)),
-        # shoulders
-        A.item("M96 598 C100 548 150 516 240 504 C262 520 338 520 360 504 C450 516 500 548 504 598 Z",
-               fill=A.linear(0, 500, 0, 600, (0, skin), (1, A.darker(skin, 0.08))), stroke=sl, width=3),
+        # neck and shoulders in one piece, so no seam shows where they meet
+        A.item("M96 598 C100 550 150 522 226 510 C258 504 276 490 278 462 L279 408 L321 408 L322 462 "
+               "C324 490 342 504 374 510 C450 522 500 550 504 598 Z",
+               fill=A.linear(0, 420, 0, 600, (0, A.darker(skin, 0.1)), (0.35, skin), (1, A.darker(skin, 0.06))),
+               stroke=sl, width=3),
+        # the shade under the chin
+        A.item("M279 430 C290 452 310 452 321 430 L321 414 C310 436 290 436 279 414 Z",
+               fill=A.alpha(A.darker(skin, 0.25), 0.4)),
         # the top: a sweetheart neckline with straps
         A.item("M112 598 C114 566 140 540 180 528 L196 528 C214 556 256 572 300 560 "
                "C344 572 386 556 404 528 L420 528 C460 540 486 566 488 598 Z",
                fill=A.linear(0, 528, 0, 600, (0, top2), (1, top)), stroke=tl, width=3),
-        A.item("M180 528 L194 504 L206 506 L196 530 Z", fill=top, stroke=tl, width=2),
-        A.item("M420 528 L406 504 L394 506 L404 530 Z", fill=top, stroke=tl, width=2),
+        A.item("M180 528 L194 506 L206 508 L196 530 Z", fill=top, stroke=tl, width=2),
+        A.item("M420 528 L406 506 L394 508 L404 530 Z", fill=top, stroke=tl, width=2),
         A.item("M200 560 C240 584 360 584 400 560", stroke=A.alpha(A.WHITE, 0.55), width=4),
         # the top runs off the bottom edge without its outline passing it
         A.rect(113.5, 596, 373, 4, fill=top),
     ]
     # a little necklace
-    items.append(A.item("M272 500 C284 522 316 522 328 500", stroke=A.alpha(A.SUN, 0.95), width=2.5))
-    items.append(A.circle(300, 520, 6, fill=A.SUN, stroke=A.darker(A.SUN), width=2))
+    items.append(A.item("M279 486 C286 508 314 508 321 486", stroke=A.alpha(A.SUN, 0.95), width=2.5))
+    items.append(A.circle(300, 505, 5.5, fill=A.SUN, stroke=A.darker(A.SUN), width=2))
     return items
 
 
 def ears_items(m):
     skin, sl = m["skin"], A.darker(m["skin"], 0.3)
     items = []
+    reach = face_half_width(m, 318)
     for side in (-1, 1):
-        x = CX + side * 118
-        items.append(A.ellipse(x, 318, 15, 25, fill=skin, stroke=sl, width=3))
-        items.append(A.item("M%.1f 306 c%d 4 %d 16 0 24" % (x - side * 2, side * 6, side * 6),
+        x = CX + side * (reach - 3)
+        items.append(A.ellipse(x, 320, 14, 24, fill=skin, stroke=sl, width=3))
+        items.append(A.item("M%.1f 308 c%d 4 %d 16 0 24" % (x - side * 1, side * 6, side * 6),
                             stroke=A.darker(skin, 0.2), width=2.5))
-        items.append(A.circle(x, 348, 6, fill=m["earring"], stroke=A.darker(m["earring"]), width=2))
+        items.append(A.circle(x + side * 1, 350, 6, fill=m["earring"], stroke=A.darker(m["earring"]), width=2))
     return items
 
 
 def face_fill(m):
     skin = m["skin"]
-    return A.radial(300, 280, 190, (0, A.lighter(skin, 0.18)), (0.75, skin), (1, A.darker(skin, 0.06)))
+    return A.radial(300, 280, 190, (0, A.lighter(skin, 0.16)), (0.75, skin), (1, A.darker(skin, 0.06)))
+
+
+def sheen(m):
+    """The colour a glow on m's skin takes: white reads as ashy on deeper tones, so they glow golden."""
+    light = {A.SKINS[0]: "#FFFFFF", A.SKINS[1]: "#FFF3E0"}.get(m["skin"])
+    return light or A.lighter(m["skin"], 0.45)
 
 
 def face_items(m):
-    return [A.item(FACE_PATH, fill=face_fill(m), stroke=A.darker(m["skin"], 0.3), width=3)]
-
-
-def eye_items(m, cx, cy, side):
-    iris = m["eyes"]
-    items = [
-        A.item(eye_almond(cx, cy), fill=A.linear(0, cy - 16, 0, cy + 16, (0, "#F4EEF2"), (1, A.WHITE)),
-               stroke=A.darker(m["skin"], 0.45), width=2),
-        A.circle(cx, cy + 1, 15, fill=A.radial(cx, cy + 4, 16, (0, A.lighter(iris, 0.35)), (0.7, iris),
-                                               (1, A.darker(iris, 0.3))), stroke=A.darker(iris, 0.45), width=2),
-        A.circle(cx, cy + 1, 7, fill="#1C1218"),
-        A.circle(cx - 5, cy - 4, 4.5, fill=A.WHITE),
-        A.circle(cx + 5, cy + 5, 2, fill=A.alpha(A.WHITE, 0.8)),
-    ]
-    items += lash_items(cx, cy, side)
-    w, h = EYE_HALF_W, EYE_HALF_H
-    # the fold of the lid
-    items.append(A.item("M{0:.1f} {1:.1f} C{2:.1f} {3:.1f} {4:.1f} {3:.1f} {5:.1f} {1:.1f}".format(
-        cx - w * 0.8, cy - h - 2, cx - w * 0.4, cy - h * 1.75, cx + w * 0.4, cx + w * 0.8),
-        stroke=A.alpha(A.darker(m["skin"], 0.3), 0.7), width=2))
+    items = [A.item(face_path(m), fill=face_fill(m), stroke=A.darker(m["skin"], 0.3), width=3)]
+    # soft light on the cheekbones and down the nose, in the skin's own hue
+    glow = sheen(m)
+    for x, y, rx, ry in ((CX - 62, 330, 26, 14), (CX + 62, 330, 26, 14)):
+        items.append(A.ellipse(x, y, rx, ry, fill=A.radial(x, y, rx, (0, A.alpha(glow, 0.22)), (1, A.alpha(glow, 0)))))
+    if m.get("freckles"):
+        for k, (dx, dy) in enumerate(((-70, 336), (-58, 344), (-78, 348), (-64, 356), (-50, 338), (-46, 352))):
+            for side in (-1, 1):
+                items.append(A.circle(CX - side * dx, dy, 1.7 if k % 2 else 1.3,
+                                      fill=A.alpha(A.darker(m["skin"], 0.35), 0.55)))
     return items
 
 
-def lash_items(cx, cy, side):
-    """Upper lash line, thicker towards the outer corner, with a flick."""
-    lash = "#2B1B24"
+def eye_items(m, cx, cy, side):
+    e = m["eye"]
+    iris = m["eyes"]
+    lower = e["lower"]
+    white = eye_points(cx, cy, lower)
+    r = e["iris"]
+    icx, icy = cx + side * 1, cy + 1
+    iris_pts = clip_convex(circle_points(icx, icy, r), white)
+    pupil_pts = clip_convex(circle_points(icx, icy, r * 0.47), white)
+    items = [
+        A.item(eye_almond(cx, cy, lower=lower), fill=A.linear(0, cy - 16, 0, cy + 16, (0, "#EFE7EC"), (1, A.WHITE)),
+               stroke=A.darker(m["skin"], 0.45), width=2),
+        A.item(path_of(iris_pts), fill=A.radial(icx, icy + r * 0.35, r * 1.1, (0, A.lighter(iris, 0.4)), (0.65, iris),
+                                                (1, A.darker(iris, 0.35))), stroke=A.darker(iris, 0.45), width=1.5),
+        A.item(path_of(pupil_pts), fill="#1C1218"),
+        A.circle(icx - r * 0.36, icy - r * 0.36, r * 0.3, fill=A.WHITE),
+        A.circle(icx + r * 0.33, icy + r * 0.3, r * 0.13, fill=A.alpha(A.WHITE, 0.85)),
+    ]
+    items += lash_items(cx, cy, side, m)
     w, h = EYE_HALF_W, EYE_HALF_H
-    items = []
+    # the fold of the lid
     items.append(A.item("M{0:.1f} {1:.1f} C{2:.1f} {3:.1f} {4:.1f} {3:.1f} {5:.1f} {1:.1f}".format(
-        cx - w, cy, cx - w * 0.55, cy - h * 1.45, cx + w * 0.55, cx + w), stroke=lash, width=4))
+        cx - w * 0.78, cy - h - 2, cx - w * 0.4, cy - h * 1.72, cx + w * 0.4, cx + w * 0.78),
+        stroke=A.alpha(A.darker(m["skin"], 0.3), 0.6), width=2))
+    # a hint of the lower lash line
+    items.append(A.item("M{0:.1f} {1:.1f} C{2:.1f} {3:.1f} {4:.1f} {3:.1f} {5:.1f} {1:.1f}".format(
+        cx - w * 0.55, cy + h * lower * 0.55, cx - w * 0.25, cy + h * lower * 0.8, cx + w * 0.25, cx + w * 0.55),
+        stroke=A.alpha(A.darker(m["skin"], 0.4), 0.35), width=1.5))
+    return items
+
+
+def lash_items(cx, cy, side, m=None):
+    """Upper lash line, thicker towards the outer corner, in m's lash style (model 1's without one)."""
+    style = (m or MODELS[0])["eye"]["lashes"]
+    w, h = EYE_HALF_W, EYE_HALF_H
+    items = [A.item("M{0:.1f} {1:.1f} C{2:.1f} {3:.1f} {4:.1f} {3:.1f} {5:.1f} {1:.1f}".format(
+        cx - w, cy, cx - w * 0.55, cy - h * 1.45, cx + w * 0.55, cx + w), stroke=LASH, width=4)]
     ox = cx + side * w
-    items.append(A.item("M%.1f %.1f l%d -7" % (ox, cy, side * 9), stroke=lash, width=3.5))
-    items.append(A.item("M%.1f %.1f l%d -9" % (ox - side * 8, cy - 9, side * 6), stroke=lash, width=3))
-    items.append(A.item("M%.1f %.1f l%d -9" % (ox - side * 17, cy - 13, side * 3), stroke=lash, width=2.5))
+    if style == "wing":
+        # a long liner flick past the outer corner
+        items.append(A.item("M%.1f %.1f C%.1f %.1f %.1f %.1f %.1f %.1f Z" % (
+            ox - side * 10, cy - 9, ox + side * 2, cy - 4, ox + side * 10, cy - 8, ox + side * 16, cy - 15), fill=LASH,
+            stroke=LASH, width=2))
+        items.append(A.item("M%.1f %.1f l%d -8" % (ox - side * 9, cy - 12, side * 6), stroke=LASH, width=2.5))
+        return items
+    if style == "doll":
+        # rounded lashes spread all along the lid
+        for t, ln in ((0.25, 6), (0.45, 7), (0.65, 8), (0.85, 8)):
+            px, py = bezier((cx - side * w, cy), (cx - side * w * 0.55, cy - h * 1.45), (cx + side * w * 0.55, cy - h * 1.45),
+                            (cx + side * w, cy), t)
+            a = math.radians(-90 + side * (20 + 50 * t))
+            items.append(A.item("M%.1f %.1f l%.1f %.1f" % (px, py, ln * math.cos(a), ln * math.sin(a)),
+                                stroke=LASH, width=2.6))
+        items.append(A.item("M%.1f %.1f l%d -6" % (ox, cy, side * 8), stroke=LASH, width=3.2))
+        return items
+    if style == "full":
+        items.append(A.item("M%.1f %.1f l%d -8" % (ox, cy, side * 10), stroke=LASH, width=3.8))
+        for k, (back, up, dx) in enumerate(((7, 8, 8), (14, 12, 6), (21, 14, 4), (28, 15, 2))):
+            items.append(A.item("M%.1f %.1f l%d -%d" % (ox - side * back, cy - up, side * dx, 8 - k),
+                                stroke=LASH, width=3 - 0.3 * k))
+        return items
+    items.append(A.item("M%.1f %.1f l%d -7" % (ox, cy, side * 9), stroke=LASH, width=3.5))
+    items.append(A.item("M%.1f %.1f l%d -9" % (ox - side * 8, cy - 9, side * 6), stroke=LASH, width=3))
+    items.append(A.item("M%.1f %.1f l%d -9" % (ox - side * 17, cy - 14, side * 3), stroke=LASH, width=2.5))
     return items
 
 
 def brow_items(m):
-    col = A.darker(m["hair"], 0.1) if m["style"] != "bob" else "#B98A3A"
+    b = m["brow"]
     items = []
     for side, (cx, cy) in ((-1, EYE_L), (1, EYE_R)):
-        inner, outer = cx - side * 26, cx + side * 30
-        items.append(A.item("M%.1f %.1f Q%.1f %.1f %.1f %.1f" % (inner, BROW_Y + 3, cx + side * 2, BROW_Y - 16,
-                                                             outer, BROW_Y + 4), stroke=col, width=6))
+        inner = (cx - side * 27, BROW_Y + 4)
+        top = (cx + side * 4, BROW_Y - b["arch"])
+        outer = (cx + side * 33, BROW_Y + b["tail"])
+        n = 16
+        upper, lower = [], []
+        for i in range(n + 1):
+            t = i / n
+            x = (1 - t) ** 2 * inner[0] + 2 * (1 - t) * t * top[0] + t * t * outer[0]
+            y = (1 - t) ** 2 * inner[1] + 2 * (1 - t) * t * top[1] + t * t * outer[1]
+            dx = 2 * (1 - t) * (top[0] - inner[0]) + 2 * t * (outer[0] - top[0])
+            dy = 2 * (1 - t) * (top[1] - inner[1]) + 2 * t * (outer[1] - top[1])
+            ln = math.hypot(dx, dy)
+            nx, ny = -dy / ln, dx / ln
+            # full at the head, fullest just before the arch, thin at the tail
+            th = b["thick"] * (0.85 + 0.35 * math.sin(math.pi * min(1, t * 1.4))) * (1 - 0.75 * t ** 2) / 2
+            upper.append((x + nx * th, y + ny * th))
+            lower.append((x - nx * th, y - ny * th))
+        items.append(A.item(smooth(upper + lower[::-1]), fill=b["colour"]))
     return items
 
 
-def nose_mouth_items(m, mood="calm"):
-    skin = m["skin"]
-    shade = A.darker(skin, 0.28)
+def nose_items(m):
+    shade = A.darker(m["skin"], 0.28)
+    soft = A.alpha(shade, 0.45)
     nx, ny = NOSE
-    items = [A.item("M%.1f %.1f C%.1f %.1f %.1f %.1f %.1f %.1f" % (nx + 4, ny - 34, nx + 8, ny - 14, nx + 10,
-                                                                  ny - 4, nx + 4, ny + 2),
-                    stroke=A.alpha(shade, 0.5), width=2.5),
-             A.item("M%.1f %.1f Q%.1f %.1f %.1f %.1f" % (nx - 9, ny + 2, nx, ny + 9, nx + 9, ny + 2),
-                    stroke=shade, width=3)]
-    upper, lower = lip_paths()
-    lips = m["lips"]
-    ll = A.darker(lips, 0.3)
+    style = m["nose"]
+    glow = A.alpha(sheen(m), 0.5)
+    if style == "button":
+        return [A.item("M%.1f %.1f C%.1f %.1f %.1f %.1f %.1f %.1f" % (nx + 5, ny - 30, nx + 9, ny - 12, nx + 10, ny - 3,
+                                                                      nx + 5, ny + 2), stroke=soft, width=2.5),
+                A.item("M%.1f %.1f Q%.1f %.1f %.1f %.1f" % (nx - 9, ny + 2, nx, ny + 9, nx + 9, ny + 2),
+                       stroke=shade, width=3),
+                A.circle(nx - 2, ny - 4, 2.5, fill=glow)]
+    if style == "upturned":
+        return [A.item("M%.1f %.1f Q%.1f %.1f %.1f %.1f" % (nx - 7, ny, nx, ny + 6, nx + 7, ny), stroke=shade, width=3),
+                A.circle(nx - 4, ny + 2, 1.6, fill=A.alpha(shade, 0.6)), A.circle(nx + 4, ny + 2, 1.6, fill=A.alpha(shade, 0.6)),
+                A.circle(nx, ny - 6, 2.5, fill=glow)]
+    if style == "straight":
+        return [A.item("M%.1f %.1f C%.1f %.1f %.1f %.1f %.1f %.1f" % (nx - 6, ny - 40, nx - 4, ny - 24, nx - 5, ny - 10,
+                                                                      nx - 9, ny - 2), stroke=soft, width=2.5),
+                A.item("M%.1f %.1f C%.1f %.1f %.1f %.1f %.1f %.1f" % (nx - 12, ny - 1, nx - 6, ny + 7, nx + 6, ny + 7,
+                                                                      nx + 12, ny - 1), stroke=shade, width=3),
+                A.item("M%.1f %.1f q-3 -1 -3 -4" % (nx - 11, ny), stroke=A.alpha(shade, 0.7), width=2),
+                A.item("M%.1f %.1f q3 -1 3 -4" % (nx + 11, ny), stroke=A.alpha(shade, 0.7), width=2),
+                A.ellipse(nx + 1, ny - 16, 2.5, 7, fill=A.alpha(sheen(m), 0.35))]
+    # broad: a rounded tip between nostril wings
+    return [A.item("M%.1f %.1f C%.1f %.1f %.1f %.1f %.1f %.1f" % (nx - 9, ny - 7, nx - 19, ny - 5, nx - 18, ny + 7,
+                                                                  nx - 8, ny + 6), stroke=shade, width=3),
+            A.item("M%.1f %.1f C%.1f %.1f %.1f %.1f %.1f %.1f" % (nx + 9, ny - 7, nx + 19, ny - 5, nx + 18, ny + 7,
+                                                                  nx + 8, ny + 6), stroke=shade, width=3),
+            A.item("M%.1f %.1f Q%.1f %.1f %.1f %.1f" % (nx - 7, ny + 6, nx, ny + 10, nx + 7, ny + 6),
+                   stroke=A.alpha(shade, 0.6), width=2.5),
+            A.ellipse(nx, ny - 4, 5, 3.5, fill=A.alpha(sheen(m), 0.35))]
+
+
+def nose_mouth_items(m, mood="calm"):
+    items = nose_items(m)
+    g = _mouth(m)
     mx, my = MOUTH
+    shade = A.darker(m["skin"], 0.28)
     if mood == "calm":
-        items += [A.item(upper, fill=A.darker(lips, 0.06), stroke=ll, width=2),
-                  A.item(lower, fill=A.linear(0, my, 0, my + 19, (0, lips), (1, A.darker(lips, 0.08))),
-                         stroke=ll, width=2),
-                  A.item("M%.1f %.1f Q%.1f %.1f %.1f %.1f" % (mx - 27, my - 5, mx, my + 8, mx + 27, my - 5),
-                         stroke=A.darker(lips, 0.45), width=2.5),
-                  A.item("M%.1f %.1f q-3 -2 -4 -6" % (mx - 28, my - 4), stroke=A.alpha(shade, 0.8), width=2.5),
-                  A.item("M%.1f %.1f q3 -2 4 -6" % (mx + 28, my - 4), stroke=A.alpha(shade, 0.8), width=2.5),
-                  A.ellipse(mx + 6, my + 9, 8, 3, fill=A.alpha(A.WHITE, 0.4))]
-    else:
-        # an open, happy smile
-        d = ("M%.1f %.1f C%.1f %.1f %.1f %.1f %.1f %.1f C%.1f %.1f %.1f %.1f %.1f %.1f Z"
-             % (mx - 30, my - 6, mx - 14, my - 2, mx + 14, my - 2, mx + 30, my - 6,
-                mx + 24, my + 22, mx - 24, my + 22, mx - 30, my - 6))
-        items += [A.item(d, fill="#7A2E3A", stroke=lips, width=4.5),
-                  A.item("M%.1f %.1f C%.1f %.1f %.1f %.1f %.1f %.1f Z" % (mx - 22, my - 3, mx - 8, my, mx + 8, my,
-                                                                        mx + 22, my - 3), fill=A.WHITE),
-                  A.ellipse(mx, my + 12, 11, 5, fill="#E86A7E")]
+        items += mouth_inside_items(m) + lip_items(m, m["lips"])
+        (lx, ly), (rx, ry) = g["L"], g["R"]
+        # the smile lifts the corners
+        items += [A.item("M%.1f %.1f q-2.5 -0.5 -3.5 -4.5" % (lx - 0.5, ly + 0.5), stroke=A.alpha(shade, 0.55), width=2.2),
+                  A.item("M%.1f %.1f q2.5 -0.5 3.5 -4.5" % (rx + 0.5, ry + 0.5), stroke=A.alpha(shade, 0.55), width=2.2)]
+        if m.get("dimples"):
+            items += [A.item("M%.1f %.1f q-2 5 1 9" % (lx - 9, ly - 4), stroke=A.alpha(shade, 0.45), width=2.2),
+                      A.item("M%.1f %.1f q2 5 -1 9" % (rx + 9, ry - 4), stroke=A.alpha(shade, 0.45), width=2.2)]
+        return items
+    # an open, happy smile
+    w = g["w"] + 3
+    d = ("M%.1f %.1f C%.1f %.1f %.1f %.1f %.1f %.1f C%.1f %.1f %.1f %.1f %.1f %.1f Z"
+         % (mx - w, my - 6, mx - 14, my - 2, mx + 14, my - 2, mx + w, my - 6,
+            mx + w * 0.8, my + 22, mx - w * 0.8, my + 22, mx - w, my - 6))
+    items += [A.item(d, fill="#7A2E3A", stroke=m["lips"], width=4.5),
+              A.item("M%.1f %.1f C%.1f %.1f %.1f %.1f %.1f %.1f Z" % (mx - w + 8, my - 3, mx - 8, my, mx + 8, my,
+                                                                    mx + w - 8, my - 3), fill=A.WHITE),
+              A.ellipse(mx, my + 12, 11, 5, fill="#E86A7E")]
     return items
 
 
@@ -430,29 +724,29 @@ def happy_eye_items(m):
     """Closed, smiling eyes drawn over the open ones."""
     items = []
     for side, (cx, cy) in ((-1, EYE_L), (1, EYE_R)):
-        items.append(A.item(eye_almond(cx + side * 6, cy - 2, EYE_HALF_W + 14, EYE_HALF_H + 7), fill=face_fill(m)))
-        items.append(A.item("M%.1f %.1f Q%.1f %.1f %.1f %.1f" % (cx - 26, cy + 2, cx, cy - 20, cx + 26, cy + 2),
-                            stroke="#2B1B24", width=5))
-        ox = cx + side * 26
-        items.append(A.item("M%.1f %.1f l%d -6" % (ox, cy + 2, side * 8), stroke="#2B1B24", width=3.5))
+        # wide enough to hide the lid fold and a winged liner's tip
+        items.append(A.item(eye_almond(cx + side * 8, cy - 3, EYE_HALF_W + 20, EYE_HALF_H + 8, lower=1.5),
+                            fill=face_fill(m)))
+        items.append(A.item("M%.1f %.1f Q%.1f %.1f %.1f %.1f" % (cx - 27, cy + 2, cx, cy - 20, cx + 27, cy + 2),
+                            stroke=LASH, width=5))
+        ox = cx + side * 27
+        items.append(A.item("M%.1f %.1f l%d -6" % (ox, cy + 2, side * 8), stroke=LASH, width=3.5))
     return items
 
 
 def happy_mouth_items(m, lips=None):
     """An open smile over the calm mouth, in the given lip colour."""
     mx, my = MOUTH
-    items = [A.ellipse(mx, my + 4, MOUTH_HALF_W + 8, 20, fill=face_fill(m))]
+    g = _mouth(m)
+    items = [A.ellipse(mx, my + 6, g["w"] + 10, 24, fill=face_fill(m))]
     mm = dict(m, lips=lips or m["lips"])
-    items += nose_mouth_items(mm, mood="happy")[2:]
+    items += nose_mouth_items(mm, mood="happy")[len(nose_items(m)):]
     return items
 
 
-def portrait_items(n):
-    """Model n at natural size, face centred about (300, 300)."""
-    m = model(n)
+def head_items(m):
+    """Everything of m above the shoulders."""
     items = []
-    items += hair_back_items(m)
-    items += body_items(m)
     items += ears_items(m)
     items += face_items(m)
     items += cheek_items(m)
@@ -464,5 +758,25 @@ def portrait_items(n):
     return items
 
 
+def portrait_items(n):
+    """Model n at natural size, face centred about (300, 300)."""
+    m = model(n)
+    return hair_back_items(m) + body_items(m) + head_items(m)
+
+
 def symbols():
-    return {"ModelPortrait%d" % n: A.shape(*portrait_items(n)) for n in range(1, 5)}
+    out = {"ModelPortrait%d" % n: A.shape(*portrait_items(n)) for n in range(1, 5)}
+    # head and shoulders cut off at y 500, for small pictures of the models elsewhere (the help screen)
+    for n in range(1, 5):
+        out["ModelBust%d" % n] = A.shape(*bust_items(model(n)))
+    return out
+
+
+def bust_items(m):
+    skin, sl = m["skin"], A.darker(m["skin"], 0.3)
+    top, tl = m["top"], A.darker(m["top"], 0.3)
+    return hair_back_items(m) + [
+        A.item("M279 408 L279 470 L321 470 L321 408 Z", fill=A.darker(skin, 0.08), stroke=sl, width=3),
+        A.item("M196 500 C200 474 232 462 272 458 C286 470 314 470 328 458 C368 462 400 474 404 500 Z",
+               fill=A.linear(0, 458, 0, 500, (0, m["top2"]), (1, top)), stroke=tl, width=3),
+    ] + head_items(m)

@@ -252,22 +252,25 @@ def shadow_art(n, side):
     items = [A.item(F.lid_crescent(cx, cy, side), fill=grad, stroke=A.alpha(deep, 0.5), width=1.5)]
     for dx, dy in ((-14, -14), (0, -18), (12, -13), (-4, -10)):
         items.append(A.circle(cx + dx, cy + dy, 1.4, fill=A.alpha(A.WHITE, 0.85)))
-    items += F.lash_items(cx, cy, side)
+    items += F.lash_items(cx, cy, side, F.model(n))
     return items
 
 
 def shimmer_art():
+    # a pearly sheen and a dusting of specks; a twinkle here would stay on the forehead for good
     cx, cy = F.FOREHEAD
-    return [A.ellipse(cx, cy, 26, 12, fill=A.radial(cx, cy, 26, (0, A.alpha(A.WHITE, 0.85)), (0.6, A.alpha("#FFE9A8", 0.55)),
-                                                     (1, A.alpha("#FFE9A8", 0)))),
-            twinkle(cx, cy, 9, fill=A.WHITE), twinkle(cx - 16, cy + 4, 5, fill="#FFF3C4"),
-            twinkle(cx + 17, cy - 3, 5, fill="#FFF3C4")]
+    items = [A.ellipse(cx, cy, 34, 12, fill=A.radial(cx, cy, 34, (0, A.alpha(A.WHITE, 0.5)), (0.6, A.alpha("#FFE9A8", 0.35)),
+                                                      (1, A.alpha("#FFE9A8", 0))))]
+    for dx, dy, r in ((-18, -2, 1.3), (-6, 4, 1.1), (7, -4, 1.4), (19, 2, 1.1), (0, -7, 1.0)):
+        items.append(A.circle(cx + dx, cy + dy, r, fill=A.alpha(A.WHITE, 0.9)))
+    return items
 
 
-def undereye_art(side):
+def undereye_art(side, m):
     cx, cy = F.EYE_L if side < 0 else F.EYE_R
     y = cy + 36
-    return [A.ellipse(cx, y, 24, 6, fill=A.radial(cx, y, 24, (0, A.alpha(A.WHITE, 0.6)), (1, A.alpha(A.WHITE, 0)))),
+    glow = F.sheen(m)
+    return [A.ellipse(cx, y, 24, 6, fill=A.radial(cx, y, 24, (0, A.alpha(glow, 0.6)), (1, A.alpha(glow, 0)))),
             twinkle(cx + side * 12, y, 4, fill=A.WHITE)]
 
 
@@ -282,20 +285,14 @@ def blush_art(n, which=(F.CHEEK_L, F.CHEEK_R)):
     return items
 
 
-def lips_art(colour, shine=0.45):
-    upper, lower = F.lip_paths()
-    mx, my = F.MOUTH
-    return [A.item(upper, fill=A.darker(colour, 0.08), stroke=A.darker(colour, 0.3), width=2),
-            A.item(lower, fill=A.linear(0, my, 0, my + 18, (0, colour), (1, A.darker(colour, 0.1))),
-                   stroke=A.darker(colour, 0.3), width=2),
-            A.item("M%.1f %.1f Q%.1f %.1f %.1f %.1f" % (mx - 27, my - 5, mx, my + 8, mx + 27, my - 5),
-                   stroke=A.darker(colour, 0.45), width=2.5),
-            A.ellipse(mx + 6, my + 8, 9, 3.5, fill=A.alpha(A.WHITE, shine))]
+def lips_art(colour, shine=0.45, m=None):
+    """Lipstick on the lips of model m (model 1 without one)."""
+    return F.lip_items(m or F.model(1), colour, shine)
 
 
 def gloss_art(n):
     colour = LOOKS[n - 1]["lipstick"]
-    upper, lower = F.lip_paths()
+    upper, lower = F.lip_paths(F.model(n))
     mx, my = F.MOUTH
     return [A.item(upper, fill=A.alpha(A.lighter(colour, 0.2), 0.45)),
             A.item(lower, fill=A.alpha(A.lighter(colour, 0.25), 0.45)),
@@ -358,11 +355,12 @@ def mask_guide():
     return A.clip(1, A.layer("dots", A.key(1, items=items)))
 
 
-def fresh_glow():
-    """The skin's glow after the mask came off."""
+def fresh_glow(m):
+    """The skin's glow after the mask came off, in the glow colour of m's skin."""
     items = []
+    glow = F.sheen(m)
     for x, y, rx, ry in ((300, 212, 40, 16), (232, 332, 22, 12), (368, 332, 22, 12), (300, 338, 6, 16)):
-        items.append(A.ellipse(x, y, rx, ry, fill=A.radial(x, y, rx, (0, A.alpha(A.WHITE, 0.35)), (1, A.alpha(A.WHITE, 0)))))
+        items.append(A.ellipse(x, y, rx, ry, fill=A.radial(x, y, rx, (0, A.alpha(glow, 0.35)), (1, A.alpha(glow, 0)))))
     return A.clip(1, A.layer("glow", A.key(1, items=items)))
 
 
@@ -623,7 +621,7 @@ def makeover(n, syms):
     L("dirt", A.key(1, items=dirt_items()), A.key(2, empty=True))
     L("happy_eyes", A.key(1, empty=True), A.key(2, items=F.happy_eye_items(m)), A.key(3, empty=True),
       A.key(8, items=F.happy_eye_items(m)), A.key(9, empty=True))
-    L("glow", A.key(1, empty=True), named(4, "FreshGlow", "maskin"))
+    L("glow", A.key(1, empty=True), named(4, "FreshGlow%d" % n, "maskin"))
 
     # what earlier stages painted
     eyes = shadow_art(n, -1) + shadow_art(n, 1) + (shimmer_art() if original else [])
@@ -633,7 +631,7 @@ def makeover(n, syms):
         L("done_lips", A.key(1, empty=True), A.key(6, items=lips_art(look["lipstick"], 0.3)))
         L("done_gloss", A.key(1, empty=True), A.key(7, items=gloss_art(n)))
     else:
-        L("done_lips", A.key(1, empty=True), A.key(7, items=lips_art(look["lipstick"])))
+        L("done_lips", A.key(1, empty=True), A.key(7, items=lips_art(look["lipstick"], m=m)))
     L("done_hair", A.key(1, empty=True), A.key(8, items=hair_art(n)))
 
     L("mask_line", A.key(1, empty=True), named(3, "MaskLineGuide", "MaskLine"), A.key(4, empty=True))
@@ -769,10 +767,10 @@ def zones_for(n, syms):
         out[6] = {"hit1": put("Zone_S6_Gloss1", zone("Symbol24", 150, 150, gloss_art(n)))}
     else:
         out[4] = {"hit1": put("Zone_S4_Lids%d" % n, zone("Symbol24", 150, 150, shadow_art(n, -1) + shadow_art(n, 1))),
-                  "hit2": put("Zone_S4_UnderLeft", zone("Symbol8", 100, 100, undereye_art(-1), mode="radial")),
-                  "hit3": put("Zone_S4_UnderRight", zone("Symbol7", 100, 100, undereye_art(1), mode="radial"))}
+                  "hit2": put("Zone_S4_UnderLeft", zone("Symbol8", 100, 100, undereye_art(-1, m), mode="radial")),
+                  "hit3": put("Zone_S4_UnderRight", zone("Symbol7", 100, 100, undereye_art(1, m), mode="radial"))}
         out[5] = {"hit1": put("Zone_S5_Blush%d" % n, zone("Symbol25", 150, 150, blush_art(n), mode="radial"))}
-        out[6] = {"hit1": put("Zone_S6_Lips%d" % n, zone("Symbol24", 150, 150, lips_art(look["lipstick"])))}
+        out[6] = {"hit1": put("Zone_S6_Lips%d" % n, zone("Symbol24", 150, 150, lips_art(look["lipstick"], m=m)))}
     out[7] = {"hit1": put("Zone_S7_Hair%d" % n, zone("sprite311", 282, 250, hair_art(n), mode="down"))}
     for stage, slots in out.items():
         check_apart([(slot, syms[name]) for slot, name in slots.items()], "model %d stage %d" % (n, stage))
@@ -831,7 +829,6 @@ def build():
     syms["FoamCluster"] = tap_target(foam_cluster())
     syms["Sponge"] = sponge()
     syms["MaskLineGuide"] = mask_guide()
-    syms["FreshGlow"] = fresh_glow()
     syms["ProgressBar"] = progress_bar()
     syms["Zone_S3_Mask"] = zone("Symbol23", 164, 150, mask_art(), mode="radial")
     for stage in range(3, 8):
@@ -848,6 +845,7 @@ def build():
             below, above = brushes[k - 1]
             syms["Brush%d_%d" % (k, n)] = brush("BrushTip%d_%d" % (k, n), "brsh_un%d" % k, below, above)
     for n in range(1, 5):
+        syms["FreshGlow%d" % n] = fresh_glow(F.model(n))
         syms["Makeover%d" % n] = makeover(n, syms)
         syms["Player_Mask_%d" % n] = model_screen(n)
     return syms

@@ -300,16 +300,20 @@ def intro_symbols():
                             key(f0 + 32, rot=i * 72, sx=1, sy=1),
                             key(out_a, tween=True),
                             key(out_b, rot=i * 72 + 20, sx=0.8, sy=0.8, alpha=0)))
+    # The heart's tiles overlap their outline and grout, and alpha applies to each
+    # drawn item on its own, so a see-through heart shows dark dots where they
+    # overlap: it pops in by scale alone and fades out under the backdrop, which
+    # fades over the whole picture at once.
     layers.append(layer("heart",
-                        key(58, "IntroHeart", x=cx, y=cy, sx=0, sy=0, alpha=0, tween=True),
-                        key(70, sx=1.35, sy=1.35, alpha=1, tween=True),
+                        key(58, "IntroHeart", x=cx, y=cy, sx=0, sy=0, tween=True),
+                        key(70, sx=1.35, sy=1.35, tween=True),
                         key(77, sx=0.9, sy=0.9, tween=True),
                         key(83, sx=1, sy=1),
                         key(170, tween=True), key(177, sx=1.14, sy=1.14, tween=True),
                         key(185, sx=1, sy=1),
                         key(235, tween=True), key(242, sx=1.14, sy=1.14, tween=True),
                         key(250, sx=1, sy=1),
-                        key(out_a, tween=True), key(out_b, alpha=0, sx=1.3, sy=1.3)))
+                        key(out_a, tween=True), key(out_b, sx=1.3, sy=1.3)))
     layers.append(layer("name",
                         key(92, "IntroName", x=cx - 60, y=468, alpha=0, tween=True),
                         key(122, x=cx, alpha=1),
@@ -331,6 +335,8 @@ def intro_symbols():
                             key(f0 + 60, sx=0.9, sy=0.9, rot=135, alpha=1, tween=True),
                             key(out_a, sx=0.7, sy=0.7, rot=220, tween=True),
                             key(out_b, sx=0, sy=0, rot=260, alpha=0)))
+    layers.append(layer("fade", key(1, empty=True), key(out_a, "IntroBackdrop", alpha=0, tween=True),
+                        key(out_b, alpha=1)))
     syms["Intro_2"] = clip(360, *layers, cls="Intro_2")
     return syms
 
@@ -550,31 +556,6 @@ def bubble(cx, cy, r, color):
             ellipse(cx - r * 0.35, cy - r * 0.4, r * 0.28, r * 0.18, fill=alpha(WHITE, 0.9))]
 
 
-def mini_face(cx, cy, s, skin, hair):
-    """A simple smiling face for the how-to pictures (s = 1 is about 100 px tall)."""
-    def P(x, y):
-        return "%.1f %.1f" % (cx + x * s, cy + y * s)
-    out = [ellipse(cx, cy - 4 * s, 54 * s, 60 * s, fill=hair, stroke=darker(hair, 0.3), width=2.5),
-           item("M%s L%s Q%s %s Z" % (P(-54, -4), P(-56, 40), P(-40, 52), P(-40, 20)), fill=hair),
-           item("M%s L%s Q%s %s Z" % (P(54, -4), P(56, 40), P(40, 52), P(40, 20)), fill=hair),
-           ellipse(cx, cy + 4 * s, 42 * s, 50 * s, fill=skin, stroke=darker(skin, 0.3), width=2.5),
-           item("M%s Q%s %s Q%s %s Q%s %s Q%s %s Z" % (P(-46, -4), P(-46, -60), P(0, -60), P(46, -60), P(44, -4),
-                                                       P(20, -32), P(-4, -28), P(-28, -26), P(-46, -4)),
-                fill=hair, stroke=darker(hair, 0.3), width=2.5)]
-    if s > 0.6:
-        out += [ellipse(cx - 16 * s, cy + 6 * s, 5 * s, 6.5 * s, fill=PLUM),
-                ellipse(cx + 16 * s, cy + 6 * s, 5 * s, 6.5 * s, fill=PLUM),
-                circle(cx - 14 * s, cy + 3 * s, 1.8 * s, fill=WHITE),
-                circle(cx + 18 * s, cy + 3 * s, 1.8 * s, fill=WHITE),
-                ellipse(cx - 26 * s, cy + 24 * s, 10 * s, 6 * s, fill=alpha(ROSE, 0.5)),
-                ellipse(cx + 26 * s, cy + 24 * s, 10 * s, 6 * s, fill=alpha(ROSE, 0.5))]
-    else:
-        out += [circle(cx - 16 * s, cy + 6 * s, 6 * s, fill=PLUM), circle(cx + 16 * s, cy + 6 * s, 6 * s, fill=PLUM)]
-    out.append(item("M%s Q%s %s" % (P(-11, 32), P(0, 41), P(11, 32)), stroke=darker(ROSE, 0.1),
-                    width=max(2, 4 * s)))
-    return out
-
-
 def brush_items(tx, ty, length, handle, tip):
     """A make-up brush whose bristle tip touches (tx, ty), the handle up-right."""
     ux, uy = math.cos(math.radians(-45)), math.sin(math.radians(-45))
@@ -592,6 +573,20 @@ def brush_items(tx, ty, length, handle, tip):
     ]
 
 
+# Which model's head each help picture shows, its centre about the picture's centre, and its scale.
+HELP_HEADS = {2: (2, -14, 0, 0.34), 4: (4, 0, -10, 0.18)}
+HEAD_CENTRE = (300, 290)  # the middle of a model's bust (hair top to the cut at y 500) in her own coordinates
+
+
+def help_head_layers(cxs, cy):
+    """The models' heads in the help pictures, drawn by the game's own portraits."""
+    out = []
+    for pic, (n, dx, dy, s) in sorted(HELP_HEADS.items()):
+        x, y = cxs[pic - 1] + dx - HEAD_CENTRE[0] * s, cy + dy - HEAD_CENTRE[1] * s
+        out.append(layer("head%d" % pic, key(1, "ModelBust%d" % n, x=x, y=y, sx=s, sy=s)))
+    return out
+
+
 def help_picture(n, cx, cy):
     out = []
     if n == 1:  # tap the bubbles
@@ -599,8 +594,6 @@ def help_picture(n, cx, cy):
         out += bubble(cx + 40, cy - 44, 18, VIOLET)
         out += bubble(cx + 4, cy + 10, 30, ROSE)
     elif n == 2:  # brush the make-up on
-        fx, fy = cx - 14, cy + 4
-        out += mini_face(fx, fy, 1.0, "#F9D7C3", "#8A5A3C")
         out.append(sparkle(cx + 52, cy + 52, 10, SUN))
         out.append(sparkle(cx - 58, cy - 48, 8, SUN))
     elif n == 3:  # stickers
@@ -619,9 +612,6 @@ def help_picture(n, cx, cy):
         out.append(rect(cx - 46, cy - 58, 92, 96, r=10, fill=lighter(APRICOT, 0.45),
                         stroke=darker(APRICOT, 0.2), width=3))
         out.append(rect(cx - 36, cy - 48, 72, 76, r=6, fill=lighter(SKY, 0.2), stroke=darker(SKY, 0.3), width=2))
-        out.append(item("M%.1f %.1f Q%.1f %.1f %.1f %.1f Z" % (cx - 30, cy + 28, cx, cy + 6, cx + 30, cy + 28),
-                        fill=lighter(ROSE, 0.3)))
-        out += mini_face(cx, cy - 12, 0.42, "#EDB98A", "#3B2A2A")
         out.append(sparkle(cx - 50, cy + 44, 10, SUN))
     return out
 
@@ -697,6 +687,7 @@ def help_symbols():
         F,
         layer("background", key(1, "HelpBackground")),
         layer("art", key(1, "HelpArt")),
+        *help_head_layers(cxs, cy),
         *movers,
         layer("go", key(1, "LetsGoButton", name="help_btn", x=400, y=482)),
         layer("more", key(1, "btn_more", name="moreApps", x=690, y=548)),
