@@ -49,7 +49,7 @@ void BM_PointerMove(benchmark::State& state) {
   double x = 0;
   for (auto _ : state) {
     x = x > 790 ? 3 : x + 7.3;
-    runtime.handle({rt::PointerInput::Kind::Move, {x, 300 + (static_cast<int>(x) % 200) - 100}});
+    runtime.handle({rt::PointerInput::Kind::Move, {x, 300.0 + (static_cast<int>(x) % 200) - 100}});
   }
   benchmark::DoNotOptimize(moves);
 }

@@ -126,10 +126,15 @@ int main(int argc, char** argv) {
   }
 
   std::vector<double> render, encode, reference;
+  bool encoded = true;
   for (int r = 0; r < kRounds; ++r) {
     render.push_back(timeMs([&] { bitmap = renderer.render(*art.node, kWidth, kHeight, 1); }));
-    encode.push_back(timeMs([&] { (void)ours.encode(bitmap); }));
-    reference.push_back(timeMs([&] { (void)encodeDefault(bitmap); }));
+    encode.push_back(timeMs([&] { encoded = ours.encode(bitmap).ok() && encoded; }));
+    reference.push_back(timeMs([&] { encoded = !encodeDefault(bitmap).empty() && encoded; }));
+  }
+  if (!encoded) {
+    std::fprintf(stderr, "export_bench: encoding failed during the timed rounds\n");
+    return 1;
   }
   const double tRender = median(render), tOurs = median(encode), tRef = median(reference);
   const double sizeRatio = static_cast<double>(ourPng->size()) / static_cast<double>(refPng.size());
@@ -155,7 +160,15 @@ int main(int argc, char** argv) {
           platform::SpngEncoder enc({level, s, f});
           std::vector<double> t;
           size_t bytes = 0;
-          for (int r = 0; r < 5; ++r) t.push_back(timeMs([&] { bytes = enc.encode(bitmap)->size(); }));
+          for (int r = 0; r < 5; ++r)
+            t.push_back(timeMs([&] {
+              auto png = enc.encode(bitmap);
+              bytes = png ? png->size() : 0;
+            }));
+          if (bytes == 0) {
+            std::printf("%5d %-8s %-8s encoding failed\n", level, sname, fname);
+            continue;
+          }
           const double ms = median(t);
           std::printf("%5d %-8s %-8s %6.2f %9zu %7.2fx %.3f\n", level, sname, fname, ms, bytes, tRef / ms,
                       static_cast<double>(bytes) / static_cast<double>(refPng.size()));

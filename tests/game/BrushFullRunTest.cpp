@@ -68,7 +68,9 @@ TEST(BrushFullRun, EveryModelPaintsThroughTheFiveBrushStages) {
         EXPECT_EQ(paintedTicks, 149);
         EXPECT_EQ(bar->currentFrame(), 300);
       }
-      if (stage == 7) EXPECT_EQ(bar->currentFrame(), 250);
+      if (stage == 7) {
+        EXPECT_EQ(bar->currentFrame(), 250);
+      }
       d.wait(1000);
       ASSERT_EQ(clip->currentFrame(), stage + 1);
     }

@@ -85,7 +85,8 @@ rt::Result<std::string> saveFileAtomically(const std::filesystem::path& folder, 
   const std::filesystem::path target = folder / std::string(name);
   if (name.empty() || name == "." || name == ".." || name.find('/') != std::string_view::npos ||
       name.find('\0') != std::string_view::npos) {
-    return failure(target, "\"" + std::string(name) + "\" is not a file name");
+    // Appended piece by piece: GCC 12 misreads `"\"" + std::string(...)` as an overlapping copy.
+    return failure(target, std::string("\"").append(name).append("\" is not a file name"));
   }
   struct stat st {};
   if (::stat(folder.c_str(), &st) != 0) return failure(target, "folder " + folder.string() + ": " + why(errno));
