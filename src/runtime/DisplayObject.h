@@ -22,6 +22,7 @@ enum class RevealMode { None, Left, Right, Up, Down, Radial };
 struct Reveal {
   RevealMode mode = RevealMode::None;
   double amount = 1;  // 0 = nothing shown, 1 = all shown
+  friend bool operator==(const Reveal&, const Reveal&) = default;
 };
 
 // A node of the display tree. Parents own their children; the parent link is
