@@ -49,16 +49,20 @@ generate() {
   done
   # The effects are checked against the music they play over, so they come after it.
   { "$synth" "$out/assets/sounds/BgMusic.wav" && "$synth" --effects "$out/assets/sounds"; } >"$out/.synth.log" 2>&1 &
-  pids+=($!)
+  local synth_pid=$!
   for pid in "${pids[@]}"; do
     wait "$pid" || failed=1
   done
+  if ! wait "$synth_pid"; then
+    grep -v '^  ok' "$out/.synth.log" >&2 || true
+    echo "regen: $synth failed" >&2
+    failed=1
+  fi
+  rm -f "$out/.synth.log"
   if [ "$failed" -ne 0 ]; then
-    [ -s "$out/.synth.log" ] && grep -v '^  ok' "$out/.synth.log" >&2
     echo "regen: a generator failed" >&2
     return 1
   fi
-  rm -f "$out/.synth.log"
 }
 
 case "${1:-}" in
