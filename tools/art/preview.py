@@ -31,6 +31,8 @@ import sys
 import tempfile
 
 HERE = os.path.dirname(os.path.abspath(__file__))
+sys.path.insert(0, HERE)
+import artlib  # noqa: E402  (text is measured with the font the game draws it in)
 DEFAULT_ASSETS = os.path.normpath(os.path.join(HERE, "..", "..", "assets"))
 
 
@@ -154,7 +156,7 @@ def item_bounds(it):
         b = [cx - rx, cy - ry, cx + rx, cy + ry]
     elif "text" in it:
         size = it.get("size", 12)
-        w = len(str(it["text"])) * size * 0.58
+        w = artlib.text_width(str(it["text"]), size, it.get("font", "regular"))
         x, y = it.get("x", 0), it.get("y", 0)
         al = it.get("align", "left")
         x0 = x - w / 2 if al == "center" else (x - w if al == "right" else x)
