@@ -50,7 +50,7 @@ class FieldTracker {
     std::string out;
     for (const Level& l : stack_) {
       if (l.array) {
-        out += "[" + std::to_string(l.index) + "]";
+        out.append("[").append(std::to_string(l.index)).append("]");
       } else if (!l.key.empty()) {
         if (!out.empty()) out += '.';
         out += l.key;
