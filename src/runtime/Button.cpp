@@ -1,6 +1,7 @@
 #include "runtime/Button.h"
 
 #include "runtime/Painter.h"
+#include "runtime/Runtime.h"
 
 namespace rt {
 
@@ -11,6 +12,13 @@ Button::Button(Runtime* runtime, DisplayObjectPtr up, DisplayObjectPtr over, Dis
       over_(std::move(over)),
       down_(std::move(down)),
       hit_(std::move(hit)) {}
+
+void Button::setState(State s) {
+  if (s == state_) return;
+  state_ = s;
+  const std::string& sound = s == State::Down ? sounds_.down : s == State::Over ? sounds_.over : sounds_.up;
+  if (!sound.empty()) runtime().startFrameSound(sound);
+}
 
 const DisplayObject& Button::look() const {
   switch (state_) {

@@ -1,10 +1,9 @@
 #pragma once
 
 #include "runtime/DisplayObject.h"
+#include "runtime/Symbol.h"
 
 namespace rt {
-
-struct ButtonSymbol;
 
 // A ready-made button: its look follows the pointer (normal, hover,
 // pressed), its hit look decides where it takes the pointer, and it shows
@@ -17,7 +16,9 @@ class Button : public DisplayObject {
   State state() const { return state_; }
   // The look the button shows in its current state.
   const DisplayObject& look() const;
-  void setState(State s) { state_ = s; }
+  // Changing to a look starts the sound the library puts on it.
+  void setState(State s);
+  void setSounds(ButtonSounds sounds) { sounds_ = std::move(sounds); }
   bool showsHand() const override { return true; }
   Rect contentBounds() const override;
   bool hitArt(Point local) const override;
@@ -27,6 +28,7 @@ class Button : public DisplayObject {
  private:
   DisplayObjectPtr up_, over_, down_, hit_;
   State state_ = State::Up;
+  ButtonSounds sounds_;
 };
 
 }  // namespace rt

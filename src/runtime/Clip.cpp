@@ -97,11 +97,17 @@ void Clip::enterFrame(int n) {
     }
   }
 
+  startFrameSounds(n);
   if (runtime().builder().deferringActions() && self) {
     runtime().builder().queueFrameAction(self, n, serial);
   } else {
     runFrameAction(n, serial);
   }
+}
+
+void Clip::startFrameSounds(int frame) {
+  if (!symbol_ || symbol_->sounds.empty()) return;
+  for (const auto& sound : symbol_->sounds[static_cast<size_t>(frame - 1)]) runtime().startFrameSound(sound);
 }
 
 void Clip::runFrameAction(int frame, unsigned serial) {

@@ -81,6 +81,7 @@ class Clip : public DisplayObject {
  private:
   friend class SymbolBuilder;
   void enterFrame(int n);
+  void startFrameSounds(int frame);
   void runFrameAction(int frame, unsigned serial);
   void attachChild(const DisplayObjectPtr& child, size_t index, int span);
   void detachChild(size_t index);

@@ -30,6 +30,9 @@ class Library {
   const Color& background() const { return background_; }
   const std::string& rootSymbol() const { return root_; }
   const std::string& directory() const { return dir_; }
+  // The sound that is the background music, or "": while a library names
+  // one, frame sounds play only during its playback.
+  const std::string& music() const { return music_; }
   // Sound name -> absolute file path.
   const std::map<std::string, std::string>& sounds() const { return sounds_; }
   // Named configuration files (the link table among them) -> absolute path.
@@ -42,7 +45,7 @@ class Library {
   int width_ = 800, height_ = 600;
   double fps_ = 30;
   Color background_{1, 1, 1, 1};
-  std::string root_, dir_;
+  std::string root_, dir_, music_;
   std::map<std::string, std::string> sounds_, configs_;
 };
 

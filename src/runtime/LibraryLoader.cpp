@@ -188,10 +188,11 @@ class SymbolParser {
       lib_.symbols_.emplace(name, ShapeSymbol{name, file, parseItems(j["items"], where)});
     } else if (kind == "button") {
       if (!j.contains("up")) fault(where, "a button needs an \"up\" look");
-      ButtonSymbol b{name, file, parseContent(j["up"], where + ": up"), {}, {}, {}};
+      ButtonSymbol b{name, file, parseContent(j["up"], where + ": up"), {}, {}, {}, {}};
       if (j.contains("over")) b.over = parseContent(j["over"], where + ": over");
       if (j.contains("down")) b.down = parseContent(j["down"], where + ": down");
       if (j.contains("hit")) b.hit = parseContent(j["hit"], where + ": hit");
+      if (auto s = j.find("sounds"); s != j.end()) b.sounds = parseButtonSounds(*s, where);
       lib_.symbols_.emplace(name, std::move(b));
     } else if (kind == "clip") {
       lib_.symbols_.emplace(name, parseClip(name, j, file, where));
@@ -206,6 +207,47 @@ class SymbolParser {
   const std::vector<Ref>& refs() const { return refs_; }
 
  private:
+  // Sounds placed on a clip's frames, as an animation editor places them:
+  // [{"frame": 3, "sound": "BubblePop"}, ...], any number per frame.
+  std::vector<std::vector<std::string>> parseFrameSounds(const json& j, int frames, const std::string& where) {
+    const std::string w = where + ": sounds";
+    if (!j.is_array()) fault(w, "must be a list of {\"frame\": N, \"sound\": NAME}");
+    std::vector<std::vector<std::string>> out(static_cast<size_t>(frames));
+    size_t n = 0;
+    for (const auto& entry : j) {
+      const std::string ew = w + ": entry " + std::to_string(n++);
+      if (!entry.is_object()) fault(ew, "must be {\"frame\": N, \"sound\": NAME}");
+      auto f = entry.find("frame");
+      if (f == entry.end() || !f->is_number_integer() || f->get<long long>() < 1 || f->get<long long>() > frames)
+        fault(ew, "\"frame\" must be a whole frame number from 1 to " + std::to_string(frames));
+      const std::string sound = text(entry, "sound", "", ew);
+      if (sound.empty()) fault(ew, "needs the \"sound\" it plays");
+      requireSound(sound, ew);
+      out[static_cast<size_t>(f->get<long long>() - 1)].push_back(sound);
+    }
+    return out;
+  }
+
+  // Sounds on a button's looks: {"down": "ButtonClick"}.
+  ButtonSounds parseButtonSounds(const json& j, const std::string& where) {
+    const std::string w = where + ": sounds";
+    if (!j.is_object()) fault(w, "must be an object of looks, {\"down\": NAME}");
+    ButtonSounds out;
+    for (const auto& [look, sound] : j.items()) {
+      std::string* slot = look == "up" ? &out.up : look == "over" ? &out.over : look == "down" ? &out.down : nullptr;
+      if (!slot) fault(w, "\"" + look + "\" is no look that plays a sound (up, over or down)");
+      if (!sound.is_string()) fault(w + ": " + look, "must be a sound name, not " + describe(sound));
+      *slot = sound.get<std::string>();
+      requireSound(*slot, w + ": " + look);
+    }
+    return out;
+  }
+
+  void requireSound(const std::string& sound, const std::string& where) const {
+    if (!lib_.sounds_.count(sound))
+      fault(where, "names sound \"" + sound + "\", which the library's \"sounds\" does not have");
+  }
+
   GraphicItem parseItem(const json& it, const std::string& w) {
     GraphicItem g;
     if (it.contains("text")) {
@@ -335,6 +377,7 @@ class SymbolParser {
       }
     }
     c.present.assign(static_cast<size_t>(c.frames), {});
+    if (auto s = j.find("sounds"); s != j.end()) c.sounds = parseFrameSounds(*s, c.frames, where);
     auto lit = j.find("layers");
     if (lit != j.end() && !lit->is_array()) fault(where, "\"layers\" must be a list");
     int layerIndex = 0;
@@ -525,6 +568,10 @@ Result<std::shared_ptr<const Library>> LibraryLoader::load() {
       auto wav = WavData::read(path);
       if (!wav) fault(w, wav.error());
     }
+
+    lib->music_ = text(manifest, "music", "", mw);
+    if (!lib->music_.empty() && !lib->sounds_.count(lib->music_))
+      fault(mw, "\"music\" names sound \"" + lib->music_ + "\", which \"sounds\" does not have");
 
     SymbolParser parser(*lib, fonts);
     auto fit = manifest.find("files");

@@ -27,7 +27,8 @@ Runtime::Runtime(std::shared_ptr<const Library> library, const ClassRegistry& cl
       services_(std::move(services)),
       clock_(library_->fps()),
       builder_(*this, *library_, classes),
-      pointer_(*this) {}
+      pointer_(*this),
+      frameSounds_(services_.sound ? std::make_shared<FrameSoundPlayer>(services_.sound, library_->music()) : nullptr) {}
 
 Runtime::~Runtime() {
   // Delays and queued work may hold nodes; drop them before the tree.
@@ -104,8 +105,13 @@ std::string Runtime::domain() const { return services_.domain ? services_.domain
 
 std::shared_ptr<Sound> Runtime::sound(const std::string& name) {
   auto& s = sounds_[name];
-  if (!s) s = std::make_shared<Sound>(services_.sound, name);
+  // Through the frame-sound player, so it sees the music start and stop.
+  if (!s) s = std::make_shared<Sound>(frameSounds_, name);
   return s;
+}
+
+void Runtime::startFrameSound(const std::string& name) {
+  if (frameSounds_) frameSounds_->startFrameSound(name, now());
 }
 
 Bitmap Runtime::renderToBitmap(const DisplayObject& node, int width, int height, double scale) {

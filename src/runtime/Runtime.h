@@ -13,6 +13,7 @@
 #include "runtime/ClassRegistry.h"
 #include "runtime/Clip.h"
 #include "runtime/Clock.h"
+#include "runtime/FrameSoundPlayer.h"
 #include "runtime/Library.h"
 #include "runtime/PointerInput.h"
 #include "runtime/PointerRouter.h"
@@ -112,6 +113,10 @@ class Runtime {
   void openUrl(const std::string& url);
   std::string domain() const;
   std::shared_ptr<Sound> sound(const std::string& name);
+  // Starts a sound that the library puts on a frame or a button look; clips
+  // and buttons call it as they show them. Silent while the library's music
+  // is not playing (see FrameSoundPlayer).
+  void startFrameSound(const std::string& name);
   // Renders a node in its own coordinates into a w x h bitmap over white.
   Bitmap renderToBitmap(const DisplayObject& node, int width, int height, double scale = 1.0);
   Result<std::vector<std::uint8_t>> encodePng(const Bitmap& bitmap);
@@ -143,6 +148,8 @@ class Runtime {
   PointerRouter pointer_;
   ClipPtr root_;
   std::map<std::string, std::shared_ptr<Sound>> sounds_;
+  // Sits in front of services_.sound; null when the front end plays none.
+  std::shared_ptr<FrameSoundPlayer> frameSounds_;
 };
 
 }  // namespace rt

@@ -51,12 +51,19 @@ struct ClipSymbol {
   std::vector<bool> stopOn;  // stopOn[f - 1]: the clip stops when it shows frame f, as a still control does
   std::vector<Span> spans;   // ordered by layer, then by first frame
   std::vector<std::vector<int>> present;  // present[f - 1]: indices of spans on frame f
+  std::vector<std::vector<std::string>> sounds;  // sounds[f - 1]: library sounds that start when frame f shows
+};
+
+// Library sounds that start when a button changes to a look; empty for none.
+struct ButtonSounds {
+  std::string up, over, down;
 };
 
 struct ButtonSymbol {
   std::string name;
   std::string file;
   Content up, over, down, hit;
+  ButtonSounds sounds;
 };
 
 struct ShapeSymbol {

@@ -27,6 +27,7 @@ DisplayObjectPtr SymbolBuilder::build(const std::string& symbol) {
     if (!up) up = std::make_shared<Shape>(&runtime_, std::make_shared<Graphic>(std::vector<GraphicItem>{}));
     auto b = std::make_shared<Button>(&runtime_, up, over, down, hit);
     b->setOrigin(bs->name, "");
+    b->setSounds(bs->sounds);
     return b;
   }
   const auto& ss = std::get<ShapeSymbol>(*sym);
@@ -46,6 +47,7 @@ void SymbolBuilder::finish(const DisplayObjectPtr& node) {
   auto clip = std::dynamic_pointer_cast<Clip>(node);
   if (!clip || clip->ranFirstAction_) return;
   clip->ranFirstAction_ = true;
+  clip->startFrameSounds(1);
   if (deferring_) {
     queueFrameAction(clip, 1, clip->entrySerial_);
   } else {
