@@ -5,6 +5,7 @@
 #include <cstdio>
 #include <filesystem>
 #include <functional>
+#include <future>
 #include <numbers>
 #include <random>
 #include <string>
@@ -276,7 +277,11 @@ void limiter(Tally& t) {
 
 void render(Tally& t) {
   auto score = Score::compose();
-  if (!score) return;
+  auto again = Score::compose();
+  if (!score || !again) return;
+  // The second render, for the determinism check, runs beside the first: it
+  // halves the wait, and two renders at once also show they share no state.
+  auto second = std::async(std::launch::async, [&again] { return SongRenderer(std::move(*again)).render(); });
   const auto rendered = SongRenderer(std::move(*score)).render();
   const auto outcome = LoopCheck::run(rendered.wav);
   t.expect(outcome.passed, "render: the piece passes the loop check");
@@ -289,9 +294,7 @@ void render(Tally& t) {
            "render: the piece sits at its RMS target, its peaks under the ceiling");
   t.expect(rendered.wav.seconds() > 20.0 && rendered.wav.encode().size() < 6u * 1024u * 1024u,
            "render: long enough, and the file stays under 6 MB");
-  auto again = Score::compose();
-  if (again)
-    t.expect(SongRenderer(std::move(*again)).render().wav.samples() == rendered.wav.samples(), "render: deterministic");
+  t.expect(second.get().wav.samples() == rendered.wav.samples(), "render: deterministic");
 }
 
 // What the effect check reads of the music is its RMS and its peak: a quiet
