@@ -107,7 +107,7 @@ TEST(Shell, BeforeTheTitleTheToggleTakesNoClicks) {
   GameDriver d(MAKEOVER_ASSETS);
   d.ticks(10);
   EXPECT_EQ(d.node("songs_btn"), nullptr);
-  d.click(766, 30);
+  d.click(32, 30);  // where the toggle will stand
   EXPECT_TRUE(d.texts("sound").empty());
 }
 

@@ -139,14 +139,15 @@ def more_face(base):
 
 
 def save_face(base):
-    cx, cy = -30.0, -1.0
+    cx, cy = -68.0, -1.0
     arrow = polygon([(cx - 3, cy - 10), (cx + 3, cy - 10), (cx + 3, cy), (cx + 7.5, cy), (cx, cy + 7.5),
                      (cx - 7.5, cy), (cx - 3, cy)])
     return ([circle(cx, cy + 1, 15, fill=alpha(darker(base, 0.3), 0.35)),
              item(arrow, fill=WHITE, stroke=WHITE, width=1.2, join="round"),
              line("M%g %g L%g %g L%g %g L%g %g" % (cx - 10, cy + 5, cx - 10, cy + 10.5, cx + 10, cy + 10.5,
                                                    cx + 10, cy + 5), WHITE, 2.8)]
-            + label("Save", 14, 7.5, 21, shadow=darker(base, 0.5)))
+            + label("Save", 14, -4, 21, shadow=darker(base, 0.5))
+            + label("your picture!", 14, 17, 15, shadow=darker(base, 0.5)))
 
 
 # ---- studio logo -------------------------------------------------------------------------
@@ -378,7 +379,9 @@ GALLERY = [("#FFC2D6", cupcake), ("#C9B6FF", nail_polish), ("#9EE2C9", puppy), (
 
 # ---- picture frame -----------------------------------------------------------------------
 
-FRAME = (160.0, 70.0, 440.0, 540.0)
+# Wider than the widest hair (the puffs reach 124 to 476) and drawn behind
+# the model, so the posts stand behind the hair, never through it.
+FRAME = (104.0, 34.0, 496.0, 596.0)
 BORDER = 15.0
 
 
@@ -431,11 +434,13 @@ def finish_frame():
             out.append(circle(x, y, 3, fill=radial(x - 1, y - 1, 4, (0, WHITE), (1, "#E9D9EE")), stroke="#B79CC6", width=0.8))
     for cx, cy in ((x0 + 8, y0 + 8), (x1 - 8, y0 + 8), (x0 + 8, y1 - 8), (x1 - 8, y1 - 8)):
         out += frame_flower(cx, cy, 13)
-    hx, hy = (x0 + x1) / 2, y1 - mid
-    out.append(item(heart_path(hx, hy - 1, 9), fill=radial(hx - 3, hy - 4, 10, (0, lighter(ROSE, 0.5)), (1, ROSE)),
-                    stroke=darker(ROSE, 0.4), width=1.5))
-    out += ribbon((x0 + x1) / 2, y0 - 2)
     return out
+
+
+def frame_ribbon():
+    """The banner over the frame's top edge, drawn above the model."""
+    x0, y0, x1, _ = FRAME
+    return ribbon((x0 + x1) / 2, y0 - 6)
 
 
 def ribbon(cx, cy):
@@ -474,7 +479,10 @@ def symbols():
     for i, (bg, body) in enumerate(GALLERY, start=1):
         out["GalleryImage%d" % i] = clip(1, layer("art", key(1, items=tile(bg, body()))))
     out["FinishFrame"] = shape(*finish_frame())
-    out["SaveButton"] = clip(1, layer("art", key(1, items=pill_body(110, 56, TEAL) + save_face(TEAL))))
+    out["FinishRibbon"] = shape(*frame_ribbon())
+    # The save control carries its own call to save: it is shown with it, and
+    # stays out of the saved picture.
+    out["SaveButton"] = clip(1, layer("art", key(1, items=pill_body(184, 60, TEAL) + save_face(TEAL))))
     return out
 
 

@@ -26,10 +26,14 @@ CLEAR = A.alpha(A.WHITE, 0.012)  # drawn, so it counts for bounds and hits, yet 
 STILL = {"stopOn": [1]}
 
 # The tap chain: foam bubbles over the face, one after another, in the order
-# the player follows them: forehead, right side, chin, left side, middle.
-BUBBLES = [(248, 214), (300, 204), (352, 214), (398, 258), (390, 325), (368, 388), (332, 440),
-           (268, 440), (232, 388), (210, 325), (202, 258), (300, 248), (300, 316), (255, 362),
-           (345, 362), (300, 404), (300, 352)]
+# the player follows them: brow, right side, chin, left side, middle. The
+# ones marked True sit on a smudge that their pop washes off.
+BUBBLE_PLAN = [((250, 226), False), ((300, 288), True), ((350, 226), False), ((394, 322), True), ((364, 398), True),
+               ((336, 436), True), ((300, 452), True), ((264, 436), True), ((236, 398), True), ((206, 322), True),
+               ((300, 236), False), ((270, 378), True), ((330, 378), True), ((214, 262), False), ((386, 262), False),
+               ((300, 330), False), ((300, 392), False)]
+BUBBLES = [p for p, _ in BUBBLE_PLAN]
+SMUDGE_R = 11
 AA_POS = (372, 440)
 # Targets that code keeps hidden; they still stand on the face.
 SPARE_BUBBLES = {18: (262, 300), 19: (338, 300), 20: (300, 440), 150: (230, 220), 151: (370, 220),
@@ -37,16 +41,23 @@ SPARE_BUBBLES = {18: (262, 300), 19: (338, 300), 20: (300, 440), 150: (230, 220)
                  157: (300, 380), 158: (210, 380), 159: (390, 380)}
 
 PAN_POS = (690, 300)
+# No control of a stage or screen lies under the control that led there, so
+# a second tap never lands on the next one: Next of stage 8 and Next of stage
+# 9 stand apart, the finish stage keeps clear of Next of stage 9, and Restart
+# keeps clear of the title screen's buttons and logo on the right.
 NEXT_POS = (700, 548)
-SAVE_POS = (600, 548)
-RESTART_POS = (730, 548)
-MORE_POS = (60, 38)
-LOGO_POS = (60, 96)
+NEXT9_POS = (700, 486)
+SAVE_POS = (690, 558)
+RESTART_POS = (52, 506)
+MORE_POS, MORE_SCALE = (52, 94), 0.93
+LOGO_POS, LOGO_SCALE = (52, 150), 0.97
 SIBLINGS = [("tulvi_doctor", "SiblingButton1"), ("tulvi_dress_btn", "SiblingButton2"),
             ("tulvi_dif", "SiblingButton3"), ("vantrel_btn", "SiblingButton4")]
-SIBLING_X, SIBLING_YS, SIBLING_SCALE = 74, (186, 256, 326, 396), 0.96
-GALLERY_Y, GALLERY_SCALE = 550, 0.78
-GALLERY_XS = [round(150 + 23 + 46.3 * i) for i in range(8)]
+SIBLING_X, SIBLING_YS, SIBLING_SCALE = 52, (240, 298, 356, 414), 0.8
+# The gallery stands in a column between the frame and the palette, each
+# image at least 48 px, clear of the tool row below it.
+GALLERY_X, GALLERY_SCALE = 541, 0.84
+GALLERY_YS = [78 + 50 * i for i in range(8)]
 TIP = 12  # brush tip size: x 0..12, y -12..0 about the brush origin
 
 # Per model: eye shadow, blush, lipstick and hair dye.
@@ -88,12 +99,6 @@ def background():
         items.append(A.circle(x, y, 14, fill=A.radial(x, y, 14, (0, A.alpha(A.SUN, 0.55)), (1, A.alpha(A.SUN, 0)))))
         items.append(A.circle(x, y, 7, fill=A.radial(x - 2, y - 2, 8, (0, A.WHITE), (1, "#FFE680")),
                               stroke=A.darker(A.SUN, 0.25), width=2))
-    # a shelf on the right for the products
-    items.append(A.item("M800 346 L578 346 C574 346 572 349 572 352 L572 356 C572 359 574 362 578 362 L800 362 Z",
-                        fill=A.linear(0, 346, 0, 362, (0, "#FFD6E4"), (1, "#F7B3CB"))))
-    items.append(A.item("M799 347 L578 347 C574 347 573 350 573 353 L573 355 C573 358 575 361 578 361 L799 361",
-                        stroke="#E58FB0", width=2))
-    items.append(A.rect(584, 362, 216, 10, fill=A.alpha("#E58FB0", 0.25)))
     # wall trinkets: a heart frame and a little flower pot
     items.append(A.rect(22, 224, 64, 76, r=12, fill=A.WHITE, stroke="#F2A7C3", width=4))
     items.append(A.item(A.heart_path(54, 258, 14), fill=A.ROSE, stroke=A.darker(A.ROSE), width=2))
@@ -105,6 +110,17 @@ def background():
         items.append(A.circle(px + dx, py + dy, 9, fill=c, stroke=A.darker(c), width=2))
         items.append(A.circle(px + dx, py + dy, 3.5, fill=A.SUN))
     return A.shape(*items)
+
+
+def shelf():
+    """The products' shelf on the right; the palette takes its place on the sticker stage."""
+    items = []
+    items.append(A.item("M800 346 L578 346 C574 346 572 349 572 352 L572 356 C572 359 574 362 578 362 L800 362 Z",
+                        fill=A.linear(0, 346, 0, 362, (0, "#FFD6E4"), (1, "#F7B3CB"))))
+    items.append(A.item("M799 347 L578 347 C574 347 573 350 573 353 L573 355 C573 358 575 361 578 361 L799 361",
+                        stroke="#E58FB0", width=2))
+    items.append(A.rect(584, 362, 216, 10, fill=A.alpha("#E58FB0", 0.25)))
+    return items
 
 
 def stripes(x0, x1, top=0):
@@ -178,23 +194,53 @@ def foam_dab():
 
 
 def pop_layers(r=26):
-    ring = [A.circle(0, 0, r, stroke=A.WHITE, width=5), A.circle(0, 0, r, stroke="#9ACBF2", width=2)]
+    """The pop: a bright splash, a ring thrown out and drops flying off."""
+    splash = [A.item(A.star_path(0, 0, r * 1.1, r * 0.55, n=8), fill=A.alpha(A.WHITE, 0.95), stroke="#9ACBF2",
+                     width=2.5),
+              A.circle(0, 0, r * 0.45, fill=A.alpha("#DDF0FF", 0.95))]
+    ring = [A.circle(0, 0, r, stroke=A.WHITE, width=7), A.circle(0, 0, r, stroke="#7FB8EA", width=2.5)]
     drops = []
-    for i in range(6):
-        a = math.radians(30 + 60 * i)
-        drops.append(A.circle(r * math.cos(a), r * math.sin(a), 4, fill=A.WHITE, stroke="#9ACBF2", width=1.5))
-    return [A.layer("ring", A.key(1, empty=True),
-                    A.key(3, items=ring, sx=0.7, sy=0.7, alpha=1, tween=True),
-                    A.key(10, sx=1.6, sy=1.6, alpha=0), A.key(11, empty=True)),
+    for i in range(8):
+        a = math.radians(22.5 + 45 * i)
+        x, y = r * math.cos(a), r * math.sin(a)
+        drops.append(A.circle(x, y, 5.5, fill=A.radial(x - 1.5, y - 1.5, 6, (0, A.WHITE), (1, "#BFE0FF")),
+                              stroke="#7FB8EA", width=1.5))
+    sparks = [twinkle(r * 1.2 * math.cos(math.radians(a)), r * 1.2 * math.sin(math.radians(a)), 8, fill=A.SUN)
+              for a in (-60, 60, 180)]
+    return {"PopSplash": A.shape(*splash), "PopRing": A.shape(*ring), "PopDrops": A.shape(*drops),
+            "PopSparks": A.shape(*sparks)}
+
+
+def pop_keys():
+    return [A.layer("splash", A.key(1, empty=True), A.key(3, symbol="PopSplash", sx=0.6, sy=0.6, alpha=1, tween=True),
+                    A.key(7, sx=1.5, sy=1.5, alpha=0), A.key(8, empty=True)),
+            A.layer("ring", A.key(1, empty=True),
+                    A.key(3, symbol="PopRing", sx=0.7, sy=0.7, alpha=1, tween=True),
+                    A.key(10, sx=1.9, sy=1.9, alpha=0), A.key(11, empty=True)),
             A.layer("drops", A.key(1, empty=True),
-                    A.key(3, items=drops, sx=0.8, sy=0.8, alpha=1, tween=True),
-                    A.key(10, sx=2.0, sy=2.0, alpha=0), A.key(11, empty=True))]
+                    A.key(3, symbol="PopDrops", sx=0.8, sy=0.8, alpha=1, tween=True),
+                    A.key(10, sx=2.4, sy=2.4, alpha=0), A.key(11, empty=True)),
+            A.layer("sparks", A.key(1, empty=True), A.key(4, symbol="PopSparks", sx=0.8, sy=0.8, alpha=1, tween=True),
+                    A.key(10, sx=1.6, sy=1.6, alpha=0), A.key(11, empty=True))]
 
 
-def tap_target(look):
-    """Frame 1 the target, frame 2 after its step, 3 to 10 the pop, 11 gone."""
-    return dict(A.clip(11, A.layer("look", A.key(1, items=look), A.key(2, items=foam_dab()), A.key(3, empty=True)),
-                       *pop_layers(), loop=False), **STILL)
+def clean_patch(m, x, y):
+    """Skin as the face paints it about (x, y), in a bubble's coordinates: laid
+    over the smudge there, it washes the smudge off."""
+    fill = F.face_fill(m)
+    cx, cy, r = fill["radial"]
+    return [A.circle(0, 0, SMUDGE_R + 4, fill=dict(fill, radial=[cx - x, cy - y, r]))]
+
+
+def tap_target(look, clean=None):
+    """Frame 1 the target, frame 2 after its step, 3 to 10 the pop, 11 gone;
+    a target over a smudge washes it off while it pops, and it stays clean."""
+    layers = []
+    if clean:
+        layers.append(A.layer("clean", A.key(1, empty=True), A.key(3, items=clean, alpha=0, tween=True),
+                              A.key(9, alpha=1)))
+    layers.append(A.layer("look", A.key(1, symbol=look), A.key(2, symbol="FoamDab"), A.key(3, empty=True)))
+    return dict(A.clip(11, *layers, *pop_keys(), loop=False), **STILL)
 
 
 def foam_cluster():
@@ -228,14 +274,20 @@ def sponge():
     return A.clip(1, A.layer("art", A.key(1, items=items)))
 
 
-def dirt_items():
-    col = "#8A7563"
+def dirt_items(m):
+    """Smudges under the bubbles that wash them: darker than light skin,
+    lighter than dark skin, so each face shows them."""
+    dark = m["skin"] in A.SKINS[2:]
+    col, speck = ("#D8CBB8", "#F2EBDD") if dark else ("#7A6656", "#4E3F35")
     items = []
-    for x, y, rx, ry, a in ((258, 204, 22, 12, 0.16), (372, 372, 18, 12, 0.15), (300, 444, 16, 9, 0.14),
-                            (226, 376, 16, 10, 0.15), (336, 214, 14, 9, 0.12), (392, 292, 10, 14, 0.12)):
-        items.append(A.ellipse(x, y, rx, ry, fill=A.radial(x, y, rx, (0, A.alpha(col, a + 0.08)), (1, A.alpha(col, 0)))))
-    for x, y in ((292, 346), (306, 342), (298, 336), (310, 350), (288, 340)):
-        items.append(A.circle(x, y, 1.6, fill=A.alpha("#5A4A40", 0.5)))
+    for (x, y), smudged in BUBBLE_PLAN:
+        if not smudged:
+            continue
+        r = SMUDGE_R
+        items.append(A.ellipse(x, y, r, r * 0.8, fill=A.radial(x, y, r, (0, A.alpha(col, 0.6)), (0.6, A.alpha(col, 0.42)),
+                                                              (1, A.alpha(col, 0)))))
+        for dx, dy in ((-4, -2), (3, 3), (4, -4)):
+            items.append(A.circle(x + dx, y + dy, 1.4, fill=A.alpha(speck, 0.7)))
     return items
 
 
@@ -291,14 +343,13 @@ def lips_art(colour, shine=0.45, m=None):
 
 
 def gloss_art(n):
-    colour = LOOKS[n - 1]["lipstick"]
-    upper, lower = F.lip_paths(F.model(n))
+    """Glossy lipstick, opaque: after the zone wraps, what it paints again lies
+    under its marker and cannot show."""
+    colour = A.lighter(LOOKS[n - 1]["lipstick"], 0.12)
     mx, my = F.MOUTH
-    return [A.item(upper, fill=A.alpha(A.lighter(colour, 0.2), 0.45)),
-            A.item(lower, fill=A.alpha(A.lighter(colour, 0.25), 0.45)),
-            A.ellipse(mx + 3, my + 7, 10, 3, fill=A.alpha(A.WHITE, 0.8)),
-            A.ellipse(mx - 11, my - 6, 5, 1.8, fill=A.alpha(A.WHITE, 0.7)),
-            twinkle(mx + 34, my - 10, 5, fill=A.WHITE)]
+    return lips_art(colour, 0.75, F.model(n)) + [A.ellipse(mx - 11, my - 6, 5, 1.8, fill=A.alpha(A.WHITE, 0.75)),
+                                     A.ellipse(mx + 14, my + 5, 4, 1.5, fill=A.alpha(A.WHITE, 0.6)),
+                                     twinkle(mx + 34, my - 10, 5, fill=A.WHITE)]
 
 
 def hair_art(n):
@@ -307,13 +358,20 @@ def hair_art(n):
     items = []
     for d in areas:
         if isinstance(d, tuple):
+            # a mass of curls takes the dye curl by curl, never as one glow
             cx, cy, r = d
-            items.append(A.circle(cx, cy, r, fill=A.radial(cx, cy + r * 0.2, r, (0, A.alpha(deep, 0.55)),
-                                                           (0.6, A.alpha(light, 0.45)), (1, A.alpha(light, 0)))))
+            for k in range(9):
+                a = math.radians(40 * k + 15)
+                rr = r * (0.3 + 0.5 * ((k * 7) % 5) / 4)
+                x, y = cx + rr * math.cos(a), cy + rr * math.sin(a)
+                c = r * 0.2
+                arc = "M%.1f %.1f A%.1f %.1f 0 1 1 %.1f %.1f" % (x - c, y, c, c, x + c * 0.7, y + c * 0.7)
+                items.append(A.item(arc, stroke=A.alpha(deep, 0.7), width=5))
+                items.append(A.item(arc, stroke=A.alpha(light, 0.85), width=2.5))
             continue
         b = preview.item_bounds({"d": d})
-        items.append(A.item(d, fill=A.linear(0, b[1], 0, b[3], (0, A.alpha(light, 0.25)), (0.5, A.alpha(light, 0.45)),
-                                             (1, A.alpha(deep, 0.6)))))
+        items.append(A.item(d, fill=A.linear(0, b[1], 0, b[3], (0, A.alpha(light, 0.16)), (0.5, A.alpha(light, 0.3)),
+                                             (1, A.alpha(deep, 0.42)))))
     for pts, w in strands:
         for off in (-5, 0, 5):
             d = F.smooth([(x + off, y) for x, y in pts], closed=False)
@@ -322,9 +380,23 @@ def hair_art(n):
     return items
 
 
-def mask_art():
-    pts = [(300, 230), (360, 232), (398, 248), (406, 292), (400, 342), (380, 396), (346, 436), (300, 452),
-           (254, 436), (220, 396), (200, 342), (194, 292), (202, 248), (240, 232)]
+# How far down each hair style comes over the forehead: the cream mask and
+# its guide stay below it, on the skin.
+MASK_TOP = {"waves": 250, "bob": 246, "updo": 214, "puffs": 206}
+
+
+def mask_outline(m, n=72, scale=0.9):
+    top = MASK_TOP[m["style"]]
+    pts = [(300 + (x - 300) * scale, 312 + (y - 306) * scale) for x, y in F.face_outline_points(n)]
+    return [p for p in pts if p[1] >= top], top
+
+
+def mask_art(m):
+    pts, top = mask_outline(m, 28, 0.92)
+    # walk the outline from the left end of its top edge round the chin to the right end
+    i = min(range(len(pts)), key=lambda k: (pts[k][1] - top) + (0 if pts[k][0] > 300 else 1000))
+    pts = pts[i:] + pts[:i]
+    pts = [(pts[0][0], top)] + pts + [(pts[-1][0], top)]
     mx, my = F.MOUTH
     hole = ("M%.1f %.1f C%.1f %.1f %.1f %.1f %.1f %.1f C%.1f %.1f %.1f %.1f %.1f %.1f Z"
             % (mx - 38, my, mx - 30, my - 24, mx + 30, my - 24, mx + 38, my, mx + 30, my + 26, mx - 30, my + 26, mx - 38, my))
@@ -332,8 +404,8 @@ def mask_art():
                                                              (0.7, A.alpha("#C9F2DC", 0.95)),
                                                              (1, A.alpha("#A6E6C4", 0.95))),
                     stroke=A.alpha("#7CCFA4", 0.9), width=2.5, rule="evenodd")]
-    for x, y, r in ((240, 260, 5), (360, 258, 4), (226, 350, 6), (376, 348, 5), (300, 290, 4), (270, 440, 4),
-                    (336, 436, 5), (214, 300, 4), (388, 306, 4)):
+    for x, y, r in ((240, 268, 5), (360, 266, 4), (226, 350, 6), (376, 348, 5), (300, 290, 4), (270, 440, 4),
+                    (336, 436, 5), (214, 306, 4), (388, 310, 4)):
         items.append(A.circle(x, y, r, fill=A.alpha(A.WHITE, 0.7)))
     # cucumber slices on the eyes
     for cx, cy in (F.EYE_L, F.EYE_R):
@@ -346,12 +418,14 @@ def mask_art():
     return items
 
 
-def mask_guide():
-    """A dotted outline of where the cream goes."""
-    items = []
-    for x, y in F.face_outline_points(70):
-        ix, iy = 300 + (x - 300) * 0.9, 312 + (y - 306) * 0.9
-        items.append(A.circle(ix, iy, 2.6, fill=A.alpha("#2EC4B6", 0.75)))
+def mask_guide(m):
+    """A dotted outline of where the cream goes, on the skin only."""
+    pts, top = mask_outline(m, 70)
+    xs = [x for x, y in pts if y < top + 12]
+    x0, x1 = (min(xs), max(xs)) if xs else (250, 350)
+    dots = pts + [(x0 + (x1 - x0) * k / max(1, round((x1 - x0) / 13)), top)
+                  for k in range(1, max(1, round((x1 - x0) / 13)))]
+    items = [A.circle(x, y, 2.6, fill=A.alpha("#2EC4B6", 0.85)) for x, y in dots]
     return A.clip(1, A.layer("dots", A.key(1, items=items)))
 
 
@@ -366,18 +440,61 @@ def fresh_glow(m):
 
 # ---------------------------------------------------------------- zones
 
-def zone(cls, frames, reveal_end, paint, mode="left", pad=3):
-    """A paint zone: a clear base over the whole zone on every frame, so its
-    bounds cover the zone from frame 1, and the paint uncovered up to
-    reveal_end, then held."""
-    b = bounds(paint)
+# The first frame on which each zone class shows its marker. From there on
+# the marker carries the finished paint, so a zone's own paint is complete
+# one frame earlier and then left to the marker: a zone that wraps to frame
+# 1 or hides itself takes nothing away.
+MARKER_FROM = {"Symbol2": 84, "Symbol3": 84, "Symbol7": 100, "Symbol8": 100, "Symbol18": 100, "Symbol23": 150,
+               "Symbol24": 84, "Symbol25": 150, "Symbol28": 150, "sprite309": 100, "sprite311": 100}
+MARKER_OF = {"Symbol3": "mcsp1", "Symbol23": "mcsp1", "Symbol24": "mcsp1", "Symbol25": "mcsp1", "Symbol28": "mcsp1",
+             "Symbol2": "mcsp2", "Symbol8": "mcsp2", "sprite309": "mcsp2",
+             "Symbol7": "mcsp3", "Symbol18": "mcsp3", "sprite311": "mcsp3"}
+
+# A brush stroke's wet edge: fainter copies of the paint run ahead of it
+# (lead in steps of FEATHER_STEP of the stroke's length, opacity), drawn
+# under the full copy, so the edge fades out instead of ending in a cut.
+FEATHER = ((3, 0.15), (2, 0.3), (1, 0.5), (0, 1.0))
+FEATHER_STEP = 0.07
+
+
+def zone(name, cls, frames, strokes, syms, pad=3):
+    """A paint zone into syms: a clear base over the whole zone on every
+    frame, so its bounds cover the zone from frame 1, and the strokes,
+    (items, direction) one after another, brushed in up to the frame before
+    the marker. Also makes "Paint_" + name, the zone's finished paint, which
+    its marker and the later stages show."""
+    done = MARKER_FROM[cls]
+    b = bounds([it for items, _ in strokes for it in items])
     x, y, w, h = b[0] - pad, b[1] - pad, b[2] - b[0] + 2 * pad, b[3] - b[1] + 2 * pad
-    return A.clip(frames,
-                  A.layer("base", A.key(1, items=[A.rect(round(x, 1), round(y, 1), round(w, 1), round(h, 1),
-                                                         fill=CLEAR)])),
-                  A.layer("paint", A.key(1, items=paint, reveal={"mode": mode, "amount": 0}, tween=True),
-                          A.key(reveal_end, reveal={"mode": mode, "amount": 1})),
-                  cls=cls)
+    layers = [A.layer("base", A.key(1, items=[A.rect(round(x, 1), round(y, 1), round(w, 1), round(h, 1), fill=CLEAR)]))]
+    finished = []
+    span = 1 + max(lead for lead, _ in FEATHER) * FEATHER_STEP
+    last = done - 1
+
+    def frame_at(u):
+        return 1 + u * (last - 1)
+
+    for k, (items, mode) in enumerate(strokes):
+        art = "Stroke_%s_%d" % (name, k)
+        syms[art] = A.shape(*items)
+        u0, u1 = k / len(strokes), (k + 1) / len(strokes)
+        for lead, a in FEATHER:
+            finished.append(A.layer("copy%d_%d" % (k, lead), A.key(1, symbol=art, alpha=a)))
+            # this copy's amount runs from 0 to 1 while the stroke's own
+            # progress runs over [begin, end] of its share
+            begin = (span - 1 - lead * FEATHER_STEP) / span
+            end = (span - lead * FEATHER_STEP) / span
+            f0 = max(1, math.floor(frame_at(u0 + begin * (u1 - u0))))
+            f1 = min(last, max(f0 + 1, math.ceil(frame_at(u0 + end * (u1 - u0)))))
+            keys = [A.key(1, symbol=art, alpha=a, reveal={"mode": mode, "amount": 0}, tween=f0 == 1)]
+            if f0 > 1:
+                keys.append(A.key(f0, reveal={"mode": mode, "amount": 0}, tween=True))
+            keys.append(A.key(f1, reveal={"mode": mode, "amount": 1}))
+            keys.append(A.key(done, empty=True))
+            layers.append(A.layer("stroke%d_%d" % (k, lead), *keys))
+    syms["Paint_" + name] = A.clip(1, *finished)
+    syms[name] = A.clip(frames, *layers, cls=cls)
+    return name
 
 
 def zone_box(sym):
@@ -399,16 +516,12 @@ def check_apart(stage_zones, where):
 
 # ---------------------------------------------------------------- markers, bar
 
-def marker_art():
-    return [A.circle(0, 0, 17, fill=A.radial(-4, -4, 20, (0, A.WHITE), (1, A.MINT)), stroke=A.TEAL, width=3),
-            A.item("M-8 0 L-2 7 L9 -6", stroke=A.darker(A.TEAL), width=4.5),
-            twinkle(14, -14, 7, fill=A.SUN)]
-
-
-def marker(tag):
-    # One symbol per stage, so each stage frame gets markers of its own.
-    return A.clip(20, A.layer("badge", A.key(1, items=marker_art(), sx=1, sy=1, tween=True),
-                              A.key(10, sx=1.15, sy=1.15, tween=True), A.key(20, sx=1.0, sy=1.0)))
+def marker(paint):
+    """A zone marker: the finished paint of its zone, in the clip's coordinates.
+    A marker no zone of its stage shows holds a clear dot only."""
+    if paint:
+        return A.clip(1, A.layer("paint", A.key(1, symbol=paint)))
+    return A.clip(1, A.layer("paint", A.key(1, items=[A.rect(0, 0, 1, 1, fill=CLEAR)])))
 
 
 def progress_bar():
@@ -616,33 +729,31 @@ def makeover(n, syms):
     L = lambda name, *keys: layers.append(A.layer(name, *keys))  # noqa: E731
 
     L("backdrop", A.key(1, symbol="MakeoverBackground"))
+    L("shelf", A.key(1, items=shelf()), A.key(9, empty=True))
     L("finish_backdrop", A.key(1, empty=True), A.key(10, items=finish_backdrop()))
+    L("finish_frame", A.key(1, empty=True), A.key(10, symbol="FinishFrame"))
     L("model", A.key(1, symbol="ModelPortrait%d" % n))
-    L("dirt", A.key(1, items=dirt_items()), A.key(2, empty=True))
+    L("dirt", A.key(1, items=dirt_items(m)), A.key(2, empty=True))
     L("happy_eyes", A.key(1, empty=True), A.key(2, items=F.happy_eye_items(m)), A.key(3, empty=True),
       A.key(8, items=F.happy_eye_items(m)), A.key(9, empty=True))
     L("glow", A.key(1, empty=True), named(4, "FreshGlow%d" % n, "maskin"))
 
-    # what earlier stages painted
-    eyes = shadow_art(n, -1) + shadow_art(n, 1) + (shimmer_art() if original else [])
-    L("done_eyes", A.key(1, empty=True), A.key(5, items=eyes))
-    L("done_cheeks", A.key(1, empty=True), A.key(6, items=blush_art(n)))
-    if original:
-        L("done_lips", A.key(1, empty=True), A.key(6, items=lips_art(look["lipstick"], 0.3)))
-        L("done_gloss", A.key(1, empty=True), A.key(7, items=gloss_art(n)))
-    else:
-        L("done_lips", A.key(1, empty=True), A.key(7, items=lips_art(look["lipstick"], m=m)))
-    L("done_hair", A.key(1, empty=True), A.key(8, items=hair_art(n)))
+    # what earlier stages painted, exactly as their markers showed it
+    z = zones_for(n, syms)
+    for stage in range(4, 8):
+        for slot in ("hit1", "hit2", "hit3"):
+            if slot in z[stage] and slot in shown_zones(stage, original):
+                L("done_s%d_%s" % (stage, slot), A.key(1, empty=True),
+                  A.key(stage + 1, symbol="Paint_" + z[stage][slot][0]))
 
-    L("mask_line", A.key(1, empty=True), named(3, "MaskLineGuide", "MaskLine"), A.key(4, empty=True))
+    L("mask_line", A.key(1, empty=True), named(3, "MaskLineGuide%d" % n, "MaskLine"), A.key(4, empty=True))
 
     # paint zones: one symbol per stage frame, so each frame brings its own
-    z = zones_for(n, syms)
     for slot in ("hit1", "hit2", "hit3"):
         keys = [A.key(1, empty=True)]
         for stage in range(3, 8):
             sym = z[stage].get(slot)
-            keys.append(named(stage, sym, slot) if sym else A.key(stage, empty=True))
+            keys.append(named(stage, sym[0], slot) if sym else A.key(stage, empty=True))
         keys.append(A.key(8, empty=True))
         L(slot, *keys)
 
@@ -652,21 +763,23 @@ def makeover(n, syms):
     L("celebrate", A.key(1, empty=True), A.key(2, items=celebration(n) + banner("Fresh and clean!")),
       A.key(3, empty=True), A.key(8, items=celebration(n) + banner("Looking great!")), A.key(9, empty=True))
 
-    # zone markers near their zones; they start hidden, as stages 6 and 7 never hide them
-    for k, slot in enumerate(("mcsp1", "mcsp2", "mcsp3")):
+    # zone markers over their zones, carrying the finished paint; they start
+    # hidden, as stages 6 and 7 never hide them
+    for slot in ("mcsp1", "mcsp2", "mcsp3"):
         keys = [A.key(1, empty=True)]
         for stage in range(3, 8):
-            x, y = marker_spot(stage, original)[k]
-            keys.append(named(stage, "ZoneMarkerS%d" % stage, slot, x, y, visible=False))
+            name = "Marker_S%d_%s_%d" % (stage, slot, n)
+            syms[name] = marker(markers_for(z, stage, original)[slot])
+            keys.append(named(stage, name, slot, visible=False))
         keys.append(A.key(8, empty=True))
         L(slot, *keys)
 
     # the finish: frame, gallery strip, sibling apps
-    L("finish_frame", A.key(1, empty=True), A.key(10, symbol="FinishFrame"))
+    L("finish_ribbon", A.key(1, empty=True), A.key(10, symbol="FinishRibbon"))
     L("finish_art", A.key(1, empty=True), A.key(10, items=finish_art()))
-    for i, x in enumerate(GALLERY_XS):
+    for i, y in enumerate(GALLERY_YS):
         L("img%d" % ((i + 1) * 11), A.key(1, empty=True),
-          named(10, "GalleryImage%d" % (i + 1), "img%d" % ((i + 1) * 11), x, GALLERY_Y, sx=GALLERY_SCALE,
+          named(10, "GalleryImage%d" % (i + 1), "img%d" % ((i + 1) * 11), GALLERY_X, y, sx=GALLERY_SCALE,
                 sy=GALLERY_SCALE))
     for (name, sym), y in zip(SIBLINGS, SIBLING_YS):
         L(name, A.key(1, empty=True), named(10, sym, name, SIBLING_X, y, sx=SIBLING_SCALE, sy=SIBLING_SCALE))
@@ -692,23 +805,25 @@ def makeover(n, syms):
             keys.append(A.key(f, items=speech(hints[f])))
         elif f == 9:
             keys.append(A.key(f, items=pill(["Decorate with stickers!", "Drag them on, then grow, turn or hide them"],
-                                            x=100, w=330)))
-        elif f == 10:
-            keys.append(A.key(f, items=pill(["Save your picture!"], x=560, y=466, w=212)))
+                                            x=112, y=4, w=376)))
         else:
             keys.append(A.key(f, empty=True))
     L("hints", *keys)
 
     L("next", A.key(1, empty=True), named(2, "NextButton", "Next_btn", *NEXT_POS), A.key(3, empty=True),
-      named(8, "NextButton", "Next_btn", *NEXT_POS), A.key(10, empty=True))
-    L("restart", A.key(1, empty=True), named(10, "RestartButton", "restartWing", *RESTART_POS))
+      named(8, "NextButton", "Next_btn", *NEXT_POS), A.key(9, empty=True))
+    L("next9", A.key(1, empty=True), named(9, "NextButton", "Next_btn", *NEXT9_POS), A.key(10, empty=True))
+    L("restart", A.key(1, empty=True), named(10, "RestartButton", "restartWing", *RESTART_POS, sx=0.8, sy=0.8))
 
     # stage 1: later targets above earlier ones, so a tap on a fresh bubble
     # never lands on the foam of the one before
     for num, (x, y) in sorted(SPARE_BUBBLES.items()):
         L("bal%d" % num, named(1, "FoamBubble", "bal%d" % num, x, y), A.key(2, empty=True))
-    for i, (x, y) in enumerate(BUBBLES):
-        L("bal%d" % (i + 1), named(1, "FoamBubble", "bal%d" % (i + 1), x, y), A.key(2, empty=True))
+    for i, ((x, y), smudged) in enumerate(BUBBLE_PLAN):
+        sym = "FoamBubble%d_%d" % (n, i + 1) if smudged else "FoamBubble"
+        if smudged:
+            syms[sym] = tap_target("BubbleLook", clean_patch(m, x, y))
+        L("bal%d" % (i + 1), named(1, sym, "bal%d" % (i + 1), x, y), A.key(2, empty=True))
     L("aa", named(1, "FoamCluster", "aa", *AA_POS), A.key(2, empty=True))
     L("sponge", named(1, "Sponge", "ball_mc7", 470, 330), A.key(2, empty=True))
 
@@ -722,65 +837,75 @@ def makeover(n, syms):
     # The link button and the logo stand on frames 1 and 10 only, as two objects each: one
     # element through all ten frames would carry both frames' handlers on the finish stage
     # and open the store page twice for one click.
-    L("more", named(1, "MoreButton", "Morebtn", *MORE_POS), A.key(2, empty=True),
-      named(10, "MoreButton", "Morebtn", *MORE_POS))
-    L("logo", named(1, "LogoSmall", "yourLogoSmll", *LOGO_POS), A.key(2, empty=True),
-      named(10, "LogoSmall", "yourLogoSmll", *LOGO_POS))
+    L("more", named(1, "MoreButton", "Morebtn", *MORE_POS, sx=MORE_SCALE, sy=MORE_SCALE), A.key(2, empty=True),
+      named(10, "MoreButton", "Morebtn", *MORE_POS, sx=MORE_SCALE, sy=MORE_SCALE))
+    L("logo", named(1, "LogoSmall", "yourLogoSmll", *LOGO_POS, sx=LOGO_SCALE, sy=LOGO_SCALE), A.key(2, empty=True),
+      named(10, "LogoSmall", "yourLogoSmll", *LOGO_POS, sx=LOGO_SCALE, sy=LOGO_SCALE))
 
     cls = ["mcCheese", "mcCheesecopy", "mcCheesecopy2", "mcCheesecopy3"][n - 1]
     return A.clip(10, *layers, cls=cls)
 
 
-def marker_spot(stage, original):
-    """Where mcsp1, mcsp2, mcsp3 stand on a stage frame."""
-    if stage == 3:
-        return [(424, 206), (436, 262), (436, 318)]
-    if stage == 4:
-        return [(196, 270), (404, 270), (346, 210)] if original else [(300, 270), (196, 344), (404, 344)]
-    if stage == 5:
-        return [(190, 326), (410, 326), (352, 424)] if original else [(300, 338), (436, 262), (436, 318)]
-    if stage == 6:
-        return [(352, 424), (436, 262), (436, 318)]
-    return [(436, 262), (452, 200), (404, 96)]
-
-
 def zones_for(n, syms):
-    """Zone symbols of model n per stage, {stage: {slot: symbol}}, made into syms."""
+    """Zones of model n per stage, {stage: {slot: (symbol, class, strokes)}}, made into syms.
+
+    Strokes run the way a hand brushes: outward from the nose over lids and
+    cheeks, along the lips, down the face and down the hair."""
     original = n == 1
     m = F.model(n)
     look = LOOKS[n - 1]
     out = {}
 
-    def put(name, sym):
-        syms[name] = sym
-        return name
+    def put(name, cls, frames, strokes):
+        return (zone(name, cls, frames, strokes, syms), cls, strokes)
 
-    out[3] = {"hit1": "Zone_S3_Mask"}
+    lid_l, lid_r = (shadow_art(n, -1), "right"), (shadow_art(n, 1), "left")
+    cheek_l, cheek_r = (blush_art(n, [F.CHEEK_L]), "right"), (blush_art(n, [F.CHEEK_R]), "left")
+    out[3] = {"hit1": put("Zone_S3_Mask%d" % n, "Symbol23", 164, [(mask_art(m), "down")])}
     if original:
-        out[4] = {"hit1": put("Zone_S4_LidLeft", zone("Symbol3", 101, 100, shadow_art(n, -1))),
-                  "hit2": put("Zone_S4_LidRight", zone("Symbol2", 101, 100, shadow_art(n, 1), mode="right")),
-                  "hit3": put("Zone_S4_Shimmer", zone("Symbol18", 101, 100, shimmer_art(), mode="radial"))}
-        out[5] = {"hit1": put("Zone_S5_CheekLeft", zone("Symbol28", 150, 100, blush_art(n, [F.CHEEK_L]), mode="radial")),
-                  "hit2": put("Zone_S5_CheekRight", zone("sprite309", 282, 100, blush_art(n, [F.CHEEK_R]),
-                                                         mode="radial")),
-                  "hit3": put("Zone_S5_LipTint", zone("sprite311", 282, 100, lips_art(look["lipstick"], 0.3)))}
-        out[6] = {"hit1": put("Zone_S6_Gloss1", zone("Symbol24", 150, 150, gloss_art(n)))}
+        out[4] = {"hit1": put("Zone_S4_LidLeft", "Symbol3", 101, [lid_l]),
+                  "hit2": put("Zone_S4_LidRight", "Symbol2", 101, [lid_r]),
+                  "hit3": put("Zone_S4_Shimmer", "Symbol18", 101, [(shimmer_art(), "left")])}
+        out[5] = {"hit1": put("Zone_S5_CheekLeft", "Symbol28", 150, [cheek_l]),
+                  "hit2": put("Zone_S5_CheekRight", "sprite309", 282, [cheek_r]),
+                  "hit3": put("Zone_S5_LipTint", "sprite311", 282, [(lips_art(look["lipstick"], 0.3, m), "left")])}
+        out[6] = {"hit1": put("Zone_S6_Gloss1", "Symbol24", 150, [(gloss_art(n), "left")])}
     else:
-        out[4] = {"hit1": put("Zone_S4_Lids%d" % n, zone("Symbol24", 150, 150, shadow_art(n, -1) + shadow_art(n, 1))),
-                  "hit2": put("Zone_S4_UnderLeft", zone("Symbol8", 100, 100, undereye_art(-1, m), mode="radial")),
-                  "hit3": put("Zone_S4_UnderRight", zone("Symbol7", 100, 100, undereye_art(1, m), mode="radial"))}
-        out[5] = {"hit1": put("Zone_S5_Blush%d" % n, zone("Symbol25", 150, 150, blush_art(n), mode="radial"))}
-        out[6] = {"hit1": put("Zone_S6_Lips%d" % n, zone("Symbol24", 150, 150, lips_art(look["lipstick"], m=m)))}
-    out[7] = {"hit1": put("Zone_S7_Hair%d" % n, zone("sprite311", 282, 250, hair_art(n), mode="down"))}
+        out[4] = {"hit1": put("Zone_S4_Lids%d" % n, "Symbol24", 150, [lid_l, lid_r]),
+                  "hit2": put("Zone_S4_UnderLeft", "Symbol8", 100, [(undereye_art(-1, m), "right")]),
+                  "hit3": put("Zone_S4_UnderRight", "Symbol7", 100, [(undereye_art(1, m), "left")])}
+        out[5] = {"hit1": put("Zone_S5_Blush%d" % n, "Symbol25", 150, [cheek_l, cheek_r])}
+        out[6] = {"hit1": put("Zone_S6_Lips%d" % n, "Symbol24", 150, [(lips_art(look["lipstick"], m=m), "left")])}
+    out[7] = {"hit1": put("Zone_S7_Hair%d" % n, "sprite311", 282, [(hair_art(n), "down")])}
     for stage, slots in out.items():
-        check_apart([(slot, syms[name]) for slot, name in slots.items()], "model %d stage %d" % (n, stage))
+        check_apart([(slot, syms[z[0]]) for slot, z in slots.items()], "model %d stage %d" % (n, stage))
+    return out
+
+
+def shown_zones(stage, original):
+    """The zones the pick-up shows; the copy form's stage 4 paints hit2 and
+    hit3 unseen, so their markers stay clear rather than show paint that the
+    next stage could not know to keep."""
+    if original or stage in (3, 6, 7):
+        return ("hit1", "hit2", "hit3")
+    return ("hit1",)
+
+
+def markers_for(zones, stage, original):
+    """The marker content of a stage: {mcspK: finished paint symbol or None}."""
+    out = {"mcsp1": None, "mcsp2": None, "mcsp3": None}
+    for slot, (name, cls, _strokes) in zones[stage].items():
+        if slot in shown_zones(stage, original):
+            out[MARKER_OF[cls]] = "Paint_" + name
     return out
 
 
 def palette_panel():
-    return [A.rect(589, 41, 178, 400, r=24, fill=A.alpha(A.PLUM, 0.08)),
-            A.rect(586, 38, 178, 400, r=24, fill=A.alpha(A.WHITE, 0.82), stroke="#F2A7C3", width=3),
-            A.rect(673, 56, 4, 364, r=2, fill=A.alpha("#F2A7C3", 0.45))]
+    # opaque, so the wall's stripes do not run through the stickers
+    return [A.rect(589, 41, 178, 410, r=24, fill=A.alpha(A.PLUM, 0.08)),
+            A.rect(586, 38, 178, 410, r=24, fill=A.linear(0, 38, 0, 448, (0, A.WHITE), (1, "#FFF0F6")), stroke="#F2A7C3",
+                   width=3),
+            A.rect(673, 56, 4, 374, r=2, fill="#F8D3E1")]
 
 
 def pill(lines, x=18, y=514, w=322):
@@ -788,30 +913,25 @@ def pill(lines, x=18, y=514, w=322):
     items = [A.rect(x, y, w, h, r=h / 2 if len(lines) == 1 else 20, fill=A.alpha(A.WHITE, 0.92), stroke="#F2A7C3",
                     width=3)]
     for i, line in enumerate(lines):
-        items.append(A.text(line, x + w / 2, y + 26 + 22 * i, 17 if i == 0 else 12, fill=A.PLUM if i == 0 else "#8A5A7A"))
+        items.append(A.text(line, x + w / 2, y + 26 + 22 * i, 17 if i == 0 else 15, fill=A.PLUM if i == 0 else "#8A5A7A"))
     return items
 
 
 def finish_backdrop():
     """The wall without the mirror, and a soft picture ground inside the frame."""
-    items = [A.rect(92, 30, 420, 570, fill=A.linear(0, 0, 0, 600, (0, A.PINK), (1, A.BLUSH)))]
-    items += stripes(92, 512, top=30)
-    items.append(A.rect(150, 60, 300, 490, fill=A.linear(0, 60, 0, 550, (0, A.LAVENDER), (0.6, A.SKY), (1, A.MINT))))
-    for x, y, r, c in ((190, 120, 5, A.ROSE), (420, 160, 4, A.VIOLET), (178, 300, 4, A.TEAL), (428, 380, 5, A.SUN),
-                       (200, 480, 4, A.VIOLET), (410, 250, 3, A.ROSE)):
+    items = [A.rect(96, 0, 416, 600, fill=A.linear(0, 0, 0, 600, (0, A.PINK), (1, A.BLUSH)))]
+    items += stripes(96, 512)
+    items.append(A.rect(116, 46, 368, 554, fill=A.linear(0, 46, 0, 600, (0, A.LAVENDER), (0.6, A.SKY), (1, A.MINT))))
+    for x, y, r, c in ((140, 110, 5, A.ROSE), (462, 150, 4, A.VIOLET), (136, 300, 4, A.TEAL), (466, 380, 5, A.SUN),
+                       (140, 470, 4, A.VIOLET), (462, 250, 3, A.ROSE)):
         items.append(A.circle(x, y, r, fill=A.alpha(c, 0.6)))
     return items
 
 
 def finish_art():
-    x0, x1 = GALLERY_XS[0] - 30, GALLERY_XS[-1] + 30
-    items = [A.rect(x0, 514, x1 - x0, 72, r=22, fill=A.alpha(A.WHITE, 0.92), stroke="#F2A7C3", width=3),
-             A.rect(8, 130, 132, 306, r=20, fill=A.alpha(A.WHITE, 0.7), stroke="#F2A7C3", width=3),
-             A.text("Our apps", 74, 148, 13, fill=A.PLUM)]
-    for x, y, s, c in ((478, 120, 12, A.ROSE), (470, 420, 10, A.VIOLET), (130, 470, 9, A.TEAL)):
-        items.append(A.item(A.heart_path(x, y, s), fill=c, stroke=A.darker(c), width=2))
-    for x, y, r in ((500, 200, 11), (486, 330, 9), (520, 470, 8)):
-        items.append(twinkle(x, y, r, fill=A.SUN))
+    items = [A.rect(4, 182, 96, 266, r=16, fill=A.alpha(A.WHITE, 0.8), stroke="#F2A7C3", width=3),
+             A.text("Our apps", 52, 204, 15, fill=A.PLUM),
+             A.rect(514, 48, 54, 408, r=16, fill=A.alpha(A.WHITE, 0.8), stroke="#F2A7C3", width=3)]
     return items
 
 
@@ -825,14 +945,16 @@ def build():
     syms = {}
     syms.update(F.symbols())
     syms["MakeoverBackground"] = background()
-    syms["FoamBubble"] = tap_target(bubble_art())
-    syms["FoamCluster"] = tap_target(foam_cluster())
+    syms.update(pop_layers())
+    syms["BubbleLook"] = A.shape(*bubble_art())
+    syms["ClusterLook"] = A.shape(*foam_cluster())
+    syms["FoamDab"] = A.shape(*foam_dab())
+    syms["FoamBubble"] = tap_target("BubbleLook")
+    syms["FoamCluster"] = tap_target("ClusterLook")
     syms["Sponge"] = sponge()
-    syms["MaskLineGuide"] = mask_guide()
     syms["ProgressBar"] = progress_bar()
-    syms["Zone_S3_Mask"] = zone("Symbol23", 164, 150, mask_art(), mode="radial")
-    for stage in range(3, 8):
-        syms["ZoneMarkerS%d" % stage] = marker(stage)
+    for n in range(1, 5):
+        syms["MaskLineGuide%d" % n] = mask_guide(F.model(n))
     tips = {}
     for n in range(1, 5):
         look = LOOKS[n - 1]

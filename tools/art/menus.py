@@ -371,7 +371,7 @@ def root_symbols():
         3,
         layer("intro", key(1, "Intro_2", name="intro_2"), key(2, empty=True)),
         layer("screens", key(1, empty=True), key(3, "Container", name="container")),
-        layer("music", key(1, empty=True), key(3, "mc_sond", name="songs_btn", x=766, y=30)),
+        layer("music", key(1, empty=True), key(3, "mc_sond", name="songs_btn", x=32, y=30)),
         cls="Main")
     return syms
 

@@ -43,6 +43,11 @@ def hit_base(rx, ry):
     return ellipse(0, 0, rx, ry, fill=alpha(WHITE, HIT_ALPHA))
 
 
+def pad(half):
+    """The press area of a palette item, a square as large as its room."""
+    return rect(-half, -half, 2 * half, 2 * half, 8, fill=alpha(WHITE, HIT_ALPHA))
+
+
 def arc_points(cx, cy, r, a0, a1, steps=24):
     return [(cx + r * math.cos(math.radians(a0 + (a1 - a0) * i / steps)),
              cy + r * math.sin(math.radians(a0 + (a1 - a0) * i / steps))) for i in range(steps + 1)]
@@ -378,7 +383,7 @@ DECORATIONS = [gem, heart, star, flower, bow, crown, hoop_earring, heart_glasses
 
 def tool_ring():
     """The tool button: a glossy ring whose middle shows the icon beneath but still takes the pointer."""
-    ro, ri = 17.0, 13.6
+    ro, ri = 17.6, 14.2
     ring = ("M{a} 0 A{ro} {ro} 0 1 1 {b} 0 A{ro} {ro} 0 1 1 {a} 0 Z "
             "M{c} 0 A{ri} {ri} 0 1 0 {e} 0 A{ri} {ri} 0 1 0 {c} 0 Z").format(a=-ro, b=ro, c=-ri, e=ri, ro=ro, ri=ri)
     return [circle(0, 0, ri, fill=alpha(WHITE, HIT_ALPHA)),
@@ -399,7 +404,7 @@ def arrow_head(x, y, angle_deg, size, color):
 
 def turn_arrow(cx, cy, clockwise):
     """An open circular arrow; the gap is at the top and the head points across it."""
-    r = 6.2
+    r = 7.4
     # Screen angles grow clockwise (y points down).
     a0, a1 = (300, 600) if clockwise else (240, -60)
     pts = arc_points(cx, cy, r, a0, a1 - (18 if clockwise else -18), 30)
@@ -407,26 +412,26 @@ def turn_arrow(cx, cy, clockwise):
     end = math.radians(a1 - (18 if clockwise else -18))
     ex, ey = cx + r * math.cos(end), cy + r * math.sin(end)
     heading = math.degrees(end) + (90 if clockwise else -90)
-    return [line(d, WHITE, 2.8), arrow_head(ex, ey, heading, 4.6, WHITE)]
+    return [line(d, WHITE, 3.2), arrow_head(ex, ey, heading, 5.6, WHITE)]
 
 
 def tool_disc(cx, cy, base):
-    return [circle(cx, cy + 1, 12.2, fill=alpha(darker(base, 0.5), 0.25)),
-            circle(cx, cy, 12, fill=radial(cx - 4, cy - 5, 17, (0, lighter(base, 0.45)), (0.6, base),
+    return [circle(cx, cy + 1, 14.2, fill=alpha(darker(base, 0.5), 0.25)),
+            circle(cx, cy, 14, fill=radial(cx - 4, cy - 5, 19, (0, lighter(base, 0.45)), (0.6, base),
                                            (1, darker(base, 0.15))), stroke=darker(base, 0.35), width=1.2)]
 
 
 def tool_icons():
     xs, y = TOOL_XS, TOOL_Y
-    out = [rect(346, 456, 192, 44, 22, fill=linear(0, 456, 0, 500, (0, alpha(WHITE, 0.92)), (1, alpha(PINK, 0.92))),
+    out = [rect(346, 457, 192, 42, 21, fill=linear(0, 457, 0, 499, (0, WHITE), (1, PINK)),
                 stroke=alpha(darker(ROSE, 0.2), 0.55), width=1.5),
-           rect(352, 459, 180, 8, 4, fill=alpha(WHITE, 0.6))]
+           rect(352, 460, 180, 8, 4, fill=alpha(WHITE, 0.6))]
     grow_c, shrink_c, turn_c, back_c, hide_c = TEAL, APRICOT, VIOLET, "#4F8DFF", ROSE
     out += tool_disc(xs[0], y, grow_c)
-    out += [line("M%g %g L%g %g" % (xs[0] - 6, y, xs[0] + 6, y), WHITE, 3.2),
-            line("M%g %g L%g %g" % (xs[0], y - 6, xs[0], y + 6), WHITE, 3.2)]
+    out += [line("M%g %g L%g %g" % (xs[0] - 7.5, y, xs[0] + 7.5, y), WHITE, 3.8),
+            line("M%g %g L%g %g" % (xs[0], y - 7.5, xs[0], y + 7.5), WHITE, 3.8)]
     out += tool_disc(xs[1], y, shrink_c)
-    out += [line("M%g %g L%g %g" % (xs[1] - 6, y, xs[1] + 6, y), WHITE, 3.2)]
+    out += [line("M%g %g L%g %g" % (xs[1] - 7.5, y, xs[1] + 7.5, y), WHITE, 3.8)]
     out += tool_disc(xs[2], y, turn_c)
     out += turn_arrow(xs[2], y + 0.5, clockwise=True)
     out += tool_disc(xs[3], y, back_c)
@@ -446,7 +451,11 @@ def symbols():
     for i, draw in enumerate(DECORATIONS, start=1):
         # Every item takes the pointer over its whole cell, its origin included: a copy is made under
         # the pointer, and only a press or release on the copy's own art reaches it.
-        out["b_mc%d" % i] = clip(1, layer("art", key(1, items=[hit_base(15, 15)] + draw())))
+        # The pad fills the item's room in its column (rows 40 px apart on the right, 37 on the left), and
+        # the art is drawn as large as the pad allows.
+        half = 19 if i <= 10 else 17.5
+        out["b_mc%d" % i] = clip(1, layer("pad", key(1, items=[pad(half)])),
+                                 layer("art", key(1, items=draw(), sx=1.12, sy=1.12)))
     out["tBtns"] = clip(1, layer("ring", key(1, items=tool_ring())))
     out["ToolIcons"] = shape(*tool_icons())
     out["Convs_Mc"] = clip(1)
