@@ -381,7 +381,7 @@ GALLERY = [("#FFC2D6", cupcake), ("#C9B6FF", nail_polish), ("#9EE2C9", puppy), (
 
 # Wider than the widest hair (the puffs reach 124 to 476) and drawn behind
 # the model, so the posts stand behind the hair, never through it.
-FRAME = (104.0, 34.0, 496.0, 596.0)
+FRAME = (104.0, 40.0, 496.0, 584.0)
 BORDER = 15.0
 
 
@@ -440,7 +440,7 @@ def finish_frame():
 def frame_ribbon():
     """The banner over the frame's top edge, drawn above the model."""
     x0, y0, x1, _ = FRAME
-    return ribbon((x0 + x1) / 2, y0 - 6)
+    return ribbon((x0 + x1) / 2, y0 - 4)
 
 
 def ribbon(cx, cy):

@@ -304,8 +304,15 @@ def shadow_art(n, side):
     items = [A.item(F.lid_crescent(cx, cy, side), fill=grad, stroke=A.alpha(deep, 0.5), width=1.5)]
     for dx, dy in ((-14, -14), (0, -18), (12, -13), (-4, -10)):
         items.append(A.circle(cx + dx, cy + dy, 1.4, fill=A.alpha(A.WHITE, 0.85)))
-    items += F.lash_items(cx, cy, side, F.model(n))
     return items
+
+
+def lid_stroke(n, side):
+    """Eye shadow brushed outward from the inner corner. The lashes, which the
+    shadow covers, come back whole right at the stroke's edge rather than
+    faded with it."""
+    cx, cy = F.EYE_L if side < 0 else F.EYE_R
+    return (shadow_art(n, side), "right" if side < 0 else "left", F.lash_items(cx, cy, side, F.model(n)))
 
 
 def shimmer_art():
@@ -345,7 +352,7 @@ def lips_art(colour, shine=0.45, m=None):
 def gloss_art(n):
     """Glossy lipstick, opaque: after the zone wraps, what it paints again lies
     under its marker and cannot show."""
-    colour = A.lighter(LOOKS[n - 1]["lipstick"], 0.12)
+    colour = A.lighter(LOOKS[n - 1]["lipstick"], 0.3)
     mx, my = F.MOUTH
     return lips_art(colour, 0.75, F.model(n)) + [A.ellipse(mx - 11, my - 6, 5, 1.8, fill=A.alpha(A.WHITE, 0.75)),
                                      A.ellipse(mx + 14, my + 5, 4, 1.5, fill=A.alpha(A.WHITE, 0.6)),
@@ -460,11 +467,12 @@ FEATHER_STEP = 0.07
 def zone(name, cls, frames, strokes, syms, pad=3):
     """A paint zone into syms: a clear base over the whole zone on every
     frame, so its bounds cover the zone from frame 1, and the strokes,
-    (items, direction) one after another, brushed in up to the frame before
+    (items, direction[, items kept whole at the edge]) one after another,
+    brushed in up to the frame before
     the marker. Also makes "Paint_" + name, the zone's finished paint, which
     its marker and the later stages show."""
     done = MARKER_FROM[cls]
-    b = bounds([it for items, _ in strokes for it in items])
+    b = bounds([it for items, _mode, *top in strokes for it in items + (top[0] if top else [])])
     x, y, w, h = b[0] - pad, b[1] - pad, b[2] - b[0] + 2 * pad, b[3] - b[1] + 2 * pad
     layers = [A.layer("base", A.key(1, items=[A.rect(round(x, 1), round(y, 1), round(w, 1), round(h, 1), fill=CLEAR)]))]
     finished = []
@@ -474,24 +482,29 @@ def zone(name, cls, frames, strokes, syms, pad=3):
     def frame_at(u):
         return 1 + u * (last - 1)
 
-    for k, (items, mode) in enumerate(strokes):
+    for k, (items, mode, *top) in enumerate(strokes):
         art = "Stroke_%s_%d" % (name, k)
         syms[art] = A.shape(*items)
         u0, u1 = k / len(strokes), (k + 1) / len(strokes)
-        for lead, a in FEATHER:
-            finished.append(A.layer("copy%d_%d" % (k, lead), A.key(1, symbol=art, alpha=a)))
+        copies = list(FEATHER)
+        if top:
+            syms[art + "_top"] = A.shape(*top[0])
+            copies.append((max(lead for lead, _ in FEATHER), 1.0, art + "_top"))
+        for lead, a, *own in copies:
+            art_k = own[0] if own else art
+            finished.append(A.layer("copy%d_%s" % (k, art_k), A.key(1, symbol=art_k, alpha=a)))
             # this copy's amount runs from 0 to 1 while the stroke's own
             # progress runs over [begin, end] of its share
             begin = (span - 1 - lead * FEATHER_STEP) / span
             end = (span - lead * FEATHER_STEP) / span
             f0 = max(1, math.floor(frame_at(u0 + begin * (u1 - u0))))
             f1 = min(last, max(f0 + 1, math.ceil(frame_at(u0 + end * (u1 - u0)))))
-            keys = [A.key(1, symbol=art, alpha=a, reveal={"mode": mode, "amount": 0}, tween=f0 == 1)]
+            keys = [A.key(1, symbol=art_k, alpha=a, reveal={"mode": mode, "amount": 0}, tween=f0 == 1)]
             if f0 > 1:
                 keys.append(A.key(f0, reveal={"mode": mode, "amount": 0}, tween=True))
             keys.append(A.key(f1, reveal={"mode": mode, "amount": 1}))
             keys.append(A.key(done, empty=True))
-            layers.append(A.layer("stroke%d_%d" % (k, lead), *keys))
+            layers.append(A.layer("stroke%d_%s_%d" % (k, art_k, lead), *keys))
     syms["Paint_" + name] = A.clip(1, *finished)
     syms[name] = A.clip(frames, *layers, cls=cls)
     return name
@@ -859,7 +872,7 @@ def zones_for(n, syms):
     def put(name, cls, frames, strokes):
         return (zone(name, cls, frames, strokes, syms), cls, strokes)
 
-    lid_l, lid_r = (shadow_art(n, -1), "right"), (shadow_art(n, 1), "left")
+    lid_l, lid_r = lid_stroke(n, -1), lid_stroke(n, 1)
     cheek_l, cheek_r = (blush_art(n, [F.CHEEK_L]), "right"), (blush_art(n, [F.CHEEK_R]), "left")
     out[3] = {"hit1": put("Zone_S3_Mask%d" % n, "Symbol23", 164, [(mask_art(m), "down")])}
     if original:

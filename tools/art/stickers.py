@@ -12,6 +12,7 @@ import sys
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 
+import preview  # noqa: E402  (bounds of art, to draw each item as large as its room)
 from artlib import (APRICOT, PINK, PLUM, ROSE, SUN, TEAL, VIOLET, WHITE, alpha, circle, clip,
                     darker, ellipse, heart_path, item, key, layer, lighter, linear, polygon, radial,
                     rect, shape, star_path, write_symbols)
@@ -453,9 +454,15 @@ def symbols():
         # the pointer, and only a press or release on the copy's own art reaches it.
         # The pad fills the item's room in its column (rows 40 px apart on the right, 37 on the left), and
         # the art is drawn as large as the pad allows.
-        half = 19 if i <= 10 else 17.5
+        half = 19.5 if i <= 10 else 18.2
+        art = draw()
+        reach = 0.0
+        for it in art:
+            b = preview.item_bounds(it)
+            reach = max(reach, -b[0], -b[1], b[2], b[3])
+        grow = round(min(1.25, (half - 0.4) / reach), 3)
         out["b_mc%d" % i] = clip(1, layer("pad", key(1, items=[pad(half)])),
-                                 layer("art", key(1, items=draw(), sx=1.12, sy=1.12)))
+                                 layer("art", key(1, items=art, sx=grow, sy=grow)))
     out["tBtns"] = clip(1, layer("ring", key(1, items=tool_ring())))
     out["ToolIcons"] = shape(*tool_icons())
     out["Convs_Mc"] = clip(1)

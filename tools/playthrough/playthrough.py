@@ -5,8 +5,11 @@ The same moves a player makes: title, model, the tap chain, the five brush
 stages painted by a drag, stickers placed, grown and turned, the finish
 stage, the save and back to the title. With --shots the script also takes a
 screenshot at the start, middle and end of every stage, for looking at the
-art; without it the output is a plain record of what the game did, which a
-change that should alter nothing must leave byte for byte the same.
+art, and on the brush stages it paints the way a player does, keeping the
+brush moving over the least painted zone until the stage is done (this needs
+the harness's answers, so it runs the harness interactively); without it the
+output is a plain record of what the game did, which a change that should
+alter nothing must leave byte for byte the same.
 
   playthrough.py script MODEL [--shots]          print the script
   playthrough.py run BINARY MODEL OUT [--shots]  run it; output to OUT/model-N.txt
@@ -16,6 +19,7 @@ import subprocess
 import sys
 
 CLIP = "@screen.mcCheese"
+PAINT = "#paint"  # a comment to the harness; run() paints the stage there
 SEVENTEEN = {2, 4}  # models whose chain has bal17
 
 
@@ -51,14 +55,15 @@ def script(model, shots):
         add(f"tree {CLIP}")
         shot(f"stage{stage}-start")
         add(f"tap {CLIP}.pan_brust{stage - 2}", f"state {CLIP}.hit1")
-        # A drag over the zones, the way a finger brushes: back and forth.
-        add(f"state {CLIP}.bar")
-        add(f"tap {CLIP}.hit1")
-        add("ticks 40")
-        shot(f"stage{stage}-middle")
-        add(f"state {CLIP}.bar", "move 760 590")
+        if shots:
+            add(f"{PAINT} {model} {stage}")
+        else:
+            add(f"state {CLIP}.bar")
+            add(f"tap {CLIP}.hit1")
+            add("ticks 40")
+            add(f"state {CLIP}.bar", "move 760 590")
         add(f"until {CLIP} frame {stage + 1} 30000")
-        shot(f"stage{stage}-end")
+        shot(f"stage{stage}-after")
     add(f"state {CLIP}", f"tree {CLIP}")
     shot("stage8")
     add(f"tap {CLIP}.Next_btn", f"state {CLIP}")
@@ -75,6 +80,82 @@ def script(model, shots):
     return "\n".join(out) + "\n"
 
 
+class Harness:
+    """The harness driven through a pipe: each command is followed by a print
+    whose echo marks the end of its answer."""
+
+    def __init__(self, binary, outdir):
+        self.proc = subprocess.Popen([binary, "--headless", "--script", "-", "--out", outdir], stdin=subprocess.PIPE,
+                                     stdout=subprocess.PIPE, text=True, bufsize=1)
+        self.lines = []
+        self.n = 0
+
+    def send(self, *commands):
+        self.n += 1
+        mark = "sync %d" % self.n
+        self.proc.stdin.write("".join(c + "\n" for c in commands) + "print " + mark + "\n")
+        self.proc.stdin.flush()
+        answer = []
+        while True:
+            line = self.proc.stdout.readline()
+            if not line:
+                raise RuntimeError("the harness stopped: " + "".join(answer[-3:]))
+            if line.split(" ", 2)[1:] == ["print", mark + "\n"]:
+                return answer
+            answer.append(line)
+            self.lines.append(line)
+
+    def state(self, path):
+        line = self.send("state " + path)[-1]
+        return dict(f.split("=", 1) for f in line.split()[3:] if "=" in f)
+
+    def close(self):
+        self.proc.stdin.close()
+        rest = self.proc.stdout.read()
+        self.lines.append(rest)
+        return self.proc.wait()
+
+
+def paint(h, model, stage):
+    """Brushes back and forth over the shown zone that is least painted, as
+    a player does, until the stage takes the brush away; shots on the way."""
+    brush = f"{CLIP}.mcBrush_Move{stage - 2}"
+    moves, middle = 0, False
+    while h.state(brush).get("visible") == "1" and moves < 3000:
+        zones = [h.state(f"{CLIP}.hit{k}") for k in (1, 2, 3)]
+        zones = [z for z in zones if z.get("visible") == "1"]
+        if not zones:
+            break
+        z = min(zones, key=lambda z: int(z["frame"]))
+        left, top, right, bottom = (float(v) for v in z["bounds"].split(","))
+        batch = []
+        for i in range(12):
+            # a zigzag across the zone, a row lower each pass
+            row = (moves // 12) % max(1, int((bottom - top - 8) // 10))
+            t = i / 11 if (moves // 12) % 2 == 0 else 1 - i / 11
+            batch += ["move %.0f %.0f" % (left + 4 + t * (right - left - 12), top + 14 + 10 * row), "ticks 1"]
+        h.send(*batch)
+        moves += 12
+        if not middle and moves >= 72:
+            h.send(f"screenshot model{model}-stage{stage}-middle.png")
+            middle = True
+    h.send(f"screenshot model{model}-stage{stage}-end.png")
+
+
+def run_interactive(binary, model, outdir):
+    h = Harness(binary, outdir)
+    for line in script(model, True).splitlines():
+        if line.startswith(PAINT):
+            _, m, stage = line.split()
+            paint(h, int(m), int(stage))
+        else:
+            h.send(line)
+    rc = h.close()
+    with open(os.path.join(outdir, f"model-{model}.txt"), "w") as f:
+        f.write("".join(h.lines))
+    return rc
+
+
 def main(argv):
     shots = "--shots" in argv
     argv = [a for a in argv if a != "--shots"]
@@ -84,6 +165,8 @@ def main(argv):
     if len(argv) >= 4 and argv[0] == "run":
         binary, model, outdir = argv[1], int(argv[2]), argv[3]
         os.makedirs(outdir, exist_ok=True)
+        if shots:
+            return run_interactive(binary, model, outdir)
         res = subprocess.run([binary, "--headless", "--script", "-", "--out", outdir],
                              input=script(model, shots), text=True, capture_output=True)
         with open(os.path.join(outdir, f"model-{model}.txt"), "w") as f:

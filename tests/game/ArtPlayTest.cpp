@@ -1,0 +1,237 @@
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cmath>
+#include <cstdlib>
+#include <string>
+#include <vector>
+
+#include "game/MakeoverFlow.h"
+
+// The shipped art played as a player plays it: what the brush painted stays
+// on screen, a quick second tap never lands on the next stage's control, and
+// every control is large enough for a finger.
+
+namespace makeover_test {
+namespace {
+
+constexpr double kScale = 0.5;  // pictures at half size: enough to see paint, quick to render
+
+// Pixels that differ from a reference picture, outside some rectangles.
+class PaintMap {
+ public:
+  explicit PaintMap(rt::Bitmap reference) : ref_(std::move(reference)), painted_(ref_.rgba.size() / 4, false) {}
+
+  // Marks what `now` shows clearly differently from the reference, and
+  // counts the pixels painted before that `now` shows as they were before
+  // any paint, leaving out `hidden` (where the brush and the bar stand now).
+  // Paint that ends close to the face's own colour (lashes redrawn over
+  // lashes) is not counted as painted, so it cannot count as lost.
+  int update(const rt::Bitmap& now, const std::vector<rt::Rect>& hidden) {
+    int lost = 0;
+    for (int y = 0; y < ref_.height; ++y) {
+      for (int x = 0; x < ref_.width; ++x) {
+        const double sx = (x + 0.5) / kScale, sy = (y + 0.5) / kScale;
+        const bool covered = std::any_of(hidden.begin(), hidden.end(), [&](const rt::Rect& r) {
+          return sx >= r.left - 4 && sx <= r.right + 4 && sy >= r.top - 4 && sy <= r.bottom + 4;
+        });
+        if (covered) continue;
+        const std::uint8_t* a = ref_.pixel(x, y);
+        const std::uint8_t* b = now.pixel(x, y);
+        int diff = 0;
+        for (int c = 0; c < 3; ++c) diff = std::max(diff, std::abs(int(a[c]) - int(b[c])));
+        const std::size_t i = static_cast<std::size_t>(y) * static_cast<std::size_t>(ref_.width) + static_cast<std::size_t>(x);
+        if (painted_[i] && diff <= 6) ++lost;
+        if (diff > 24) painted_[i] = true;
+      }
+    }
+    return lost;
+  }
+  int count() const { return static_cast<int>(std::count(painted_.begin(), painted_.end(), true)); }
+
+ private:
+  rt::Bitmap ref_;
+  std::vector<bool> painted_;
+};
+
+class ArtPlay : public ::testing::TestWithParam<Model> {
+ protected:
+  GameDriver d{MAKEOVER_ASSETS};
+  Flow f{d};
+
+  rt::Bitmap picture() { return d.runtime().renderToBitmap(*f.clip(), int(800 * kScale), int(600 * kScale), kScale); }
+  rt::Rect bounds(const std::string& name) { return d.node(f.at(name))->stageBounds(); }
+
+  void toStage(int stage) {
+    f.openModel(GetParam().screen);
+    f.playChain(GetParam().chain);
+    ASSERT_TRUE(f.untilFrame(2, 3000));
+    if (stage == 2) return;
+    f.tapEl("Next_btn");
+    for (int s = 3; s < std::min(stage, 8); ++s) f.paintBrushStage(s);
+    if (stage <= 8) return;
+    f.tapEl("Next_btn");
+    if (stage == 10) f.tapEl("Next_btn");
+  }
+};
+
+// On every brush stage the player keeps the brush on the least painted zone
+// that is shown; every few ticks the picture is compared with the stage's
+// first frame. A pixel once painted stays painted (where neither the brush
+// nor the bar stands), through zones wrapping, hiding themselves or
+// reaching their markers, up to the stage's very last frame.
+TEST_P(ArtPlay, WhatTheBrushPaintedStaysUntilTheNextStage) {
+  toStage(3);
+  for (int stage = 3; stage <= 7; ++stage) {
+    SCOPED_TRACE("stage " + std::to_string(stage));
+    ASSERT_EQ(f.frame(), stage);
+    const std::string n = std::to_string(stage - 2);
+    const rt::Rect pan = bounds("pan_brust" + n), bar = bounds("bar");
+    PaintMap map(picture());
+    f.tapEl("pan_brust" + n);
+    auto brush = f.el("mcBrush_Move" + n);
+    ASSERT_TRUE(brush && brush->visible());
+
+    int ticks = 0, worst = 0;
+    while (brush->visible() && ticks < 2000) {
+      std::shared_ptr<rt::Clip> target;
+      for (const char* z : {"hit1", "hit2", "hit3"}) {
+        auto zone = f.el(z);
+        if (zone && zone->visible() && (!target || zone->currentFrame() < target->currentFrame())) target = zone;
+      }
+      ASSERT_TRUE(target);
+      const rt::Rect b = target->stageBounds();
+      d.move((b.left + b.right) / 2, (b.top + b.bottom) / 2);
+      d.ticks(1);
+      if (++ticks % 8 == 0) {
+        worst = std::max(worst, map.update(picture(), {pan, bar, brush->stageBounds()}));
+      }
+    }
+    ASSERT_LT(ticks, 2000);
+    EXPECT_LE(worst, 8) << "painted pixels went back to the unpainted face while painting";
+    const int painted = map.count();
+    EXPECT_GT(painted, 60) << "the stage painted next to nothing";
+
+    d.wait(990);  // the stage's last moment before the next stage shows
+    ASSERT_EQ(f.frame(), stage);
+    EXPECT_LE(map.update(picture(), {pan, bar}), 8) << "paint vanished before the stage ended";
+    d.wait(20);
+    ASSERT_EQ(f.frame(), stage + 1);
+  }
+}
+
+// A second tap at the same place within half a second, as a quick finger
+// gives, answers only the control the player aimed at.
+TEST_P(ArtPlay, ADoubleTapNeverReachesTheNextStagesControls) {
+  struct Case {
+    int stage;
+    const char* control;
+    int frameAfter;  // 0: the makeover is left for the title screen
+  };
+  const Case cases[] = {{2, "Next_btn", 3}, {8, "Next_btn", 9}, {9, "Next_btn", 10}, {10, "restartWing", 0}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::string(c.control) + " on stage " + std::to_string(c.stage));
+    GameDriver g(MAKEOVER_ASSETS);
+    Flow h(g);
+    h.openModel(GetParam().screen);
+    h.playChain(GetParam().chain);
+    ASSERT_TRUE(h.untilFrame(2, 3000));
+    if (c.stage >= 8) {
+      h.tapEl("Next_btn");
+      for (int s = 3; s <= 7; ++s) h.paintBrushStage(s);
+    }
+    if (c.stage >= 9) h.tapEl("Next_btn");
+    if (c.stage >= 10) h.tapEl("Next_btn");
+    ASSERT_EQ(h.frame(), c.stage);
+    const rt::Point at = g.centre(h.at(c.control));
+    g.clearLines();
+    g.click(at.x, at.y);
+    g.wait(250);
+    g.click(at.x, at.y);
+    g.ticks(2);
+    if (c.frameAfter == 0) {
+      EXPECT_EQ(g.screen(), "SplashScreen");
+    } else {
+      EXPECT_EQ(g.screen(), "Player_Mask_" + std::to_string(GetParam().screen));
+      EXPECT_EQ(h.frame(), c.frameAfter);
+    }
+    EXPECT_TRUE(g.texts("url").empty()) << "the second tap opened " << g.texts("url").front();
+    if (c.frameAfter == 3) {
+      EXPECT_TRUE(h.shown("pan_brust1")) << "the second tap picked up the brush";
+    }
+  }
+}
+
+// Every control a player taps is at least 48 px each way, except the tools
+// and the palette, whose places the code sets closer together: those fill
+// their room and stay at least 34 px. Nothing tapped lies under the music
+// toggle.
+TEST_P(ArtPlay, ControlsAreLargeEnoughForAFinger) {
+  struct Control {
+    int stage;
+    std::string path;
+    double least;
+  };
+  std::vector<Control> controls = {{1, "bal1", 48}, {1, "aa", 48}, {1, "Morebtn", 48}, {1, "yourLogoSmll", 48},
+                                   {2, "Next_btn", 48}, {8, "Next_btn", 48}, {9, "Next_btn", 48},
+                                   {10, "restartWing", 48}, {10, "Morebtn", 48}, {10, "yourLogoSmll", 48}};
+  for (int k = 1; k <= 5; ++k) controls.push_back({k + 2, "pan_brust" + std::to_string(k), 48});
+  for (const char* s : {"tulvi_doctor", "tulvi_dress_btn", "tulvi_dif", "vantrel_btn"}) controls.push_back({10, s, 48});
+  for (int k = 1; k <= 8; ++k) controls.push_back({10, "img" + std::to_string(11 * k), 48});
+  for (int k = 0; k < 5; ++k) controls.push_back({9, "tBtns" + std::to_string(k), 35});
+  for (int k = 1; k <= 20; ++k) controls.push_back({9, "b_mc" + std::to_string(k), 34});
+
+  f.openModel(GetParam().screen);
+  auto check = [&](int stage) {
+    for (const Control& c : controls) {
+      if (c.stage != stage) continue;
+      auto n = d.node(f.at(c.path));
+      ASSERT_TRUE(n) << c.path << " on stage " << stage;
+      const rt::Rect b = n->stageBounds();
+      EXPECT_GE(b.width(), c.least) << c.path << " on stage " << stage;
+      EXPECT_GE(b.height(), c.least) << c.path << " on stage " << stage;
+    }
+  };
+  auto toggle = d.node("songs_btn");
+  ASSERT_TRUE(toggle);
+  EXPECT_GE(toggle->stageBounds().width(), 48);
+  EXPECT_GE(toggle->stageBounds().height(), 48);
+
+  check(1);
+  f.playChain(GetParam().chain);
+  ASSERT_TRUE(f.untilFrame(2, 3000));
+  check(2);
+  f.tapEl("Next_btn");
+  for (int s = 3; s <= 7; ++s) {
+    check(s);
+    f.paintBrushStage(s);
+  }
+  check(8);
+  f.tapEl("Next_btn");
+  check(9);
+  for (int col = 0; col < 2; ++col) {
+    for (int row = 0; row + 1 < 10; ++row) {
+      const int k = 10 * col + row + 1;
+      EXPECT_LE(bounds("b_mc" + std::to_string(k)).bottom, bounds("b_mc" + std::to_string(k + 1)).top)
+          << "b_mc" << k << " reaches into the room of the item below";
+    }
+  }
+  for (int k = 0; k + 1 < 5; ++k)
+    EXPECT_LE(bounds("tBtns" + std::to_string(k)).right, bounds("tBtns" + std::to_string(k + 1)).left);
+  for (const Control& c : controls) {
+    if (c.stage == 9) {
+      EXPECT_FALSE(toggle->stageBounds().intersects(bounds(c.path))) << "the music toggle lies over " << c.path;
+    }
+  }
+  f.tapEl("Next_btn");
+  check(10);
+  auto save = d.node("@screen.save_btnCapcter");
+  EXPECT_GE(save->stageBounds().width(), 48);
+  EXPECT_GE(save->stageBounds().height(), 48);
+}
+
+INSTANTIATE_TEST_SUITE_P(Models, ArtPlay, ::testing::ValuesIn(kModels),
+                         [](const auto& info) { return std::string(info.param.variant); });
+
+}  // namespace
+}  // namespace makeover_test
