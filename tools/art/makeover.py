@@ -371,10 +371,10 @@ def hair_art(n):
                 a = math.radians(40 * k + 15)
                 rr = r * (0.3 + 0.5 * ((k * 7) % 5) / 4)
                 x, y = cx + rr * math.cos(a), cy + rr * math.sin(a)
-                c = r * 0.2
+                c = r * 0.15
                 arc = "M%.1f %.1f A%.1f %.1f 0 1 1 %.1f %.1f" % (x - c, y, c, c, x + c * 0.7, y + c * 0.7)
-                items.append(A.item(arc, stroke=A.alpha(deep, 0.7), width=5))
-                items.append(A.item(arc, stroke=A.alpha(light, 0.85), width=2.5))
+                items.append(A.item(arc, stroke=A.alpha(deep, 0.5), width=3.5))
+                items.append(A.item(arc, stroke=A.alpha(light, 0.7), width=1.8))
             continue
         b = preview.item_bounds({"d": d})
         items.append(A.item(d, fill=A.linear(0, b[1], 0, b[3], (0, A.alpha(light, 0.16)), (0.5, A.alpha(light, 0.3)),
@@ -382,8 +382,8 @@ def hair_art(n):
     for pts, w in strands:
         for off in (-5, 0, 5):
             d = F.smooth([(x + off, y) for x, y in pts], closed=False)
-            items.append(A.item(d, stroke=A.alpha(deep, 0.55), width=w + 2))
-            items.append(A.item(d, stroke=A.alpha(light, 0.8), width=w - 2))
+            items.append(A.item(d, stroke=A.alpha(deep, 0.42), width=w))
+            items.append(A.item(d, stroke=A.alpha(light, 0.7), width=w - 2.5))
     return items
 
 
@@ -399,15 +399,15 @@ def mask_outline(m, n=72, scale=0.9):
 
 
 def mask_art(m):
-    pts, top = mask_outline(m, 28, 0.92)
-    # walk the outline from the left end of its top edge round the chin to the right end
+    # a dense outline of straight steps: a smoothed one would overshoot where the top is cut
+    pts, top = mask_outline(m, 96, 0.92)
     i = min(range(len(pts)), key=lambda k: (pts[k][1] - top) + (0 if pts[k][0] > 300 else 1000))
     pts = pts[i:] + pts[:i]
     pts = [(pts[0][0], top)] + pts + [(pts[-1][0], top)]
     mx, my = F.MOUTH
     hole = ("M%.1f %.1f C%.1f %.1f %.1f %.1f %.1f %.1f C%.1f %.1f %.1f %.1f %.1f %.1f Z"
             % (mx - 38, my, mx - 30, my - 24, mx + 30, my - 24, mx + 38, my, mx + 30, my + 26, mx - 30, my + 26, mx - 38, my))
-    items = [A.item(F.smooth(pts) + " " + hole, fill=A.radial(300, 320, 150, (0, A.alpha("#F4FFF8", 0.96)),
+    items = [A.item(A.polygon(pts) + " " + hole, fill=A.radial(300, 320, 150, (0, A.alpha("#F4FFF8", 0.96)),
                                                              (0.7, A.alpha("#C9F2DC", 0.95)),
                                                              (1, A.alpha("#A6E6C4", 0.95))),
                     stroke=A.alpha("#7CCFA4", 0.9), width=2.5, rule="evenodd")]
