@@ -337,8 +337,8 @@ def blush_art(n, which=(F.CHEEK_L, F.CHEEK_R)):
     col = LOOKS[n - 1]["blush"]
     items = []
     for x, y in which:
-        items.append(A.ellipse(x, y, F.CHEEK_RX, F.CHEEK_RY, fill=A.radial(x, y, F.CHEEK_RX, (0, A.alpha(col, 0.6)),
-                                                                          (0.7, A.alpha(col, 0.35)),
+        items.append(A.ellipse(x, y, F.CHEEK_RX, F.CHEEK_RY, fill=A.radial(x, y, F.CHEEK_RX, (0, A.alpha(col, 0.68)),
+                                                                          (0.7, A.alpha(col, 0.45)),
                                                                           (1, A.alpha(col, 0)))))
         items.append(A.circle(x - 8, y - 5, 2, fill=A.alpha(A.WHITE, 0.8)))
     return items
