@@ -28,7 +28,7 @@ inline std::shared_ptr<const rt::Library> loadBundledGame(const std::string& dir
 inline std::shared_ptr<rt::Clip> openMakeover(rt::Runtime& runtime, const std::string& model = "Player_Mask_1") {
   runtime.start();
   while (!runtime.root()->findElement<rt::Clip>("container")) runtime.advance(runtime.nextTickTime());
-  Main::getInstance().loadScreen(model);
+  Main::of(runtime).loadScreen(model);
   auto screen = std::dynamic_pointer_cast<rt::Clip>(runtime.root()->element<rt::Clip>("container")->childAt(0));
   return screen->element<rt::Clip>("mcCheese");
 }

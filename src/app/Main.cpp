@@ -4,10 +4,7 @@
 
 #include "app/Config.h"
 
-Main* Main::instance_ = nullptr;
-
 Main::Main(const rt::ClipInit& clipInit) : Clip(clipInit) {
-  instance_ = this;
   addFrameScript(1, [this] { stop(); });
   addFrameScript(2, [] {});
   addFrameScript(3, [this] {
@@ -19,13 +16,18 @@ Main::Main(const rt::ClipInit& clipInit) : Clip(clipInit) {
   init();
 }
 
-Main::~Main() {
-  if (instance_ == this) instance_ = nullptr;
-}
+Main::~Main() = default;
 
 Main& Main::getInstance() {
-  assert(instance_ && "the root exists before any screen asks for it");
-  return *instance_;
+  rt::Runtime* runtime = rt::Runtime::current();
+  assert(runtime && "the game's code runs only inside its runtime");
+  return of(*runtime);
+}
+
+Main& Main::of(rt::Runtime& runtime) {
+  auto* root = dynamic_cast<Main*>(runtime.root().get());
+  assert(root && "the root exists before any screen asks for it");
+  return *root;
 }
 
 void Main::init() {}

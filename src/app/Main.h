@@ -8,12 +8,16 @@
 
 // The root of the display tree and the only object that lives for the whole
 // run. It owns `container`, which shows one screen at a time, and the music.
+// There is one per runtime: each game in a process has its own.
 class Main : public rt::Clip {
  public:
   explicit Main(const rt::ClipInit& clipInit);
   ~Main() override;
 
+  // The root of the runtime that is running the calling code.
   static Main& getInstance();
+  // The root of `runtime`, for code that drives a runtime from outside.
+  static Main& of(rt::Runtime& runtime);
   // Replaces the current screen by a fresh instance of the named one.
   void loadScreen(const std::string& name);
   void unloadScreen();
@@ -29,5 +33,4 @@ class Main : public rt::Clip {
   std::shared_ptr<rt::Sound> bgSnd;
   rt::SoundChannel channel1;
   rt::HandlerPtr onsongsHandler_;
-  static Main* instance_;
 };

@@ -17,11 +17,6 @@ constexpr const char* kEntryNames[] = {"privacyPolicy", "moreGames", "placeholde
                                        "gallery4",      "gallery5",  "gallery6",    "gallery7", "gallery8"};
 constexpr const char* kTracked[] = {"sibling1", "sibling2", "sibling3", "sibling4"};
 
-std::optional<LinkTable>& slot() {
-  static std::optional<LinkTable> table;
-  return table;
-}
-
 std::string trackedAddress(const LinkEntry& e, std::string_view domain) {
   return e.address + "?utm_medium=" + e.medium + "&utm_campaign=" + e.campaign + "&utm_source=" + std::string(domain);
 }
@@ -104,15 +99,12 @@ const LinkEntry* LinkTable::find(std::string_view name) const {
   return it == entries_.end() ? nullptr : &it->second;
 }
 
-void LinkTable::install(LinkTable table) { slot() = std::move(table); }
-
-const LinkTable& LinkTable::installed() {
-  assert(slot() && "the link table is installed at start-up");
-  return *slot();
-}
+const LinkTable* LinkTable::of(const rt::Runtime& runtime) { return runtime.library().attachment<LinkTable>(); }
 
 void openLink(rt::Runtime& runtime, std::string_view entry) {
-  const LinkEntry* e = LinkTable::installed().find(entry);
+  const LinkTable* table = LinkTable::of(runtime);
+  assert(table && "the game's library is loaded with its link table");
+  const LinkEntry* e = table ? table->find(entry) : nullptr;
   assert(e && "link controls name entries of the checked table");
   if (!e) return;
   if (!e->tracked()) {

@@ -11,7 +11,8 @@ namespace rt {
 class Runtime;
 }
 
-// The named outbound addresses, read once at start-up and never changed.
+// The named outbound addresses, read once with the library they belong to
+// (attached to it) and never changed.
 class LinkTable {
  public:
   static rt::Result<LinkTable> load(const std::string& path);
@@ -20,9 +21,9 @@ class LinkTable {
   static rt::Result<void> checkDomain(std::string_view domain);
   const LinkEntry* find(std::string_view name) const;
 
-  // The table the game's link controls open; set once at start-up.
-  static void install(LinkTable table);
-  static const LinkTable& installed();
+  // The table the game's link controls open: the one read with the
+  // library the runtime plays, nullptr before one is attached.
+  static const LinkTable* of(const rt::Runtime& runtime);
 
  private:
   std::map<std::string, LinkEntry, std::less<>> entries_;

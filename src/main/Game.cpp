@@ -16,7 +16,7 @@ rt::ClassRegistry gameClasses() {
   return registry;
 }
 
-rt::Result<void> prepareGame(const rt::Library& library) {
+rt::Result<void> prepareGame(rt::Library& library) {
   const rt::ClipSymbol* root = library.findClip(library.rootSymbol());
   if (!root || root->cls != "Main") return {};  // not the game: a demonstration library has no links
   auto it = library.configs().find("links");
@@ -24,15 +24,14 @@ rt::Result<void> prepareGame(const rt::Library& library) {
     return rt::Error{library.directory() + "/library.json: no \"links\" file under \"configs\""};
   auto table = LinkTable::load(it->second);
   if (!table) return rt::Error{table.error()};
-  LinkTable::install(std::move(table.value()));
+  library.attach(std::make_shared<const LinkTable>(std::move(table.value())));
   return {};
 }
 
 rt::Result<void> checkDomain(std::string_view domain) { return LinkTable::checkDomain(domain); }
 
 rt::Result<std::shared_ptr<const rt::Library>> loadGame(const std::string& dir, const rt::ClassRegistry& classes) {
-  auto lib = rt::Library::load(dir, classes);
-  if (!lib) return rt::Error{lib.error()};
-  if (auto prepared = prepareGame(*lib.value()); !prepared) return rt::Error{prepared.error()};
-  return lib.value();
+  rt::LoadOptions options;
+  options.prepare = prepareGame;
+  return rt::Library::load(dir, classes, options);
 }

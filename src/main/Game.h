@@ -10,8 +10,9 @@
 
 // Every class of the game, with what each needs of the library.
 rt::ClassRegistry gameClasses();
-// What the game reads beside the library (the link table); a fault stops start-up.
-rt::Result<void> prepareGame(const rt::Library& library);
+// What the game reads beside the library (the link table), attached to it;
+// a fault stops start-up.
+rt::Result<void> prepareGame(rt::Library& library);
 // Whether the front end's domain string may go into the tracking query.
 rt::Result<void> checkDomain(std::string_view domain);
 // Loads and checks a library against `classes`, then prepares the game for

@@ -3,7 +3,9 @@
 #include <map>
 #include <memory>
 #include <string>
+#include <typeindex>
 
+#include "runtime/LoadOptions.h"
 #include "runtime/Paint.h"
 #include "runtime/Result.h"
 #include "runtime/Symbol.h"
@@ -18,7 +20,8 @@ class Library {
   // Loads dir/library.json and every file it names, and checks the whole
   // library against what the registered classes need. The message of a
   // failure names the file, the symbol and the fault.
-  static Result<std::shared_ptr<const Library>> load(const std::string& dir, const ClassRegistry& classes);
+  static Result<std::shared_ptr<const Library>> load(const std::string& dir, const ClassRegistry& classes,
+                                                     const LoadOptions& options = {});
 
   const Symbol* find(const std::string& name) const;
   const ClipSymbol* findClip(const std::string& name) const;
@@ -38,6 +41,19 @@ class Library {
   // Named configuration files (the link table among them) -> absolute path.
   const std::map<std::string, std::string>& configs() const { return configs_; }
 
+  // What the code read beside the library for itself, one value of each
+  // type, kept with the library so that every runtime made from it finds
+  // the same one and another library in the process has its own.
+  template <class T>
+  const T* attachment() const {
+    auto it = attachments_.find(std::type_index(typeid(T)));
+    return it == attachments_.end() ? nullptr : static_cast<const T*>(it->second.get());
+  }
+  template <class T>
+  void attach(std::shared_ptr<const T> value) {
+    attachments_[std::type_index(typeid(T))] = std::move(value);
+  }
+
  private:
   friend class LibraryLoader;
   friend class SymbolParser;
@@ -47,6 +63,7 @@ class Library {
   Color background_{1, 1, 1, 1};
   std::string root_, dir_, music_;
   std::map<std::string, std::string> sounds_, configs_;
+  std::map<std::type_index, std::shared_ptr<const void>> attachments_;
 };
 
 }  // namespace rt

@@ -688,11 +688,14 @@ Result<std::shared_ptr<const Library>> LibraryLoader::load() {
   } catch (const std::exception& e) {
     return Error{dir_ + ": " + e.what()};
   }
+  if (options_.prepare)
+    if (auto prepared = options_.prepare(*lib); !prepared) return Error{prepared.error()};
   return std::shared_ptr<const Library>(std::move(lib));
 }
 
-Result<std::shared_ptr<const Library>> Library::load(const std::string& dir, const ClassRegistry& classes) {
-  return LibraryLoader(dir, classes).load();
+Result<std::shared_ptr<const Library>> Library::load(const std::string& dir, const ClassRegistry& classes,
+                                                     const LoadOptions& options) {
+  return LibraryLoader(dir, classes, options).load();
 }
 
 const Symbol* Library::find(const std::string& name) const {

@@ -13,12 +13,14 @@ class ClassRegistry;
 // against what the code needs. Internal to Library::load.
 class LibraryLoader {
  public:
-  LibraryLoader(std::string dir, const ClassRegistry& classes) : dir_(std::move(dir)), classes_(classes) {}
+  LibraryLoader(std::string dir, const ClassRegistry& classes, LoadOptions options = {})
+      : dir_(std::move(dir)), classes_(classes), options_(std::move(options)) {}
   Result<std::shared_ptr<const Library>> load();
 
  private:
   std::string dir_;
   const ClassRegistry& classes_;
+  LoadOptions options_;
 };
 
 }  // namespace rt

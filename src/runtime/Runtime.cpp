@@ -20,7 +20,24 @@ void collectTickers(const DisplayObjectPtr& node, std::vector<DisplayObjectPtr>&
     for (const auto& c : clip->children()) collectTickers(c, out);
 }
 
+thread_local Runtime* currentRuntime = nullptr;
+
 }  // namespace
+
+// Marks a runtime as the one running code for as long as it lives; the one
+// it interrupted (a runtime driven from another's handler) comes back after.
+class Runtime::Running {
+ public:
+  explicit Running(Runtime* runtime) : previous_(currentRuntime) { currentRuntime = runtime; }
+  ~Running() { currentRuntime = previous_; }
+  Running(const Running&) = delete;
+  Running& operator=(const Running&) = delete;
+
+ private:
+  Runtime* previous_;
+};
+
+Runtime* Runtime::current() { return currentRuntime; }
 
 Runtime::Runtime(std::shared_ptr<const Library> library, const ClassRegistry& classes, Services services)
     : library_(std::move(library)),
@@ -39,6 +56,7 @@ Runtime::~Runtime() {
 }
 
 void Runtime::start() {
+  const Running running(this);
   clock_.reset();
   auto node = builder_.build(library_->rootSymbol());
   root_ = std::dynamic_pointer_cast<Clip>(node);
@@ -48,18 +66,23 @@ void Runtime::start() {
   drainPosted();
 }
 
-DisplayObjectPtr Runtime::create(const std::string& symbol) { return builder_.create(symbol); }
+DisplayObjectPtr Runtime::create(const std::string& symbol) {
+  const Running running(this);
+  return builder_.create(symbol);
+}
 
 void Runtime::notifyChildAdded(const Clip& parent, const DisplayObject& child) {
   if (services_.observer) services_.observer->childAdded(parent, child);
 }
 
 void Runtime::frame(double nowMs, std::span<const PointerInput> input) {
+  const Running running(this);
   for (const PointerInput& in : input) handle(in);
   advance(nowMs);
 }
 
 void Runtime::advance(double nowMs) {
+  const Running running(this);
   clock_.advance(nowMs, [this] { tick(); });
 }
 
@@ -86,9 +109,13 @@ void Runtime::setTimeout(double ms, std::shared_ptr<const void> keepAlive, std::
 
 void Runtime::post(std::function<void()> fn) { clock_.post(std::move(fn)); }
 
-void Runtime::drainPosted() { clock_.drainPosted(); }
+void Runtime::drainPosted() {
+  const Running running(this);
+  clock_.drainPosted();
+}
 
 void Runtime::handle(const PointerInput& input) {
+  const Running running(this);
   pointer_.handle(input);
   drainPosted();
 }

@@ -53,6 +53,12 @@ class Runtime {
   Runtime(const Runtime&) = delete;
   Runtime& operator=(const Runtime&) = delete;
 
+  // The runtime whose code runs on this thread now, or nullptr: set while
+  // a runtime starts, creates a symbol, takes input or runs its clock, so
+  // that code reaching for its root (Main::getInstance) finds its own even
+  // when several runtimes take turns on one thread.
+  static Runtime* current();
+
   // Builds the root symbol at time 0 and runs its frame-1 action.
   void start();
   const ClipPtr& root() const { return root_; }
@@ -140,6 +146,7 @@ class Runtime {
   SymbolBuilder& builder() { return builder_; }
   void notifyChildAdded(const Clip& parent, const DisplayObject& child);
   void tick();
+  class Running;
 
   std::shared_ptr<const Library> library_;
   Services services_;

@@ -1,0 +1,23 @@
+#pragma once
+
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "runtime/Result.h"
+
+namespace rt {
+
+class Library;
+
+// What the one who loads a library (a front end, the game's start-up, a
+// test) decides about the load; the loader itself knows no place outside
+// the library's folder.
+struct LoadOptions {
+  // Reads what the code keeps beside the library (the game's link table)
+  // once the library has passed its checks, and attaches it; a fault fails
+  // the load with the fault's message.
+  std::function<Result<void>(Library&)> prepare;
+};
+
+}  // namespace rt
