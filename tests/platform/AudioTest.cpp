@@ -2,6 +2,7 @@
 #include <unistd.h>
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -109,6 +110,32 @@ TEST_F(AudioDriver, WithoutADevicePlaybackIsSilentButWorks) {
   audio.stop(a);
   audio.stop(12345);
   EXPECT_EQ(audio.playing(), 0u);
+}
+
+TEST_F(AudioDriver, AMissingSoundCardIsOneLineOfOutput) {
+  setenv("SDL_AUDIODRIVER", "alsa", 1);
+  const auto library = sounds();
+  testing::internal::CaptureStderr();
+  bool device = false;
+  {
+    platform::SdlAudio audio(library);
+    device = audio.hasDevice();
+  }
+  const std::string err = testing::internal::GetCapturedStderr();
+  if (device) GTEST_SKIP() << "this machine has a sound card";
+  // The two broken files of the library say so too; what matters is that the
+  // sound system adds nothing of its own beside the player's one line.
+  std::vector<std::string> lines;
+  for (size_t at = 0; at < err.size();) {
+    const size_t end = err.find('\n', at);
+    lines.push_back(err.substr(at, end - at));
+    at = end == std::string::npos ? err.size() : end + 1;
+  }
+  const auto device_lines = std::count_if(lines.begin(), lines.end(), [](const std::string& l) {
+    return l.starts_with("audio: no sound");
+  });
+  EXPECT_EQ(device_lines, 1) << err;
+  for (const auto& l : lines) EXPECT_TRUE(l.starts_with("audio: ")) << err;
 }
 
 TEST_F(AudioDriver, TheDummyDeviceMixesConvertedSounds) {

@@ -1,5 +1,7 @@
 #include "native/SdlAudio.h"
 
+#include <alsa/asoundlib.h>
+
 #include <algorithm>
 #include <cmath>
 #include <iostream>
@@ -19,6 +21,10 @@ constexpr size_t kSeamContext = 512;
 struct StreamDeleter {
   void operator()(SDL_AudioStream* s) const { SDL_FreeAudioStream(s); }
 };
+
+// ALSA writes a line of its own for every configuration step that fails
+// before SDL gives up on it; the one line this player writes says the same.
+void quietAlsa(const char*, int, const char*, int, const char*, ...) {}
 
 class DeviceLock {
  public:
@@ -48,6 +54,7 @@ SdlAudio::SdlAudio(const std::map<std::string, std::string>& sounds) {
     wavs.emplace(name, std::move(wav.value()));
   }
 
+  snd_lib_error_set_handler(&quietAlsa);
   if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) {
     std::cerr << "audio: no sound (" << SDL_GetError() << ")\n";
     return;
