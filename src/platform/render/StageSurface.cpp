@@ -10,6 +10,7 @@ namespace platform {
 
 StageSurface::~StageSurface() {
   if (surface_) cairo_surface_destroy(surface_);
+  if (scratch_) cairo_surface_destroy(scratch_);
 }
 
 const unsigned char* StageSurface::pixels() const {
@@ -47,36 +48,65 @@ bool StageSurface::paint(const rt::Runtime& runtime, int width, int height) {
   }
   const Letterbox box = Letterbox::fit(width, height, lib.width(), lib.height());
   // Each area is painted on its own, so two small changes far apart do not
-  // repaint everything between them. The clip is cut on whole device
-  // pixels: a fractional edge would blend the new picture into the old one
-  // along a seam. The stage's own edge is cut on whole pixels too, so the
-  // bars stay black whatever the art does near it.
+  // repaint everything between them, and on whole device pixels. The stage's
+  // own edge is cut on whole pixels too, so the bars stay black whatever the
+  // art does near it.
+  //
+  // cairo's anti-aliasing of a fill that a clip cuts at the side differs by a
+  // few levels, along the whole row, from the same fill uncut: cutting adds
+  // edges that change how the row is sampled. A cut at the top or bottom
+  // changes nothing. So an area is painted into the scratch picture under a
+  // clip as wide as the stage and only its own rows, with the art that
+  // reaches into the area, and just the area is copied over: the pixels are
+  // those a full repaint gives, and no seam shows where areas meet.
   const double sl = std::round(box.offsetX), st = std::round(box.offsetY);
   const double sr = std::round(box.offsetX + lib.width() * box.scale),
                sb = std::round(box.offsetY + lib.height() * box.scale);
   const rt::Color& bg = lib.background();
+  if (!scratch_ || resized) {
+    if (scratch_) cairo_surface_destroy(scratch_);
+    scratch_ = cairo_image_surface_create(CAIRO_FORMAT_ARGB32, width, height);
+    if (cairo_surface_status(scratch_) != CAIRO_STATUS_SUCCESS) {
+      cairo_surface_destroy(scratch_);
+      scratch_ = nullptr;
+      cairo_destroy(cr);
+      damage_.invalidate();
+      return false;
+    }
+  }
+  cairo_t* sc = cairo_create(scratch_);
   {
-    CairoPainter painter(cr, &cache_);
+    CairoPainter painter(sc, &cache_);
     for (const rt::Rect& r : rects) {
       const double l = std::floor(r.left * box.scale + box.offsetX), t = std::floor(r.top * box.scale + box.offsetY);
       const double rr = std::ceil(r.right * box.scale + box.offsetX), b = std::ceil(r.bottom * box.scale + box.offsetY);
       const rt::Rect region = rt::Rect::ltrb((l - box.offsetX) / box.scale, (t - box.offsetY) / box.scale,
                                              (rr - box.offsetX) / box.scale, (b - box.offsetY) / box.scale);
+      cairo_save(sc);
+      cairo_rectangle(sc, sl, t, sr - sl, b - t);
+      cairo_clip(sc);
+      cairo_rectangle(sc, sl, st, sr - sl, sb - st);
+      cairo_clip(sc);
+      cairo_translate(sc, box.offsetX, box.offsetY);
+      cairo_scale(sc, box.scale, box.scale);
+      cairo_set_source_rgb(sc, bg.r, bg.g, bg.b);
+      cairo_paint(sc);
+      // The tree culls by bounds measured on flattened outlines, which can fall
+      // a hair inside the true curve; art that close to the cut still draws.
+      runtime.renderRegion(painter, region.inflated(2 + 1.5 / box.scale));
+      cairo_restore(sc);
       cairo_save(cr);
       cairo_rectangle(cr, l, t, rr - l, b - t);
       cairo_clip(cr);
       cairo_rectangle(cr, sl, st, sr - sl, sb - st);
       cairo_clip(cr);
-      cairo_translate(cr, box.offsetX, box.offsetY);
-      cairo_scale(cr, box.scale, box.scale);
-      cairo_set_source_rgb(cr, bg.r, bg.g, bg.b);
+      cairo_set_operator(cr, CAIRO_OPERATOR_SOURCE);
+      cairo_set_source_surface(cr, scratch_, 0, 0);
       cairo_paint(cr);
-      // The tree culls by bounds measured on flattened outlines, which can fall
-      // a hair inside the true curve; art that close to the cut still draws.
-      runtime.renderRegion(painter, region.inflated(2 + 1.5 / box.scale));
       cairo_restore(cr);
     }
   }
+  cairo_destroy(sc);
   cache_.endFrame();
   cairo_destroy(cr);
   cairo_surface_flush(surface_);

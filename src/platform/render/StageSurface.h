@@ -34,6 +34,7 @@ class StageSurface {
 
  private:
   cairo_surface_t* surface_ = nullptr;
+  cairo_surface_t* scratch_ = nullptr;
   int w_ = 0, h_ = 0;
   StageDamage damage_;
   CairoPathCache cache_;
