@@ -11,6 +11,8 @@
 #include <vector>
 
 #include "HarnessProbe.h"
+#include "headless/HarnessOutput.h"
+#include "headless/HarnessScript.h"
 #include "headless/HarnessSession.h"
 #include "runtime/Library.h"
 
@@ -452,6 +454,92 @@ TEST_F(HarnessSessionTest, HostileLinesEndInAnErrorOrNothingNeverACrash) {
       EXPECT_EQ(r.err.rfind("script line ", 0), 0u) << r.err;
     }
   }
+}
+
+TEST_F(HarnessSessionTest, OutputPathsNeverFollowALinkOutOfTheOutputFolder) {
+  struct Case {
+    const char* what;
+    const char* link;    // planted inside --out, pointing outside it
+    const char* script;  // writes through it
+    bool refused;        // a script error (screenshot) or a cancelled save (dialog)
+  };
+  const Case cases[] = {
+      {"screenshot through a linked folder", "shots", "screenshot shots/a.png\n", true},
+      {"screenshot through a deeper linked folder", "deep/shots", "screenshot deep/shots/a.png\n", true},
+      {"save through a linked folder", "pictures", "dialog accept pictures/p.png\ntap save_btn\n", true},
+      {"screenshot onto a linked file name", "a.png", "screenshot a.png\n", false},
+      {"save onto a linked file name", "p.png", "dialog accept p.png\ntap save_btn\n", false},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    const fs::path outside = out_.string() + "-outside";
+    fs::remove_all(out_);
+    fs::remove_all(outside);
+    fs::create_directories(outside);
+    fs::create_directories((out_ / c.link).parent_path());
+    const bool folder = std::string(c.link).find(".png") == std::string::npos;
+    if (folder) {
+      fs::create_directory_symlink(outside, out_ / c.link);
+    } else {
+      std::ofstream(outside / "victim.png") << "keep";
+      fs::create_symlink(outside / "victim.png", out_ / c.link);
+    }
+    const Outcome r = run(c.script);
+    EXPECT_TRUE(fs::is_empty(outside) || (!folder && fs::file_size(outside / "victim.png") == 4))
+        << "something was written outside the output folder";
+    if (c.refused) {
+      const bool errorLine = r.status == 1 && ofKind(r.lines, "error").size() == 1;
+      const bool cancelled = r.status == 0 && ofKind(r.lines, "cancelled").size() == 1;
+      EXPECT_TRUE(errorLine || cancelled) << r.err;
+    } else {
+      // The link itself is replaced by the file; what it pointed at stays.
+      ASSERT_EQ(r.status, 0) << r.err;
+      EXPECT_FALSE(fs::is_symlink(out_ / c.link));
+      EXPECT_TRUE(fs::is_regular_file(out_ / c.link));
+    }
+    fs::remove_all(outside);
+  }
+}
+
+TEST_F(HarnessSessionTest, EveryPrintedLineIsOneLineWhateverItsText) {
+  struct Case {
+    std::string text;
+    std::string printed;
+  };
+  const Case cases[] = {
+      {"plain text", "plain text"},
+      {"tab\there", "tab\\x09here"},
+      {"a\rb", "a\\x0db"},
+      {"bell\x07 del\x7f", "bell\\x07 del\\x7f"},
+      {"back\\slash", "back\\\\slash"},
+      {"caf\xc3\xa9", "caf\xc3\xa9"},
+      {"line\xe2\x80\xa8sep", "line\\xe2\\x80\\xa8sep"},
+      {"c1\xc2\x85", "c1\\xc2\\x85"},
+      {"bad\xff", "bad\\xff"},
+  };
+  for (const auto& c : cases) {
+    EXPECT_EQ(platform::HarnessOutput::escape(c.text), c.printed) << c.text;
+    const Outcome r = run("print " + c.text + "\n");
+    ASSERT_EQ(r.status, 0) << r.err;
+    EXPECT_EQ(ofKind(r.lines, "print"), std::vector<std::string>{"0 print " + c.printed});
+  }
+  // A domain string with a line break cannot forge a line either.
+  const Outcome forged = run("tap link_btn\n", "x\n99999 saved FORGED.png");
+  ASSERT_EQ(forged.status, 0) << forged.err;
+  for (const auto& line : forged.lines) EXPECT_NE(line.rfind("99999 ", 0), 0u) << line;
+  EXPECT_EQ(ofKind(forged.lines, "saved"), std::vector<std::string>{});
+}
+
+TEST_F(HarnessSessionTest, AScriptLineLongerThanTheLimitEndsTheRun) {
+  const std::string longLine = "print " + std::string(platform::kMaxScriptLine, 'x');
+  const Outcome r = run("print before\n" + longLine + "\nprint after\n");
+  EXPECT_EQ(r.status, 1);
+  EXPECT_EQ(ofKind(r.lines, "print"), std::vector<std::string>{"0 print before"});
+  ASSERT_EQ(ofKind(r.lines, "error").size(), 1u);
+  EXPECT_NE(r.err.find("script line 2: the line is longer than 65536 characters"), std::string::npos) << r.err;
+  // Just under the limit is an ordinary line.
+  const Outcome fits = run(std::string("print ") + std::string(platform::kMaxScriptLine - 6, 'y') + "\n");
+  EXPECT_EQ(fits.status, 0) << fits.err;
 }
 
 TEST_F(HarnessSessionTest, OutputFolderThatCannotBeMadeIsReported) {

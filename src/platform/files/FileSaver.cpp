@@ -7,6 +7,7 @@
 
 #include <cerrno>
 #include <cstring>
+#include <random>
 #include <vector>
 
 namespace platform {
@@ -61,21 +62,29 @@ std::string numbered(std::string_view name, int n) {
   return p.stem().string() + " (" + std::to_string(n) + ")" + p.extension().string();
 }
 
-// Moves tmp to target only if target does not exist yet. Returns 0 or errno.
-int renameNoReplace(const std::string& tmp, const std::string& target) {
-  if (::renameat2(AT_FDCWD, tmp.c_str(), AT_FDCWD, target.c_str(), RENAME_NOREPLACE) == 0) return 0;
+// Moves tmp to target, both in dir, only if target does not exist yet. Returns 0 or errno.
+int renameNoReplace(int dir, const std::string& tmp, const std::string& target) {
+  if (::renameat2(dir, tmp.c_str(), dir, target.c_str(), RENAME_NOREPLACE) == 0) return 0;
   if (errno != EINVAL && errno != ENOSYS) return errno;
   // File systems without the flag: a hard link fails on an existing name too.
-  if (::link(tmp.c_str(), target.c_str()) != 0) return errno;
-  ::unlink(tmp.c_str());
+  if (::linkat(dir, tmp.c_str(), dir, target.c_str(), 0) != 0) return errno;
+  ::unlinkat(dir, tmp.c_str(), 0);
   return 0;
 }
 
-void syncFolder(const std::filesystem::path& folder) {
-  // The rename is only durable once the folder's entry is; a folder that
-  // cannot be synced (some file systems refuse) still holds the complete file.
-  Fd dir(::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
-  if (dir.get() >= 0) ::fsync(dir.get());
+// A private temporary file in dir, never through a link planted there.
+int createTemporary(int dir, std::string& name) {
+  static const char* letters = "abcdefghijklmnopqrstuvwxyz0123456789";
+  std::random_device seed;
+  std::mt19937 pick(seed());
+  for (int attempt = 0; attempt < 100; ++attempt) {
+    name = ".makeover-save-";
+    for (int i = 0; i < 8; ++i) name += letters[pick() % 36];
+    const int fd = ::openat(dir, name.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600);
+    if (fd >= 0 || errno != EEXIST) return fd;
+  }
+  errno = EEXIST;
+  return -1;
 }
 
 }  // namespace
@@ -83,43 +92,53 @@ void syncFolder(const std::filesystem::path& folder) {
 rt::Result<std::string> saveFileAtomically(const std::filesystem::path& folder, std::string_view name,
                                            std::span<const std::uint8_t> bytes, Collision policy) {
   const std::filesystem::path target = folder / std::string(name);
+  Fd dir(::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
+  if (dir.get() < 0) {
+    struct stat st {};
+    if (::stat(folder.c_str(), &st) == 0 && !S_ISDIR(st.st_mode))
+      return failure(target, folder.string() + " is not a folder");
+    return failure(target, "folder " + folder.string() + ": " + why(errno));
+  }
+  return saveFileAtomicallyIn(dir.get(), folder, name, bytes, policy);
+}
+
+rt::Result<std::string> saveFileAtomicallyIn(int dirFd, const std::filesystem::path& folder, std::string_view name,
+                                             std::span<const std::uint8_t> bytes, Collision policy) {
+  const std::filesystem::path target = folder / std::string(name);
   if (name.empty() || name == "." || name == ".." || name.find('/') != std::string_view::npos ||
       name.find('\0') != std::string_view::npos) {
     // Appended piece by piece: GCC 12 misreads `"\"" + std::string(...)` as an overlapping copy.
     return failure(target, std::string("\"").append(name).append("\" is not a file name"));
   }
-  struct stat st {};
-  if (::stat(folder.c_str(), &st) != 0) return failure(target, "folder " + folder.string() + ": " + why(errno));
-  if (!S_ISDIR(st.st_mode)) return failure(target, folder.string() + " is not a folder");
-
-  std::string tmp = (folder / ".makeover-save-XXXXXX").string();
-  std::vector<char> tmpl(tmp.begin(), tmp.end());
-  tmpl.push_back('\0');
-  Fd fd(::mkostemp(tmpl.data(), O_CLOEXEC));
+  std::string tmp;
+  Fd fd(createTemporary(dirFd, tmp));
   if (fd.get() < 0) return failure(target, "cannot create a temporary file: " + why(errno));
-  tmp.assign(tmpl.data());
-  auto abandon = [&tmp, &target](const std::string& what) {
-    ::unlink(tmp.c_str());
+  auto abandon = [dirFd, &tmp, &target](const std::string& what) {
+    ::unlinkat(dirFd, tmp.c_str(), 0);
     return failure(target, what);
   };
 
   if (!writeAll(fd.get(), bytes)) return abandon(why(errno));
   if (::fsync(fd.get()) != 0) return abandon(why(errno));
-  // mkstemp makes the file private; a saved picture is an ordinary file.
-  ::fchmod(fd.get(), 0644);
+  // The temporary file is private; a saved picture is an ordinary file, and
+  // one the user could not open later is no saved picture.
+  if (::fchmod(fd.get(), 0644) != 0) return abandon("cannot make the file readable: " + why(errno));
   if (fd.close() != 0) return abandon(why(errno));
 
+  // The rename is only durable once the folder's entry is; a folder that
+  // cannot be synced (some file systems refuse) still holds the complete file.
   if (policy == Collision::Replace) {
-    if (::rename(tmp.c_str(), target.c_str()) != 0) return abandon(why(errno));
-    syncFolder(folder);
+    // A link in the target's place is replaced, not followed.
+    if (::renameat(dirFd, tmp.c_str(), dirFd, std::string(name).c_str()) != 0) return abandon(why(errno));
+    ::fsync(dirFd);
     return target.string();
   }
   for (int n = 1; n <= kMaxNumber; ++n) {
-    const std::filesystem::path candidate = folder / numbered(name, n);
-    const int err = renameNoReplace(tmp, candidate.string());
+    const std::string candidate = numbered(name, n);
+    const int err = renameNoReplace(dirFd, tmp, candidate);
     if (err == 0) {
-      syncFolder(folder);
-      return candidate.string();
+      ::fsync(dirFd);
+      return (folder / candidate).string();
     }
     if (err != EEXIST) return abandon(why(err));
   }

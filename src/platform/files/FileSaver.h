@@ -22,5 +22,9 @@ enum class Collision {
 // and the message names the path. Returns the path the file got.
 rt::Result<std::string> saveFileAtomically(const std::filesystem::path& folder, std::string_view name,
                                            std::span<const std::uint8_t> bytes, Collision policy);
+// The same in the folder open as dirFd; `folder` only names it in messages
+// and in the path returned.
+rt::Result<std::string> saveFileAtomicallyIn(int dirFd, const std::filesystem::path& folder, std::string_view name,
+                                             std::span<const std::uint8_t> bytes, Collision policy);
 
 }  // namespace platform

@@ -1,5 +1,11 @@
 #include "headless/HarnessFiles.h"
 
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstring>
 #include <filesystem>
 
 #include "files/FileSaver.h"
@@ -8,7 +14,30 @@ namespace platform {
 
 namespace fs = std::filesystem;
 
+namespace {
+
+class Folder {
+ public:
+  explicit Folder(int fd) : fd_(fd) {}
+  ~Folder() {
+    if (fd_ >= 0) ::close(fd_);
+  }
+  Folder(const Folder&) = delete;
+  Folder& operator=(const Folder&) = delete;
+  int get() const { return fd_; }
+  void reset(int fd) {
+    if (fd_ >= 0) ::close(fd_);
+    fd_ = fd;
+  }
+
+ private:
+  int fd_;
+};
+
+}  // namespace
+
 bool liesInside(std::string_view name) {
+  if (name.find('\0') != std::string_view::npos) return false;
   const fs::path p(name);
   if (p.empty() || p.has_root_path()) return false;
   for (const auto& part : p)
@@ -20,14 +49,32 @@ rt::Result<std::string> storeUnder(const std::string& outDir, std::string_view n
                                    std::span<const std::uint8_t> bytes) {
   if (!liesInside(name)) return rt::Error{std::string(name) + " does not lie inside " + outDir};
   const fs::path file(name);
-  const fs::path dir = fs::path(outDir) / file.parent_path();
-  std::error_code ec;
-  fs::create_directories(dir, ec);
-  if (ec) return rt::Error{"cannot create " + dir.string() + ": " + ec.message()};
-  auto stored = saveFileAtomically(dir.string(), file.filename().string(), bytes, Collision::Replace);
+  // Each folder on the way is opened relative to the one before, refusing
+  // links: a link planted inside the output folder cannot lead out of it.
+  // The output folder itself is the caller's to choose.
+  Folder dir(::open(outDir.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
+  if (dir.get() < 0) return rt::Error{"cannot open " + outDir + ": " + std::strerror(errno)};
+  fs::path shown = outDir;
+  for (const auto& part : file.parent_path()) {
+    if (part == "." || part.empty()) continue;
+    shown /= part;
+    if (::mkdirat(dir.get(), part.c_str(), 0755) != 0 && errno != EEXIST)
+      return rt::Error{"cannot create " + shown.string() + ": " + std::strerror(errno)};
+    const int next = ::openat(dir.get(), part.c_str(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
+    if (next < 0) {
+      const int err = errno;
+      if (err == ELOOP || err == ENOTDIR) return rt::Error{shown.string() + " is a link or a file, not a folder"};
+      return rt::Error{"cannot open " + shown.string() + ": " + std::strerror(err)};
+    }
+    dir.reset(next);
+  }
+  struct stat st {};
+  if (::fstatat(dir.get(), file.filename().c_str(), &st, AT_SYMLINK_NOFOLLOW) == 0 && S_ISDIR(st.st_mode))
+    return rt::Error{(shown / file.filename()).string() + " is a folder"};
+  auto stored = saveFileAtomicallyIn(dir.get(), shown, file.filename().string(), bytes, Collision::Replace);
   if (!stored) return rt::Error{stored.error()};
   // Replace keeps the name; report it as asked, relative to the output folder.
-  return (file.parent_path() / fs::path(stored.value()).filename()).string();
+  return (file.parent_path() / file.filename()).string();
 }
 
 }  // namespace platform

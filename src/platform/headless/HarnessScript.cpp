@@ -14,6 +14,25 @@ std::string_view trim(std::string_view s) {
 
 }  // namespace
 
+ScriptLine readScriptLine(std::istream& in, std::string& line) {
+  line.clear();
+  std::streambuf* buf = in.rdbuf();
+  using traits = std::istream::traits_type;
+  for (;;) {
+    const auto c = buf->sbumpc();
+    if (traits::eq_int_type(c, traits::eof())) {
+      in.setstate(std::ios::eofbit);
+      return line.empty() ? ScriptLine::End : ScriptLine::Line;
+    }
+    if (traits::to_char_type(c) == '\n') return ScriptLine::Line;
+    if (line.size() == kMaxScriptLine) {
+      buf->sungetc();
+      return ScriptLine::TooLong;
+    }
+    line += traits::to_char_type(c);
+  }
+}
+
 HarnessScript HarnessScript::parse(std::string_view line) {
   HarnessScript script;
   line = trim(line.substr(0, line.find('#')));

@@ -109,8 +109,10 @@ int HarnessSession::run(std::istream& script) {
     runtime_->start();
     runtime_->drainPosted();
     std::string line;
-    while (std::getline(script, line)) {
+    for (ScriptLine read; (read = readScriptLine(script, line)) != ScriptLine::End;) {
       ++lineNo;
+      if (read == ScriptLine::TooLong)
+        return report("the line is longer than " + std::to_string(kMaxScriptLine) + " characters");
       const auto done = execute(line);
       runtime_->drainPosted();
       if (!done) return report(done.error());
