@@ -13,6 +13,7 @@
 #include "headless/HeadlessApp.h"
 #include "native/NativeApp.h"
 #include "render/SpngEncoder.h"
+#include "runtime/PictureSize.h"
 #include "runtime/Runtime.h"
 
 #ifndef MAKEOVER_DEFAULT_ASSETS
@@ -68,8 +69,8 @@ int render(const Loaded& game, const std::string& symbol, int frame, const std::
   auto frameClip = std::make_shared<rt::Clip>(rt::ClipInit{&runtime, nullptr});
   frameClip->addChild(node);
   node->setPosition({-std::floor(b.left), -std::floor(b.top)});
-  const int w = static_cast<int>(std::ceil((b.right - std::floor(b.left)) * scale));
-  const int h = static_cast<int>(std::ceil((b.bottom - std::floor(b.top)) * scale));
+  const int w = rt::pictureSide(std::ceil((b.right - std::floor(b.left)) * scale));
+  const int h = rt::pictureSide(std::ceil((b.bottom - std::floor(b.top)) * scale));
   const rt::Bitmap bitmap = runtime.renderToBitmap(*frameClip, w, h, scale);
   auto png = runtime.encodePng(bitmap);
   if (!png) {

@@ -6,10 +6,13 @@
 #include "app/Config.h"
 #include "app/Main.h"
 #include "makeover/SaveDialog.h"
+#include "runtime/PictureSize.h"
 #include "runtime/Runtime.h"
 
 namespace {
 constexpr const char* kPictureName = "New_MakeUp_DressUp.png";
+// Long enough to read both lines, short enough not to stand in the way.
+constexpr double kNoticeMs = 6000;
 }
 
 ModelScreen::ModelScreen(const rt::ClipInit& init) : rt::Clip(init) {
@@ -35,16 +38,19 @@ void ModelScreen::saveCapcter(rt::Event&) {
   assert(clip && "the makeover clip stands on the model screen's only frame");
   if (!clip) return;
   // The parent's measure, with the fractions dropped: the picture is exactly
-  // as large as the clip's content seen from this screen.
-  const int w = static_cast<int>(clip->width());
-  const int h = static_cast<int>(clip->height());
+  // as large as the clip's content seen from this screen, up to the cap.
+  // Beyond it the picture is cut, as content beyond the measure is, from the
+  // clip's origin.
+  const int w = rt::pictureSide(clip->width());
+  const int h = rt::pictureSide(clip->height());
   rt::Bitmap picture = runtime().renderToBitmap(*clip, w, h);
   auto png = runtime().encodePng(picture);
   if (!png) {
-    std::cerr << "picture export: cannot encode the " << w << "x" << h << " picture as PNG: " << png.error() << "\n";
+    saveFailed("cannot encode the " + std::to_string(w) + "x" + std::to_string(h) + " picture as PNG: " + png.error());
     return;
   }
-  runtime().saveFile(std::move(png.value()), kPictureName, sharedClip(), [this] { saveSuccessful(); });
+  runtime().saveFile(std::move(png.value()), kPictureName, sharedClip(), [this] { saveSuccessful(); },
+                     [this](const std::string& why) { saveFailed(why); });
 }
 
 void ModelScreen::saveSuccessful() {
@@ -57,6 +63,34 @@ void ModelScreen::saveSuccessful() {
   auto close = dialog->element<rt::Clip>("closeBtn");
   close->addEventListener(rt::EventType::Release, closeHandler_);
   close->setButtonMode(true);
+}
+
+void ModelScreen::saveFailed(const std::string& why) {
+  std::cerr << "picture export: " << why << "\n";
+  // A save the player asked for and did not get is said so, once: a second
+  // failure while the notice stands just keeps it.
+  if (notice_) return;
+  auto notice = runtime().createAs<rt::Clip>("SaveFailedNotice");
+  assert(notice && "the library check guarantees the notice symbol");
+  if (!notice) return;
+  const auto& lib = runtime().library();
+  // At the top, away from the save control at the bottom, so the tap that
+  // failed cannot also close the notice.
+  notice->setPosition({lib.width() / 2.0, 64});
+  addChild(notice);
+  notice_ = notice;
+  if (!noticeHandler_) noticeHandler_ = rt::makeHandler([this](rt::Event&) { closeNotice(); });
+  notice->addEventListener(rt::EventType::Click, noticeHandler_);
+  notice->setButtonMode(true);
+  runtime().setTimeout(kNoticeMs, sharedClip(), [this, shown = std::weak_ptr<rt::Clip>(notice)] {
+    if (shown.lock() == notice_) closeNotice();
+  });
+}
+
+void ModelScreen::closeNotice() {
+  if (!notice_) return;
+  removeChild(notice_.get());
+  notice_.reset();
 }
 
 void ModelScreen::closeSaveDialog(rt::Event&) {

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <memory>
+#include <string>
 
 #include "runtime/Clip.h"
 #include "runtime/Handler.h"
@@ -18,9 +19,12 @@ class ModelScreen : public rt::Clip {
   void saveCapcter(rt::Event& e);
   void saveSuccessful();
   void closeSaveDialog(rt::Event& e);
+  // A save that did not happen, for whatever reason, tells the player.
+  void saveFailed(const std::string& why);
 
  private:
   void frame1();
+  void closeNotice();
 
   std::weak_ptr<rt::Clip> mcCheese;
   std::weak_ptr<rt::Clip> save_btnCapcter;
@@ -29,4 +33,6 @@ class ModelScreen : public rt::Clip {
   std::shared_ptr<SaveDialog> saveDialog;
   rt::HandlerPtr saveHandler_;
   rt::HandlerPtr closeHandler_;
+  std::shared_ptr<rt::Clip> notice_;
+  rt::HandlerPtr noticeHandler_;
 };

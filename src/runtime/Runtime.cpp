@@ -156,12 +156,19 @@ Result<std::vector<std::uint8_t>> Runtime::encodePng(const Bitmap& bitmap) {
 }
 
 void Runtime::saveFile(std::vector<std::uint8_t> bytes, std::string suggestedName,
-                       std::shared_ptr<const void> keepAlive, std::function<void()> onSaved) {
+                       std::shared_ptr<const void> keepAlive, std::function<void()> onSaved,
+                       std::function<void(const std::string&)> onFailed) {
   if (!services_.saveDialog) return;
-  services_.saveDialog->save(std::move(bytes), std::move(suggestedName),
-                             [this, keepAlive = std::move(keepAlive), onSaved = std::move(onSaved)]() {
-                               post([keepAlive, onSaved] { onSaved(); });
-                             });
+  std::function<void(const std::string&)> failed;
+  if (onFailed)
+    failed = [this, keepAlive, onFailed = std::move(onFailed)](const std::string& why) {
+      post([keepAlive, onFailed, why] { onFailed(why); });
+    };
+  services_.saveDialog->saveOrReport(std::move(bytes), std::move(suggestedName),
+                                     [this, keepAlive = std::move(keepAlive), onSaved = std::move(onSaved)]() {
+                                       post([keepAlive, onSaved] { onSaved(); });
+                                     },
+                                     std::move(failed));
 }
 
 void Runtime::render(Painter& painter) const {

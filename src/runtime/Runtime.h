@@ -127,8 +127,9 @@ class Runtime {
   Bitmap renderToBitmap(const DisplayObject& node, int width, int height, double scale = 1.0);
   Result<std::vector<std::uint8_t>> encodePng(const Bitmap& bitmap);
   // onSaved runs later, posted, and only when the file was stored.
+  // onFailed, when given, runs the same way when the front end could not store the file.
   void saveFile(std::vector<std::uint8_t> bytes, std::string suggestedName, std::shared_ptr<const void> keepAlive,
-                std::function<void()> onSaved);
+                std::function<void()> onSaved, std::function<void(const std::string&)> onFailed = {});
 
   // Paints the whole stage (the root) with the painter's current transform.
   void render(Painter& painter) const;

@@ -14,6 +14,13 @@ class SaveDialog {
  public:
   virtual ~SaveDialog() = default;
   virtual void save(std::vector<std::uint8_t> bytes, std::string suggestedName, std::function<void()> onSaved) = 0;
+  // As save(), and onFailed runs later, from the loop, with the reason when
+  // the file could not be stored (never when the user cancelled). A dialog
+  // that cannot tell a failure from a cancel keeps this and reports neither.
+  virtual void saveOrReport(std::vector<std::uint8_t> bytes, std::string suggestedName, std::function<void()> onSaved,
+                            std::function<void(const std::string&)> onFailed) {
+    save(std::move(bytes), std::move(suggestedName), std::move(onSaved));
+  }
 };
 
 }  // namespace rt

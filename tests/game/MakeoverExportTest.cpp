@@ -151,6 +151,43 @@ INSTANTIATE_TEST_SUITE_P(Placements, ExportPlaced,
                                            Placement{1, 1, 90, 700, 0, 604, 812},
                                            Placement{1.5, 1, 0, -100, 0, 1219, 604}));
 
+struct FarContent {
+  double sx;
+  rt::Point sticker;  // where a sticker lies in the clip's own coordinates
+  int width, height;  // -1: as measured, fraction dropped, which must be under the cap
+};
+
+class ExportCapped : public Export, public ::testing::WithParamInterface<FarContent> {};
+
+// However far the content reaches, the picture is at most the cap either
+// way, cut from the clip's origin like any content beyond the measure.
+TEST_P(ExportCapped, APictureLargerThanTheCapIsCutFromTheOrigin) {
+  const FarContent c = GetParam();
+  auto clip = f.clip();
+  clip->setScaleX(c.sx);
+  auto sticker = d.runtime().create("b_mc1");
+  ASSERT_TRUE(sticker);
+  sticker->setPosition(c.sticker);
+  clip->addChild(sticker);
+  const double measured = clip->width();
+  clickSave();
+  ASSERT_EQ(d.recorder().saved.size(), 1u);
+  const rt::Bitmap pic = decodePng(d.recorder().saved[0]);
+  if (c.width < 0) {
+    ASSERT_LT(measured, 4096);
+    EXPECT_EQ(pic.width, static_cast<int>(measured));
+  } else {
+    EXPECT_EQ(pic.width, c.width);
+  }
+  EXPECT_EQ(pic.height, c.height);
+  EXPECT_TRUE(near(pic, 250, 300, kBlue)) << "the clip's own (250, 300)";
+}
+
+INSTANTIATE_TEST_SUITE_P(Reaches, ExportCapped,
+                         ::testing::Values(FarContent{1, {3e9, 300}, 4096, 604}, FarContent{1, {20000, 20000}, 4096, 4096},
+                                           FarContent{1, {-3e9, -3e9}, 4096, 4096}, FarContent{10, {500, 300}, 4096, 604},
+                                           FarContent{1, {4000, 300}, -1, 604}));
+
 class ExportRefused : public Export, public ::testing::WithParamInterface<SaveMode> {};
 
 TEST_P(ExportRefused, LeavesTheFinishStageAsItWasAndAllowsAnotherSave) {
@@ -169,6 +206,49 @@ TEST_P(ExportRefused, LeavesTheFinishStageAsItWasAndAllowsAnotherSave) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Modes, ExportRefused, ::testing::Values(SaveMode::Cancel, SaveMode::Fail));
+
+std::vector<std::shared_ptr<rt::DisplayObject>> notices(GameDriver& d) {
+  std::vector<std::shared_ptr<rt::DisplayObject>> out;
+  for (const auto& c : d.as<rt::Clip>("@screen")->children())
+    if (c->symbolName() == "SaveFailedNotice") out.push_back(c);
+  return out;
+}
+
+// A failed save is no completed one, but the player is told; a cancel is
+// the player's own choice and shows nothing.
+TEST_F(Export, AFailedSaveTellsThePlayerAndACancelledOneDoesNot) {
+  d.recorder().mode = SaveMode::Cancel;
+  clickSave();
+  d.wait(100);
+  EXPECT_TRUE(notices(d).empty());
+
+  d.recorder().mode = SaveMode::Fail;
+  clickSave();
+  d.wait(100);
+  ASSERT_EQ(notices(d).size(), 1u);
+  EXPECT_TRUE(dialogs().empty());
+  clickSave();
+  d.wait(100);
+  EXPECT_EQ(notices(d).size(), 1u) << "a second failure keeps the one notice";
+  const rt::Rect at = notices(d)[0]->stageBounds();
+  EXPECT_FALSE(at.intersects(d.node("@screen.save_btnCapcter")->stageBounds())) << "it does not cover the save control";
+
+  // A tap closes it; the save control still works.
+  d.click((at.left + at.right) / 2, (at.top + at.bottom) / 2);
+  EXPECT_TRUE(notices(d).empty());
+  EXPECT_EQ(f.frame(), 10);
+
+  // Unread, it goes by itself.
+  clickSave();
+  d.wait(100);
+  ASSERT_EQ(notices(d).size(), 1u);
+  d.wait(6000);
+  EXPECT_TRUE(notices(d).empty());
+
+  d.recorder().mode = SaveMode::Accept;
+  clickSave();
+  EXPECT_EQ(dialogs().size(), 1u);
+}
 
 // Each completed save puts one more dialog on top of the screen; only a
 // release over a close button leaves, wherever the press began.

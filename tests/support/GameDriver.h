@@ -54,7 +54,12 @@ class Recorder : public rt::DebugLog,
   }
   void stop(rt::ChannelId c) override { add("sound", "stop " + channels[c]); }
   void save(std::vector<std::uint8_t> bytes, std::string name, std::function<void()> onSaved) override {
+    saveOrReport(std::move(bytes), std::move(name), std::move(onSaved), {});
+  }
+  void saveOrReport(std::vector<std::uint8_t> bytes, std::string name, std::function<void()> onSaved,
+                    std::function<void(const std::string&)> onFailed) override {
     add("save", name + " " + std::to_string(bytes.size()));
+    if (mode == SaveMode::Fail && onFailed) runtime->post([onFailed] { onFailed("the disk is full"); });
     if (mode != SaveMode::Accept) return;
     saved.push_back(std::move(bytes));
     runtime->post(std::move(onSaved));

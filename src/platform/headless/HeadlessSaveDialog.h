@@ -25,6 +25,8 @@ class HeadlessSaveDialog : public rt::SaveDialog {
   // name: the file name to store under instead of the suggested one ("" for the suggestion).
   void setMode(Mode mode, std::string name = {});
   void save(std::vector<std::uint8_t> bytes, std::string suggestedName, std::function<void()> onSaved) override;
+  void saveOrReport(std::vector<std::uint8_t> bytes, std::string suggestedName, std::function<void()> onSaved,
+                    std::function<void(const std::string&)> onFailed) override;
 
  private:
   HarnessOutput& output_;

@@ -7,6 +7,7 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <chrono>
 #include <cstring>
 #include <vector>
 
@@ -160,11 +161,29 @@ std::optional<int> ChildProcess::poll() {
   return status_;
 }
 
-void ChildProcess::terminate() {
+void ChildProcess::terminate(std::chrono::milliseconds grace) {
   if (status_ || pid_ < 0) return;
   ::kill(pid_, SIGTERM);
+  // A program that ignores the request must not hold up quitting: after the
+  // grace time it is killed, which it cannot ignore.
+  const auto deadline = std::chrono::steady_clock::now() + grace;
   int ws = 0;
-  while (::waitpid(pid_, &ws, 0) < 0 && errno == EINTR) {
+  for (;;) {
+    const pid_t r = ::waitpid(pid_, &ws, WNOHANG);
+    if (r == pid_) break;
+    if (r < 0 && errno != EINTR) {
+      ws = 0;
+      status_ = 255;
+      closePipes();
+      return;
+    }
+    if (std::chrono::steady_clock::now() >= deadline) {
+      ::kill(pid_, SIGKILL);
+      while (::waitpid(pid_, &ws, 0) < 0 && errno == EINTR) {
+      }
+      break;
+    }
+    ::usleep(5000);
   }
   status_ = decode(ws);
   closePipes();

@@ -2,6 +2,7 @@
 
 #include <sys/types.h>
 
+#include <chrono>
 #include <optional>
 #include <span>
 #include <string>
@@ -29,8 +30,9 @@ class ChildProcess {
   // Collects output that is ready and reaps the program once it has ended.
   // The exit status once ended (128 + signal number after a signal).
   std::optional<int> poll();
-  // Stops a running program and waits for it.
-  void terminate();
+  // Asks a running program to stop, kills it if it has not within `grace`,
+  // and reaps it: never waits much longer than `grace`.
+  void terminate(std::chrono::milliseconds grace = std::chrono::milliseconds(500));
 
   const std::string& out() const { return out_; }
   const std::string& err() const { return err_; }

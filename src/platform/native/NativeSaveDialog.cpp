@@ -38,7 +38,17 @@ std::filesystem::path NativeSaveDialog::fallbackFolder() const {
 }
 
 void NativeSaveDialog::save(std::vector<std::uint8_t> bytes, std::string suggestedName, std::function<void()> onSaved) {
-  queue_.push_back(Request{std::move(bytes), std::move(suggestedName), std::move(onSaved)});
+  saveOrReport(std::move(bytes), std::move(suggestedName), std::move(onSaved), {});
+}
+
+void NativeSaveDialog::saveOrReport(std::vector<std::uint8_t> bytes, std::string suggestedName,
+                                    std::function<void()> onSaved, std::function<void(const std::string&)> onFailed) {
+  queue_.push_back(Request{std::move(bytes), std::move(suggestedName), std::move(onSaved), std::move(onFailed)});
+}
+
+void NativeSaveDialog::fail(Request& r, const std::string& why) {
+  std::cerr << "save dialog: " << why << '\n';
+  if (r.onFailed) r.onFailed(why);
 }
 
 bool NativeSaveDialog::startChooser(const Request& r) {
@@ -81,13 +91,12 @@ void NativeSaveDialog::finish(std::optional<std::filesystem::path> chosen) {
   Request r = std::move(queue_.front());
   queue_.pop_front();
   if (!chosen) return;
+  std::error_code ec;
+  if (std::filesystem::is_directory(*chosen, ec)) return fail(r, chosen->string() + " is a folder, not a file name");
   // The chooser already asked before overwriting, so its answer stands.
   const std::filesystem::path folder = chosen->has_parent_path() ? chosen->parent_path() : ".";
   auto stored = saveFileAtomically(folder, chosen->filename().string(), r.bytes, Collision::Replace);
-  if (!stored) {
-    std::cerr << "save dialog: " << stored.error() << '\n';
-    return;
-  }
+  if (!stored) return fail(r, stored.error());
   if (r.onSaved) r.onSaved();
 }
 
@@ -97,15 +106,9 @@ void NativeSaveDialog::storeInPictures() {
   const std::filesystem::path folder = fallbackFolder();
   std::error_code ec;
   std::filesystem::create_directories(folder, ec);
-  if (ec) {
-    std::cerr << "save dialog: cannot create " << folder.string() << ": " << ec.message() << '\n';
-    return;
-  }
+  if (ec) return fail(r, "cannot create " + folder.string() + ": " + ec.message());
   auto stored = saveFileAtomically(folder, r.name, r.bytes, Collision::Number);
-  if (!stored) {
-    std::cerr << "save dialog: " << stored.error() << '\n';
-    return;
-  }
+  if (!stored) return fail(r, stored.error());
   std::cerr << "save dialog: saved " << stored.value() << '\n';
   if (r.onSaved) r.onSaved();
 }

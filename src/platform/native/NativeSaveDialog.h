@@ -22,6 +22,8 @@ class NativeSaveDialog : public rt::SaveDialog {
   ~NativeSaveDialog() override;
 
   void save(std::vector<std::uint8_t> bytes, std::string suggestedName, std::function<void()> onSaved) override;
+  void saveOrReport(std::vector<std::uint8_t> bytes, std::string suggestedName, std::function<void()> onSaved,
+                    std::function<void(const std::string&)> onFailed) override;
   // Runs the queue: starts a chooser, watches it, stores the file, reports.
   void poll();
   bool idle() const { return queue_.empty(); }
@@ -31,11 +33,14 @@ class NativeSaveDialog : public rt::SaveDialog {
     std::vector<std::uint8_t> bytes;
     std::string name;
     std::function<void()> onSaved;
+    std::function<void(const std::string&)> onFailed;
   };
   std::filesystem::path fallbackFolder() const;
   bool startChooser(const Request& r);
   void finish(std::optional<std::filesystem::path> chosen);
   void storeInPictures();
+  // Ends the front request as a failure the player is told about.
+  void fail(Request& r, const std::string& why);
 
   Chooser chooser_;
   std::filesystem::path pictures_;
