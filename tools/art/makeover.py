@@ -931,9 +931,9 @@ def pill(lines, x=18, y=514, w=322):
 
 
 def finish_backdrop():
-    """The wall without the mirror, and a soft picture ground inside the frame."""
-    items = [A.rect(96, 0, 416, 600, fill=A.linear(0, 0, 0, 600, (0, A.PINK), (1, A.BLUSH)))]
-    items += stripes(96, 512)
+    """The wall bare of the mirror and the trinkets, and a soft picture ground inside the frame."""
+    items = [A.rect(0, 0, 800, 600, fill=A.linear(0, 0, 0, 600, (0, A.PINK), (1, A.BLUSH)))]
+    items += stripes(0, 800)
     items.append(A.rect(116, 46, 368, 554, fill=A.linear(0, 46, 0, 600, (0, A.LAVENDER), (0.6, A.SKY), (1, A.MINT))))
     for x, y, r, c in ((140, 110, 5, A.ROSE), (462, 150, 4, A.VIOLET), (136, 300, 4, A.TEAL), (466, 380, 5, A.SUN),
                        (140, 470, 4, A.VIOLET), (462, 250, 3, A.ROSE)):

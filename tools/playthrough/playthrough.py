@@ -68,12 +68,19 @@ def script(model, shots):
     shot("stage8")
     add(f"tap {CLIP}.Next_btn", f"state {CLIP}")
     shot("stage9-start")
-    for i, (item, x, y) in enumerate([(1, 300, 200), (3, 520, 180), (5, 260, 420), (7, 560, 430), (9, 400, 120), (11, 420, 480)]):
+    placed = [(1, 300, 200), (3, 520, 180), (5, 260, 420), (7, 560, 430), (9, 400, 120), (11, 420, 480)]
+    for i, (item, x, y) in enumerate(placed):
         add(f"state {CLIP}.b_mc{item}")
         add(f"tap {CLIP}.b_mc{item}", "press", f"move {x} {y}", "release", "ticks 1")
+        if shots:
+            # the picture a player keeps has stickers grown, shrunk and turned
+            for tool in [[0, 0, 2], [1, 3], [0, 0, 0, 3, 3], [2, 2], [0], [1, 1, 2]][i]:
+                add(f"tap {CLIP}.tBtns{tool}", "ticks 1")
     shot("stage9-middle")
     add(f"tree {CLIP}", f"tap {CLIP}.Next_btn", f"state {CLIP}", "ticks 30")
     shot("stage10")
+    if shots:
+        add(f"dialog accept model{model}-picture.png")
     add("tap @screen.save_btnCapcter", "ticks 2", "tree @screen")
     shot("saved")
     add("state @screen", "ticks 30")
