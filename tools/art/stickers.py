@@ -458,8 +458,6 @@ def symbols():
         art = draw()
         reach = 0.0
         for it in art:
-            if it.get("fill") == alpha(WHITE, HIT_ALPHA):
-                continue  # an unseen pad says nothing about the art's size
             b = preview.item_bounds(it)
             reach = max(reach, -b[0], -b[1], b[2], b[3])
         grow = round(min(1.8, (half - 0.4) / reach), 3)
