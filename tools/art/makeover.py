@@ -394,13 +394,13 @@ MASK_TOP = {"waves": 250, "bob": 246, "updo": 214, "puffs": 206}
 
 def mask_outline(m, n=72, scale=0.9):
     top = MASK_TOP[m["style"]]
-    pts = [(300 + (x - 300) * scale, 312 + (y - 306) * scale) for x, y in F.face_outline_points(n)]
+    pts = [(300 + (x - 300) * scale, 312 + (y - 306) * scale) for x, y in F.face_outline_points(n, m)]
     return [p for p in pts if p[1] >= top], top
 
 
 def mask_art(m):
     # a dense outline of straight steps: a smoothed one would overshoot where the top is cut
-    pts, top = mask_outline(m, 96, 0.92)
+    pts, top = mask_outline(m, 96, 0.9)
     i = min(range(len(pts)), key=lambda k: (pts[k][1] - top) + (0 if pts[k][0] > 300 else 1000))
     pts = pts[i:] + pts[:i]
     pts = [(pts[0][0], top)] + pts + [(pts[-1][0], top)]
