@@ -110,6 +110,30 @@ TEST_F(HarnessBinaryTest, ExitStatusTellsScriptErrorsFromLibraryFaults) {
   }
 }
 
+// A press on the title's Play button prints its click as a sound line like
+// the music's, at the press; with the music toggle showing off, nothing.
+TEST_F(HarnessBinaryTest, PrintsFrameSoundsAsSoundLinesUnlessTheMusicIsOff) {
+  struct Case {
+    const char* what;
+    const char* before;
+    std::vector<std::string> clicks;
+  };
+  const std::vector<Case> cases = {
+      {"music on", "", {"sound start ButtonClick 0 0"}},
+      {"music off", "tap songs_btn\n", {}},
+  };
+  for (const auto& c : cases) {
+    const std::string script = std::string("until-screen SplashScreen\n") + c.before +
+                               "tap @screen.playBtn\nuntil-screen GamePlay\n";
+    HarnessProcess p(headless({"--script", writeScript(script), "--out", dir_.string()}));
+    ASSERT_EQ(p.finish(), 0) << c.what << ": " << p.errors();
+    std::vector<std::string> clicks;
+    for (const auto& line : ofKind(p.lines(), "sound"))
+      if (line.ends_with(" 0 0")) clicks.push_back(line.substr(line.find(' ') + 1));
+    EXPECT_EQ(clicks, c.clicks) << c.what;
+  }
+}
+
 // The demonstration library is not the game: the binary still loads it and
 // plays it, so every command works on a library with no game code at all.
 TEST_F(HarnessBinaryTest, PlaysTheDemonstrationLibraryThroughEveryKindOfCommand) {

@@ -148,12 +148,15 @@ def shape(*items):
     return {"kind": "shape", "items": list(items)}
 
 
-def clip(frames, *layers, cls=None, loop=None):
+def clip(frames, *layers, cls=None, loop=None, sounds=()):
+    """`sounds`: (frame, sound) pairs, each sound starting when the clip shows its frame."""
     out = {"kind": "clip", "frames": frames, "layers": list(layers)}
     if cls:
         out["class"] = cls
     if loop is not None:
         out["loop"] = loop
+    if sounds:
+        out["sounds"] = [{"frame": f, "sound": s} for f, s in sounds]
     return out
 
 
@@ -173,11 +176,16 @@ def key(frame, symbol=None, name=None, items=None, **props):
     return out
 
 
+# Every button answers a press with the same click.
+BUTTON_SOUNDS = {"down": "ButtonClick"}
+
+
 def button(up, over=None, down=None, hit=None):
     out = {"kind": "button", "up": up}
     for k, v in (("over", over), ("down", down), ("hit", hit)):
         if v is not None:
             out[k] = v
+    out["sounds"] = dict(BUTTON_SOUNDS)
     return out
 
 

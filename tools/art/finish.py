@@ -11,7 +11,7 @@ import sys
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 
-from artlib import (APRICOT, PINK, PLUM, ROSE, SUN, TEAL, VIOLET, WHITE, alpha, circle,
+from artlib import (APRICOT, BUTTON_SOUNDS, PINK, PLUM, ROSE, SUN, TEAL, VIOLET, WHITE, alpha, circle,
                     clip, darker, ellipse, heart_path, item, key, layer, lighter, linear, polygon, radial,
                     rect, shape, star_path, text, write_symbols)
 from stickers import GOLD, GOLD_EDGE, arc_points, arrow_head, glint, line, shine
@@ -106,7 +106,8 @@ def button_looks(w, h, base, face):
     over = pill_body(w, h, over_base) + face(over_base)
     down_base = darker(base, 0.12)
     down = shift(pill_body(w, h, down_base, shadow=False) + face(down_base), 0, 2)
-    return {"kind": "button", "up": {"items": up}, "over": {"items": over}, "down": {"items": down}}
+    return {"kind": "button", "up": {"items": up}, "over": {"items": over}, "down": {"items": down},
+            "sounds": dict(BUTTON_SOUNDS)}
 
 
 def restart_face(base):

@@ -240,7 +240,7 @@ def tap_target(look, clean=None):
         layers.append(A.layer("clean", A.key(1, empty=True), A.key(3, items=clean, alpha=0, tween=True),
                               A.key(9, alpha=1)))
     layers.append(A.layer("look", A.key(1, symbol=look), A.key(2, symbol="FoamDab"), A.key(3, empty=True)))
-    return dict(A.clip(11, *layers, *pop_keys(), loop=False), **STILL)
+    return dict(A.clip(11, *layers, *pop_keys(), loop=False, sounds=[(3, "BubblePop")]), **STILL)
 
 
 def foam_cluster():
@@ -463,6 +463,10 @@ MARKER_OF = {"Symbol3": "mcsp1", "Symbol23": "mcsp1", "Symbol24": "mcsp1", "Symb
 FEATHER = ((3, 0.15), (2, 0.3), (1, 0.5), (0, 1.0))
 FEATHER_STEP = 0.07
 
+# A zone advances one frame per tick while the brush paints it; a swish
+# every half second of painting, not one per frame.
+SWISH_EVERY = 15
+
 
 def zone(name, cls, frames, strokes, syms, pad=3):
     """A paint zone into syms: a clear base over the whole zone on every
@@ -506,7 +510,7 @@ def zone(name, cls, frames, strokes, syms, pad=3):
             keys.append(A.key(done, empty=True))
             layers.append(A.layer("stroke%d_%s_%d" % (k, art_k, lead), *keys))
     syms["Paint_" + name] = A.clip(1, *finished)
-    syms[name] = A.clip(frames, *layers, cls=cls)
+    syms[name] = A.clip(frames, *layers, cls=cls, sounds=[(f, "BrushSwish") for f in range(2, frames + 1, SWISH_EVERY)])
     return name
 
 
@@ -856,7 +860,9 @@ def makeover(n, syms):
       named(10, "LogoSmall", "yourLogoSmll", *LOGO_POS, sx=LOGO_SCALE, sy=LOGO_SCALE))
 
     cls = ["mcCheese", "mcCheesecopy", "mcCheesecopy2", "mcCheesecopy3"][n - 1]
-    return A.clip(10, *layers, cls=cls)
+    # a sparkle as each stage the player worked through gives way, a fanfare for the finish
+    done = [(f, "StageSparkle") for f in (2, 4, 5, 6, 7, 8)]
+    return A.clip(10, *layers, cls=cls, sounds=done + [(10, "Fanfare")])
 
 
 def zones_for(n, syms):

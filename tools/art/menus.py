@@ -823,7 +823,7 @@ def save_dialog_symbols():
         layer("close", key(1, "CloseRound", name="closeBtn", x=x0 + cw - 18, y=y0 + 18)),
         layer("logo", key(1, "DialogLogo", name="yourLogoSmll", x=x0 + 100, y=y0 + ch - 62)),
         layer("more", key(1, "MoreGamesButton", name="Morebtn", x=x0 + cw - 130, y=y0 + ch - 62)),
-        cls="SaveDialog")
+        cls="SaveDialog", sounds=[(1, "Shutter")])
     return syms
 
 

@@ -461,8 +461,9 @@ def symbols():
             b = preview.item_bounds(it)
             reach = max(reach, -b[0], -b[1], b[2], b[3])
         grow = round(min(1.8, (half - 0.4) / reach), 3)
+        # Its pop sounds as a copy is placed (the palette's twenty appearing together pop once).
         out["b_mc%d" % i] = clip(1, layer("pad", key(1, items=[pad(half)])),
-                                 layer("art", key(1, items=art, sx=grow, sy=grow)))
+                                 layer("art", key(1, items=art, sx=grow, sy=grow)), sounds=[(1, "StickerPop")])
     out["tBtns"] = clip(1, layer("ring", key(1, items=tool_ring())))
     out["ToolIcons"] = shape(*tool_icons())
     out["Convs_Mc"] = clip(1)
