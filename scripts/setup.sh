@@ -7,6 +7,7 @@ packages=(
   libgtest-dev libbenchmark-dev
   fonts-comfortaa python3-fonttools
   zenity xdg-utils
+  clang libclang-rt-14-dev
 )
 missing=()
 for p in "${packages[@]}"; do

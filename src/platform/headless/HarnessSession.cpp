@@ -5,6 +5,7 @@
 #include <filesystem>
 
 #include "headless/HarnessFiles.h"
+#include "headless/HarnessMonkey.h"
 #include "headless/HarnessNumber.h"
 #include "headless/HarnessPath.h"
 #include "headless/HarnessScript.h"
@@ -71,7 +72,8 @@ HarnessSession::HarnessSession(std::shared_ptr<const rt::Library> library, const
   dialog_ = std::make_shared<HeadlessSaveDialog>(
       output_, options_.outDir, [this](std::function<void()> fn) { runtime_->post(std::move(fn)); }, err_);
   rt::Services services;
-  services.sound = std::make_shared<HeadlessSoundPlayer>(output_);
+  sound_ = std::make_shared<HeadlessSoundPlayer>(output_);
+  services.sound = sound_;
   services.saveDialog = dialog_;
   services.urlOpener = std::make_shared<HeadlessUrlOpener>(output_);
   services.log = std::make_shared<HeadlessDebugLog>(output_);
@@ -147,6 +149,7 @@ rt::Result<void> HarnessSession::execute(std::string_view line) {
   if (cmd == "tree") return tree(w);
   if (cmd == "screenshot") return screenshot(w);
   if (cmd == "dialog") return dialog(w);
+  if (cmd == "monkey") return monkey(w);
   if (cmd == "print") {
     output_.line("print", parsed.rest);
     return {};
@@ -351,6 +354,28 @@ rt::Result<void> HarnessSession::dialog(const Words& w) {
   else
     return fail("unknown dialog answer " + inQuotes(mode) + " (accept, cancel or fail)");
   return {};
+}
+
+rt::Result<void> HarnessSession::monkey(const Words& w) {
+  if (auto ok = arity(w, 2, 2, "monkey SEED EVENTS"); !ok) return ok;
+  const auto seed = parseCount(w[1]);
+  if (!seed) return fail("malformed number " + inQuotes(w[1]) + " for SEED (a whole number)");
+  auto events = count(w[2], "EVENTS");
+  if (!events) return fail(events.error());
+  HarnessMonkey::Hooks hooks;
+  hooks.pointer = [this](rt::PointerInput::Kind kind, rt::Point at) {
+    pointer(kind, at);
+    runtime_->drainPosted();
+  };
+  hooks.tick = [this] {
+    runtime_->advance(runtime_->nextTickTime());
+    runtime_->drainPosted();
+  };
+  hooks.musicPlaybacks = [this] { return sound_->playing("BgMusic"); };
+  HarnessMonkey player(*runtime_, std::move(hooks), *seed);
+  const auto ran = player.run(*events);
+  output_.line("monkey", player.summary());
+  return ran;
 }
 
 }  // namespace platform

@@ -15,6 +15,7 @@
 namespace platform {
 
 class HeadlessSaveDialog;
+class HeadlessSoundPlayer;
 
 // Runs the game on a virtual clock under a script, one command at a time,
 // and reports on out everything the game does to the outside world.
@@ -45,6 +46,7 @@ class HarnessSession {
   rt::Result<void> tree(const Words& w);
   rt::Result<void> screenshot(const Words& w);
   rt::Result<void> dialog(const Words& w);
+  rt::Result<void> monkey(const Words& w);
 
   // Advances tick by tick until holds() or the time limit; describe() says
   // what was seen instead when the limit passes.
@@ -57,6 +59,7 @@ class HarnessSession {
   std::ostream& err_;
   HarnessOutput output_;
   std::shared_ptr<HeadlessSaveDialog> dialog_;
+  std::shared_ptr<HeadlessSoundPlayer> sound_;
   std::unique_ptr<rt::Runtime> runtime_;  // last: torn down while the services it reports to still stand
 };
 

@@ -11,6 +11,12 @@ rt::ChannelId HeadlessSoundPlayer::start(const std::string& sound, double positi
   return id;
 }
 
+std::size_t HeadlessSoundPlayer::playing(const std::string& sound) const {
+  std::size_t n = 0;
+  for (const auto& [channel, name] : playing_) n += name == sound;
+  return n;
+}
+
 void HeadlessSoundPlayer::stop(rt::ChannelId channel) {
   // Stopping a channel twice, or one this player never started, stops nothing.
   const auto it = playing_.find(channel);

@@ -15,6 +15,8 @@ class HeadlessSoundPlayer : public rt::SoundPlayer {
   explicit HeadlessSoundPlayer(HarnessOutput& output) : output_(output) {}
   rt::ChannelId start(const std::string& sound, double positionMs, int loops) override;
   void stop(rt::ChannelId channel) override;
+  // Playbacks of `sound` started and not stopped.
+  std::size_t playing(const std::string& sound) const;
 
  private:
   HarnessOutput& output_;
