@@ -371,6 +371,8 @@ rt::Result<void> HarnessSession::monkey(const Words& w) {
     runtime_->advance(runtime_->nextTickTime());
     runtime_->drainPosted();
   };
+  // The library sound the music toggle switches; a library without the
+  // toggle is not checked for it.
   hooks.musicPlaybacks = [this] { return sound_->playing("BgMusic"); };
   HarnessMonkey player(*runtime_, std::move(hooks), *seed);
   const auto ran = player.run(*events);
