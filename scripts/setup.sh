@@ -3,7 +3,7 @@
 set -euo pipefail
 packages=(
   build-essential cmake pkg-config
-  libsdl2-dev libasound2-dev libcairo2-dev libspng-dev libfreetype-dev nlohmann-json3-dev
+  libsdl2-dev libasound2-dev libcairo2-dev libspng-dev libdeflate-dev libpng-dev libfreetype-dev nlohmann-json3-dev
   libgtest-dev libbenchmark-dev
   fonts-comfortaa python3-fonttools
   zenity xdg-utils

@@ -12,7 +12,7 @@
 #include "files/FileSaver.h"
 #include "headless/HeadlessApp.h"
 #include "native/NativeApp.h"
-#include "render/SpngEncoder.h"
+#include "render/DeflatePngEncoder.h"
 #include "runtime/PictureSize.h"
 #include "runtime/Runtime.h"
 
@@ -60,7 +60,7 @@ int render(const Loaded& game, const std::string& symbol, int frame, const std::
   rt::ClassRegistry plain;
   rt::Services services;
   services.renderer = std::make_shared<platform::CairoBitmapRenderer>();
-  services.png = std::make_shared<platform::SpngEncoder>();
+  services.png = std::make_shared<platform::DeflatePngEncoder>();
   rt::Runtime runtime(game.library, plain, services);
   auto node = runtime.create(symbol);
   if (auto clip = std::dynamic_pointer_cast<rt::Clip>(node)) clip->gotoAndStop(frame);

@@ -3,7 +3,7 @@
 
 #include <memory>
 
-#include "render/SpngEncoder.h"
+#include "render/DeflatePngEncoder.h"
 
 namespace {
 
@@ -46,31 +46,59 @@ rt::Bitmap sample(int w, int h) {
   return b;
 }
 
-TEST(SpngEncoder, RoundTripsEveryPixelAsRgba8) {
+rt::Bitmap opaque(rt::Bitmap b) {
+  for (size_t i = 3; i < b.rgba.size(); i += 4) b.rgba[i] = 255;
+  return b;
+}
+
+TEST(DeflatePngEncoder, RoundTripsEveryPixelWithEveryFilter) {
+  using F = platform::DeflatePngEncoder::RowFilter;
   struct Case {
     int w, h;
   };
-  for (const Case c : {Case{1, 1}, Case{3, 7}, Case{64, 48}, Case{801, 5}}) {
-    const rt::Bitmap in = sample(c.w, c.h);
-    platform::SpngEncoder enc;
-    auto png = enc.encode(in);
-    ASSERT_TRUE(png) << png.error();
-    const Decoded out = decode(png.value());
-    EXPECT_EQ(out.ihdr.width, static_cast<std::uint32_t>(c.w));
-    EXPECT_EQ(out.ihdr.height, static_cast<std::uint32_t>(c.h));
-    EXPECT_EQ(out.ihdr.bit_depth, 8);
-    EXPECT_EQ(out.ihdr.color_type, SPNG_COLOR_TYPE_TRUECOLOR_ALPHA);
-    EXPECT_TRUE(out.rgba == in.rgba) << c.w << "x" << c.h;
+  for (const F filter : {F::None, F::Sub, F::Up, F::Average, F::Paeth, F::Adaptive}) {
+    for (const int level : {1, 6, 12}) {
+      for (const Case c : {Case{1, 1}, Case{3, 7}, Case{64, 48}, Case{801, 5}}) {
+        platform::DeflatePngEncoder enc({level, filter});
+        const std::string where = std::to_string(c.w) + "x" + std::to_string(c.h) + " filter " +
+                                  std::to_string(static_cast<int>(filter)) + " level " + std::to_string(level);
+        // Translucent pixels keep their alpha; a wholly opaque picture is
+        // written as plain truecolour and reads back the same.
+        for (const bool solid : {false, true}) {
+          const rt::Bitmap in = solid ? opaque(sample(c.w, c.h)) : sample(c.w, c.h);
+          auto png = enc.encode(in);
+          ASSERT_TRUE(png) << png.error();
+          const Decoded out = decode(png.value());
+          EXPECT_EQ(out.ihdr.width, static_cast<std::uint32_t>(c.w)) << where;
+          EXPECT_EQ(out.ihdr.height, static_cast<std::uint32_t>(c.h)) << where;
+          EXPECT_EQ(out.ihdr.bit_depth, 8) << where;
+          EXPECT_EQ(out.ihdr.color_type, solid ? SPNG_COLOR_TYPE_TRUECOLOR : SPNG_COLOR_TYPE_TRUECOLOR_ALPHA) << where;
+          EXPECT_TRUE(out.rgba == in.rgba) << where << (solid ? " opaque" : " translucent");
+        }
+      }
+    }
   }
 }
 
-TEST(SpngEncoder, RefusesBitmapsThatAreNotWhatTheySay) {
+TEST(DeflatePngEncoder, AnOpaquePictureIsSmallerWithoutItsAlpha) {
+  const rt::Bitmap in = opaque(sample(200, 120));
+  rt::Bitmap almost = in;
+  almost.rgba[3] = 254;  // one pixel not quite opaque keeps the channel
+  platform::DeflatePngEncoder enc;
+  auto rgb = enc.encode(in), rgba = enc.encode(almost);
+  ASSERT_TRUE(rgb && rgba);
+  EXPECT_EQ(decode(*rgba).ihdr.color_type, SPNG_COLOR_TYPE_TRUECOLOR_ALPHA);
+  EXPECT_LT(rgb->size(), rgba->size());
+}
+
+TEST(DeflatePngEncoder, RefusesBitmapsAndSettingsThatCannotBe) {
   rt::Bitmap empty;
   rt::Bitmap shortOne(4, 4);
   shortOne.rgba.resize(10);
-  platform::SpngEncoder enc;
-  for (const rt::Bitmap* b : {&empty, &shortOne}) {
-    auto png = enc.encode(*b);
+  rt::Bitmap fine(4, 4);
+  platform::DeflatePngEncoder enc, noLevel({0, platform::DeflatePngEncoder::RowFilter::Up});
+  for (const auto& [e, b] : {std::pair{&enc, &empty}, std::pair{&enc, &shortOne}, std::pair{&noLevel, &fine}}) {
+    auto png = e->encode(*b);
     ASSERT_FALSE(png);
     EXPECT_NE(png.error().find("PNG encoder"), std::string::npos) << png.error();
   }

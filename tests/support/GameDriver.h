@@ -14,7 +14,7 @@
 #include "links/LinkTable.h"
 #include "main/Game.h"
 #include "render/CairoBitmapRenderer.h"
-#include "render/SpngEncoder.h"
+#include "render/DeflatePngEncoder.h"
 #include "runtime/Runtime.h"
 
 namespace testing_support {
@@ -88,7 +88,7 @@ class GameDriver {
     s.sound = recorder_;
     s.saveDialog = recorder_;
     s.observer = recorder_;
-    s.png = std::make_shared<platform::SpngEncoder>();
+    s.png = std::make_shared<platform::DeflatePngEncoder>();
     s.renderer = std::make_shared<platform::CairoBitmapRenderer>();
     s.domain = [this] { return domain_; };
     runtime_ = std::make_unique<rt::Runtime>(library_, classes_, s);

@@ -16,7 +16,7 @@
 #include "headless/HeadlessSoundPlayer.h"
 #include "headless/HeadlessUrlOpener.h"
 #include "render/CairoBitmapRenderer.h"
-#include "render/SpngEncoder.h"
+#include "render/DeflatePngEncoder.h"
 
 namespace platform {
 
@@ -77,7 +77,7 @@ HarnessSession::HarnessSession(std::shared_ptr<const rt::Library> library, const
   services.saveDialog = dialog_;
   services.urlOpener = std::make_shared<HeadlessUrlOpener>(output_);
   services.log = std::make_shared<HeadlessDebugLog>(output_);
-  services.png = std::make_shared<SpngEncoder>();
+  services.png = std::make_shared<DeflatePngEncoder>();
   services.renderer = std::make_shared<CairoBitmapRenderer>();
   services.observer = std::make_shared<HeadlessObserver>(
       output_, [this]() -> const rt::DisplayObject* { return runtime_ ? runtime_->root().get() : nullptr; });
@@ -328,7 +328,7 @@ rt::Result<void> HarnessSession::screenshot(const Words& w) {
   if (!liesInside(w[1])) return fail("screenshot file " + inQuotes(w[1]) + " must lie inside the output folder");
   const rt::Bitmap picture = CairoBitmapRenderer().renderStage(*runtime_);
   if (picture.width == 0) return fail("cannot render the stage");
-  auto png = SpngEncoder().encode(picture);
+  auto png = DeflatePngEncoder().encode(picture);
   if (!png) return fail("cannot encode the screenshot: " + png.error());
   const auto stored = storeUnder(options_.outDir, w[1], png.value());
   if (!stored) return fail("cannot store the screenshot: " + stored.error());

@@ -13,7 +13,7 @@
 #include "native/SystemUrlOpener.h"
 #include "render/CairoBitmapRenderer.h"
 #include "render/Letterbox.h"
-#include "render/SpngEncoder.h"
+#include "render/DeflatePngEncoder.h"
 #include "render/StageSurface.h"
 #include "runtime/Runtime.h"
 
@@ -144,7 +144,7 @@ int runNative(std::shared_ptr<const rt::Library> library, const rt::ClassRegistr
     services.saveDialog = dialog;
     services.urlOpener = opener;
     services.log = std::make_shared<StderrLog>();
-    services.png = std::make_shared<SpngEncoder>();
+    services.png = std::make_shared<DeflatePngEncoder>();
     services.renderer = std::make_shared<CairoBitmapRenderer>();
     services.domain = [domain = opts.domain] { return domain; };
 
