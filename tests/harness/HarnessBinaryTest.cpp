@@ -1,9 +1,12 @@
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <atomic>
 #include <filesystem>
 #include <fstream>
+#include <functional>
+#include <iterator>
 #include <string>
 #include <vector>
 
@@ -107,6 +110,61 @@ TEST_F(HarnessBinaryTest, ExitStatusTellsScriptErrorsFromLibraryFaults) {
     HarnessProcess p({MAKEOVER_BIN, "--headless", "--assets", broken.string(), "--out", dir_.string()});
     EXPECT_EQ(p.finish(), 2);
     EXPECT_NE(p.errors().find("library.json"), std::string::npos) << p.errors();
+  }
+}
+
+// Bad input from the command line or in the library ends with a message
+// and a status, never an abort, a hang or a wrong result.
+TEST_F(HarnessBinaryTest, HostileInputEndsWithAMessageAndAStatus) {
+  const fs::path library = dir_ / "library";
+  fs::copy(MAKEOVER_ASSETS, library, fs::copy_options::recursive);
+  const auto replaceIn = [](const fs::path& file, const std::string& from, const std::string& to) {
+    std::ifstream in(file);
+    std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    const auto at = text.find(from);
+    ASSERT_NE(at, std::string::npos) << from;
+    text.replace(at, from.size(), to);
+    std::ofstream(file) << text;
+  };
+  struct Case {
+    const char* what;
+    std::function<void()> prepare;
+    std::vector<std::string> args;
+    int status;
+    std::string message;  // on standard error
+  };
+  const std::string lib = library.string();
+  const std::string zero = "/dev/zero";
+  const Case cases[] = {
+      {"a number that overflows in the link table",
+       [&] { replaceIn(library / "links.json", R"("https://example.com/")", "1e999"); },
+       {"--check-assets", lib}, 2, "links.json: holds a number that fits no field at links.placeholder.address"},
+      {"a link with a line break in its medium",
+       [&] { replaceIn(library / "links.json", R"("van_model)", R"("van\n99999 saved FORGED.png)"); },
+       {"--headless", "--assets", lib, "--script", zero}, 2, "entry sibling4: \"medium\" holds a control character"},
+      {"a pipe listed as a symbol file",
+       [&] {
+         ::mkfifo((library / "pipe.json").c_str(), 0600);
+         replaceIn(library / "library.json", R"("root.json")", R"("pipe.json", "root.json")");
+       },
+       {"--check-assets", lib}, 2, "files: pipe.json: is a pipe, not a file"},
+      {"a frame past the int range", [] {}, {"--render", "SplashScreen", "99999999999", "x.png"}, 64,
+       "FRAME must be a whole number from 1 to 2147483647"},
+      {"a domain with a line break", [] {}, {"--headless", "--domain", "a\nb", "--script", zero}, 64,
+       "--domain: the domain string holds a control character (0x0A)"},
+      {"an endless script line", [] {}, {"--headless", "--script", zero, "--out", (dir_ / "out").string()}, 1,
+       "script line 1: the line is longer than 65536 characters"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    fs::remove_all(library);
+    fs::copy(MAKEOVER_ASSETS, library, fs::copy_options::recursive);
+    c.prepare();
+    std::vector<std::string> args = {MAKEOVER_BIN};
+    args.insert(args.end(), c.args.begin(), c.args.end());
+    HarnessProcess p(args);
+    EXPECT_EQ(p.finish(), c.status);
+    EXPECT_NE(p.errors().find(c.message), std::string::npos) << p.errors();
   }
 }
 

@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <csignal>
+
 #include <chrono>
 #include <cstdlib>
 #include <filesystem>
@@ -119,6 +121,64 @@ TEST_F(SaveDialogTest, TheChoosersAnswerDecides) {
       EXPECT_FALSE(fs::exists(chosen));
       EXPECT_FALSE(fs::exists(root_ / "Pictures"));
     }
+  }
+}
+
+// A save the player asked for that stores nothing is reported as failed,
+// with the reason; a cancel is not a failure.
+TEST_F(SaveDialogTest, AFailedSaveIsReportedAndACancelIsNot) {
+  std::ofstream(root_ / "file") << "x";
+  fs::create_directories(root_ / "folder");
+  struct Case {
+    const char* what;
+    std::string chooserScript;  // "" for no chooser
+    fs::path pictures;
+    const char* reason;  // "" for no failure
+  };
+  const Case cases[] = {
+      {"a chooser that answers a folder", "echo '" + (root_ / "folder").string() + "'", root_ / "Pictures",
+       "is a folder, not a file name"},
+      {"a chooser that answers a place that cannot be written", "echo '" + (root_ / "file" / "p.png").string() + "'",
+       root_ / "Pictures", "cannot save"},
+      {"no chooser and a Pictures folder that cannot be made", "", root_ / "file" / "Pictures", "cannot create"},
+      {"a cancel", "exit 1", root_ / "Pictures", ""},
+  };
+  for (const auto& c : cases) {
+    if (!c.chooserScript.empty()) chooser(c.chooserScript);
+    NativeSaveDialog dialog(c.chooserScript.empty() ? NativeSaveDialog::Chooser::None : NativeSaveDialog::Chooser::Desktop,
+                            c.pictures);
+    bool done = false;
+    std::vector<std::string> failures;
+    dialog.saveOrReport({'a'}, "p.png", [&] { done = true; }, [&](const std::string& why) { failures.push_back(why); });
+    pollUntilIdle(dialog);
+    EXPECT_FALSE(done) << c.what;
+    if (!*c.reason) {
+      EXPECT_TRUE(failures.empty()) << c.what;
+    } else {
+      ASSERT_EQ(failures.size(), 1u) << c.what;
+      EXPECT_NE(failures[0].find(c.reason), std::string::npos) << c.what << ": " << failures[0];
+    }
+  }
+}
+
+// Quitting while the chooser is open ends it; one that ignores the request
+// to stop is killed rather than waited for.
+TEST(ChildProcess, TerminateKillsAProgramThatIgnoresTheRequest) {
+  struct Case {
+    std::vector<std::string> argv;
+    int status;
+  };
+  const Case cases[] = {
+      {{"sleep", "30"}, 128 + SIGTERM},
+      {{"sh", "-c", "trap '' TERM; sleep 30 & wait; sleep 30"}, 128 + SIGKILL},
+  };
+  for (const auto& c : cases) {
+    auto child = platform::ChildProcess::start(c.argv, platform::ChildProcess::Output::Capture);
+    ASSERT_TRUE(child) << child.error();
+    // Give the shell time to set its trap before it is asked to stop.
+    std::this_thread::sleep_for(std::chrono::milliseconds(100));
+    child.value().terminate(std::chrono::milliseconds(200));
+    EXPECT_EQ(child.value().poll(), c.status) << c.argv.back();
   }
 }
 
