@@ -1,6 +1,7 @@
 #include "runtime/LibraryLoader.h"
 
 #include <algorithm>
+#include <cctype>
 #include <cmath>
 #include <filesystem>
 #include <functional>
@@ -561,12 +562,16 @@ Result<std::shared_ptr<const Library>> LibraryLoader::load() {
     };
     lib->sounds_ = relative("sounds");
     lib->configs_ = relative("configs");
-    // Read as every front end reads them, so a sound the game could not
-    // play stops start-up here instead of going silent later.
+    // Read as the front ends read them, so a sound the game could not play
+    // stops start-up here instead of going silent later. The library's
+    // sounds are WAV files; the browser build's packer hands its front end
+    // compressed copies, made from the WAV files it checked itself.
     for (const auto& [name, path] : lib->sounds_) {
-      const std::string w = mw + ": sounds: " + name;
+      std::string ext = fs::path(path).extension().string();
+      std::transform(ext.begin(), ext.end(), ext.begin(), [](unsigned char c) { return std::tolower(c); });
+      if (ext != ".wav") continue;
       auto wav = WavData::read(path);
-      if (!wav) fault(w, wav.error());
+      if (!wav) fault(mw + ": sounds: " + name, wav.error());
     }
 
     lib->music_ = text(manifest, "music", "", mw);
