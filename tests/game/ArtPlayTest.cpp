@@ -162,6 +162,60 @@ TEST_P(ArtPlay, ADoubleTapNeverReachesTheNextStagesControls) {
   }
 }
 
+// Wherever on a control the finger lands, none of the controls that the
+// next stage or screen brings lies there: their bounds never meet.
+TEST_P(ArtPlay, NoControlOfTheNextStageLiesUnderTheOneThatLedThere) {
+  struct Hand {
+    std::string from;             // a path, measured before the tap
+    std::vector<std::string> to;  // paths measured after it
+  };
+  const std::string clip = kClip + ".";
+  std::vector<std::string> sticker, finish = {"restartWing", "Morebtn", "yourLogoSmll", "tulvi_doctor",
+                                              "tulvi_dress_btn", "tulvi_dif", "vantrel_btn"};
+  for (int k = 0; k < 5; ++k) sticker.push_back("tBtns" + std::to_string(k));
+  for (int k = 1; k <= 20; ++k) sticker.push_back("b_mc" + std::to_string(k));
+  sticker.push_back("Next_btn");
+  for (int k = 1; k <= 8; ++k) finish.push_back("img" + std::to_string(11 * k));
+  auto under = [&](const std::vector<std::string>& names) {
+    std::vector<std::string> out;
+    for (const auto& n : names) out.push_back(clip + n);
+    return out;
+  };
+  auto overlapsNone = [&](const rt::Rect& from, const std::string& what, const std::vector<std::string>& to) {
+    for (const auto& p : to) {
+      auto n = d.node(p);
+      ASSERT_TRUE(n) << p;
+      EXPECT_FALSE(from.intersects(n->stageBounds())) << p << " lies under " << what;
+    }
+  };
+
+  ASSERT_TRUE(d.untilScreen("SplashScreen"));
+  d.tap("@screen.playBtn");
+  const rt::Rect chosen = d.node("@screen.Panle_mc" + std::to_string(GetParam().screen))->stageBounds();
+  d.tap("@screen.Panle_mc" + std::to_string(GetParam().screen));
+  overlapsNone(chosen, "the model's panel", under({"Morebtn", "yourLogoSmll"}));
+
+  f.playChain(GetParam().chain);
+  ASSERT_TRUE(f.untilFrame(2, 3000));
+  const rt::Rect next2 = bounds("Next_btn");
+  f.tapEl("Next_btn");
+  overlapsNone(next2, "Next on stage 2", under({"pan_brust1"}));
+  for (int s = 3; s <= 7; ++s) f.paintBrushStage(s);
+  const rt::Rect next8 = bounds("Next_btn");
+  f.tapEl("Next_btn");
+  overlapsNone(next8, "Next on stage 8", under(sticker));
+  const rt::Rect next9 = bounds("Next_btn");
+  f.tapEl("Next_btn");
+  std::vector<std::string> last = under(finish);
+  last.push_back("@screen.save_btnCapcter");
+  overlapsNone(next9, "Next on stage 9", last);
+  const rt::Rect restart = bounds("restartWing");
+  f.tapEl("restartWing");
+  ASSERT_EQ(d.screen(), "SplashScreen");
+  overlapsNone(restart, "Restart",
+               {"@screen.playBtn", "@screen.help_btn", "@screen.Morebtn", "@screen.privacy_policy", "@screen.studioLogo"});
+}
+
 // Every control a player taps is at least 48 px each way, except the tools
 // and the palette, whose places the code sets closer together: those fill
 // their room and stay at least 34 px. Nothing tapped lies under the music

@@ -51,6 +51,7 @@ SAVE_POS = (690, 558)
 RESTART_POS = (52, 506)
 MORE_POS, MORE_SCALE = (52, 94), 0.93
 LOGO_POS, LOGO_SCALE = (52, 150), 0.97
+LOGO1_POS = (160, 94)  # stage 1: above the model panels that lead here
 SIBLINGS = [("tulvi_doctor", "SiblingButton1"), ("tulvi_dress_btn", "SiblingButton2"),
             ("tulvi_dif", "SiblingButton3"), ("vantrel_btn", "SiblingButton4")]
 SIBLING_X, SIBLING_YS, SIBLING_SCALE = 52, (240, 298, 356, 414), 0.8
@@ -856,7 +857,7 @@ def makeover(n, syms):
     # and open the store page twice for one click.
     L("more", named(1, "MoreButton", "Morebtn", *MORE_POS, sx=MORE_SCALE, sy=MORE_SCALE), A.key(2, empty=True),
       named(10, "MoreButton", "Morebtn", *MORE_POS, sx=MORE_SCALE, sy=MORE_SCALE))
-    L("logo", named(1, "LogoSmall", "yourLogoSmll", *LOGO_POS, sx=LOGO_SCALE, sy=LOGO_SCALE), A.key(2, empty=True),
+    L("logo", named(1, "LogoSmall", "yourLogoSmll", *LOGO1_POS, sx=LOGO_SCALE, sy=LOGO_SCALE), A.key(2, empty=True),
       named(10, "LogoSmall", "yourLogoSmll", *LOGO_POS, sx=LOGO_SCALE, sy=LOGO_SCALE))
 
     cls = ["mcCheese", "mcCheesecopy", "mcCheesecopy2", "mcCheesecopy3"][n - 1]
