@@ -377,15 +377,53 @@ def hair_art(n):
                 items.append(A.item(arc, stroke=A.alpha(deep, 0.5), width=3.5))
                 items.append(A.item(arc, stroke=A.alpha(light, 0.7), width=1.8))
             continue
+        # streaks across the hair, each fading at its sides: highlights, not a cap of colour
         b = preview.item_bounds({"d": d})
-        items.append(A.item(d, fill=A.linear(0, b[1], 0, b[3], (0, A.alpha(light, 0.16)), (0.5, A.alpha(light, 0.3)),
-                                             (1, A.alpha(deep, 0.42)))))
+        n_streaks = max(4, round((b[2] - b[0]) / 22))
+        stops = []
+        for k in range(n_streaks):
+            o = k / n_streaks
+            stops += [(o, A.alpha(light, 0.08)), (o + 0.3 / n_streaks, A.alpha(deep, 0.5)),
+                      (o + 0.55 / n_streaks, A.alpha(light, 0.6)), (o + 0.85 / n_streaks, A.alpha(light, 0.08))]
+        items.append(A.item(d, fill=A.linear(b[0], b[1], b[2], b[1] + (b[2] - b[0]) * 0.25, *stops)))
     for pts, w in strands:
         for off in (-5, 0, 5):
-            d = F.smooth([(x + off, y) for x, y in pts], closed=False)
-            items.append(A.item(d, stroke=A.alpha(deep, 0.42), width=w))
-            items.append(A.item(d, stroke=A.alpha(light, 0.7), width=w - 2.5))
+            for run in on_hair_only(F.model(n), [(x + off, y) for x, y in pts], w):
+                d = F.smooth(run, closed=False)
+                items.append(A.item(d, stroke=A.alpha(deep, 0.42), width=w))
+                items.append(A.item(d, stroke=A.alpha(light, 0.7), width=w - 2.5))
     return items
+
+
+def on_hair_only(m, pts, width):
+    """The runs of a strand that keep off the ears and stay above the
+    shoulders, where the hair shows; the dye paints nothing else."""
+    fine = []
+    for (x0, y0), (x1, y1) in zip(pts, pts[1:]):
+        steps = max(1, int(math.dist((x0, y0), (x1, y1)) // 4))
+        fine += [(x0 + (x1 - x0) * k / steps, y0 + (y1 - y0) * k / steps) for k in range(steps)]
+    fine.append(pts[-1])
+    reach = F.face_half_width(m, 318) - 3
+    pad = width / 2 + 3
+
+    def shows(p):
+        x, y = p
+        for ex in (300 - reach, 300 + reach):
+            if ((x - ex) / (14 + pad)) ** 2 + ((y - 320) / (24 + pad)) ** 2 <= 1:
+                return False
+        return y <= 496
+
+    runs, run = [], []
+    for p in fine:
+        if shows(p):
+            run.append(p)
+        else:
+            if len(run) > 2:
+                runs.append(run[::3] + ([run[-1]] if (len(run) - 1) % 3 else []))
+            run = []
+    if len(run) > 2:
+        runs.append(run[::3] + ([run[-1]] if (len(run) - 1) % 3 else []))
+    return runs
 
 
 # How far down each hair style comes over the forehead: the cream mask and
