@@ -18,7 +18,16 @@ add_library(nlohmann_json::nlohmann_json INTERFACE IMPORTED)
 set_target_properties(nlohmann_json::nlohmann_json PROPERTIES
   INTERFACE_INCLUDE_DIRECTORIES "${MAKEOVER_WEB_DEPS}/include")
 
-# The loaders report a broken library by throwing inside themselves; only they
-# pay for catching, the hot paths stay free of the invoke trampolines.
-set_source_files_properties("${CMAKE_SOURCE_DIR}/src/runtime/LibraryLoader.cpp" "${CMAKE_SOURCE_DIR}/src/links/LinkTable.cpp"
-  DIRECTORY "${CMAKE_SOURCE_DIR}" PROPERTIES COMPILE_OPTIONS "-fexceptions")
+# The loaders report a broken library by throwing inside themselves. Only the
+# files that catch pay for it: the hot paths stay free of the trampolines
+# that catching costs in a browser. Which files catch is read from the code.
+file(GLOB_RECURSE game_sources "${CMAKE_SOURCE_DIR}/src/runtime/*.cpp" "${CMAKE_SOURCE_DIR}/src/app/*.cpp"
+     "${CMAKE_SOURCE_DIR}/src/links/*.cpp" "${CMAKE_SOURCE_DIR}/src/screens/*.cpp"
+     "${CMAKE_SOURCE_DIR}/src/makeover/*.cpp" "${CMAKE_SOURCE_DIR}/src/main/*.cpp")
+foreach(src ${game_sources})
+  file(READ "${src}" text)
+  if(text MATCHES "catch \\(")
+    set_source_files_properties("${src}" DIRECTORY "${CMAKE_SOURCE_DIR}" PROPERTIES COMPILE_OPTIONS "-fexceptions")
+    set_property(DIRECTORY "${CMAKE_SOURCE_DIR}" APPEND PROPERTY CMAKE_CONFIGURE_DEPENDS "${src}")
+  endif()
+endforeach()

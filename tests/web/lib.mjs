@@ -28,11 +28,10 @@ export async function serve(dir = webDir) {
   return { url, close: () => child.kill() };
 }
 
+// Sound plays without a gesture unless the caller names another policy.
 export async function launch(extraArgs = []) {
-  return chromium.launch({
-    executablePath: chromiumPath,
-    args: ['--no-sandbox', '--autoplay-policy=no-user-gesture-required', ...extraArgs],
-  });
+  const policy = extraArgs.some((a) => a.startsWith('--autoplay-policy')) ? [] : ['--autoplay-policy=no-user-gesture-required'];
+  return chromium.launch({ executablePath: chromiumPath, args: ['--no-sandbox', ...policy, ...extraArgs] });
 }
 
 // A phone held sideways: touch, mobile viewport, three device pixels a CSS pixel.

@@ -1,5 +1,7 @@
 #include "web/CanvasPathCache.h"
 
+#include <algorithm>
+
 #include "web/Js.h"
 
 namespace web {
@@ -7,8 +9,6 @@ namespace web {
 namespace {
 
 constexpr std::uint64_t kKeepFrames = 300;
-
-rt::Point endPoint(const rt::Path::Command& c) { return c.op == rt::Path::Op::Cubic ? c.p[2] : c.p[0]; }
 
 // Handles are never reused, so a stale handle can only name nothing.
 int nextHandle() {
@@ -19,14 +19,7 @@ int nextHandle() {
 }  // namespace
 
 CanvasPathCache::~CanvasPathCache() {
-  for (const auto& [path, e] : entries_) mo_path_free(e.handle);
-}
-
-bool CanvasPathCache::matches(const Entry& e, const rt::Path& path) {
-  const auto& cmds = path.commands();
-  if (cmds.size() != e.count || cmds.data() != e.commands) return false;
-  if (cmds.empty()) return true;
-  return endPoint(cmds.front()) == e.first && endPoint(cmds.back()) == e.last;
+  for (const auto& [id, e] : entries_) mo_path_free(e.handle);
 }
 
 int CanvasPathCache::make(const rt::Path& path) {
@@ -51,30 +44,44 @@ int CanvasPathCache::make(const rt::Path& path) {
 }
 
 int CanvasPathCache::handle(const rt::Path& path) {
-  Entry& e = entries_[&path];
-  if (e.lastUsed == 0 || !matches(e, path)) {
-    if (e.handle) mo_path_free(e.handle);
+  auto [it, fresh] = entries_.try_emplace(path.id());
+  Entry& e = it->second;
+  if (fresh) {
     e.handle = make(path);
-    const auto& cmds = path.commands();
-    e.commands = cmds.data();
-    e.count = cmds.size();
-    if (!cmds.empty()) {
-      e.first = endPoint(cmds.front());
-      e.last = endPoint(cmds.back());
-    }
+    e.points = path.commands().size() * 3;
+    points_ += e.points;
   }
   e.lastUsed = frame_ + 1;
   return e.handle;
 }
 
-void CanvasPathCache::endFrame() {
-  ++frame_;
-  if (frame_ % 64 != 0) return;
-  std::erase_if(entries_, [this](const auto& kv) {
-    if (kv.second.lastUsed + kKeepFrames >= frame_) return false;
+void CanvasPathCache::evict(std::uint64_t olderThan) {
+  std::erase_if(entries_, [&](const auto& kv) {
+    if (kv.second.lastUsed >= olderThan) return false;
     mo_path_free(kv.second.handle);
+    points_ -= kv.second.points;
     return true;
   });
+}
+
+void CanvasPathCache::endFrame() {
+  ++frame_;
+  if (frame_ % 64 == 0 && frame_ > kKeepFrames) evict(frame_ - kKeepFrames);
+  if (points_ <= kMaxPoints) return;
+  // Over the bound: the least recently drawn go until half the bound is
+  // left; what the frame just ended drew always stays.
+  std::vector<std::pair<std::uint64_t, size_t>> byAge;  // last used, points
+  byAge.reserve(entries_.size());
+  for (const auto& [id, e] : entries_) byAge.emplace_back(e.lastUsed, e.points);
+  std::sort(byAge.begin(), byAge.end());
+  size_t left = points_;
+  std::uint64_t cut = 0;
+  for (const auto& [used, points] : byAge) {
+    if (left <= kMaxPoints / 2 || used >= frame_) break;
+    left -= points;
+    cut = used + 1;
+  }
+  if (cut) evict(cut);
 }
 
 }  // namespace web

@@ -8,13 +8,18 @@
 
 namespace web {
 
-// Outlines already turned into the page's Path2D objects, keyed by the
-// rt::Path they came from. Library art is immutable and outlives every frame,
-// so a path's address identifies it; a fingerprint of its commands guards
-// against a freed path whose address was reused for different art. Crossing
-// into the page costs more than drawing, so each outline crosses once.
+// Outlines already turned into the page's Path2D objects, keyed by the id of
+// the rt::Path they came from: an id names one set of commands for the
+// process's lifetime, so a freed path whose memory holds other art next is a
+// new key. Crossing into the page costs more than drawing, so each outline
+// crosses once.
+//
+// Bounded: paths nobody drew for a while are dropped, and past kMaxPoints
+// stored points the least recently drawn go first.
 class CanvasPathCache {
  public:
+  static constexpr size_t kMaxPoints = size_t{1} << 20;
+
   CanvasPathCache() = default;
   ~CanvasPathCache();
   CanvasPathCache(const CanvasPathCache&) = delete;
@@ -30,15 +35,14 @@ class CanvasPathCache {
  private:
   struct Entry {
     int handle = 0;
-    const rt::Path::Command* commands = nullptr;
-    size_t count = 0;
-    rt::Point first, last;
+    size_t points = 0;
     std::uint64_t lastUsed = 0;
   };
-  static bool matches(const Entry& e, const rt::Path& path);
   int make(const rt::Path& path);
+  void evict(std::uint64_t olderThan);
 
-  std::unordered_map<const rt::Path*, Entry> entries_;
+  std::unordered_map<std::uint64_t, Entry> entries_;
+  size_t points_ = 0;
   std::vector<double> scratch_;
   std::uint64_t frame_ = 0;
 };

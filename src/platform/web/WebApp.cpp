@@ -48,8 +48,7 @@ bool WebApp::frame(double pageMs, int width, int height) {
   }
   lastPageMs_ = pageMs;
   now_ = std::max(now_, pageMs - offsetMs_);
-  runtime_.advance(now_);
-  runtime_.drainPosted();
+  runtime_.frame(now_);
   if (const rt::Cursor c = runtime_.cursor(); c != cursor_) {
     cursor_ = c;
     mo_cursor(static_cast<int>(c));

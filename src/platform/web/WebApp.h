@@ -18,8 +18,9 @@ class WebApp {
  public:
   WebApp(std::shared_ptr<const rt::Library> library, const rt::ClassRegistry& classes, std::string domain);
 
-  // Input, as it comes: handled at once, inside the browser's own event, so
-  // that what it starts (a share sheet) still counts as the player's gesture.
+  // Input, as it comes: handled at once, inside the browser's own event,
+  // rather than queued for the next frame step, so that what it starts (a
+  // share sheet, a new tab) still counts as the player's gesture.
   void pointer(rt::PointerInput::Kind kind, rt::Point stage);
   // One animation frame at the page's clock; true when the canvas changed.
   bool frame(double pageMs, int width, int height);

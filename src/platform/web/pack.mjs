@@ -87,25 +87,20 @@ function encoded(file, ext, tool, toolArgs) {
 const manifest = JSON.parse(fs.readFileSync(path.join(opt.assets, 'library.json'), 'utf8'));
 const library = [];
 for (const f of [...(manifest.files || []), ...Object.values(manifest.configs || {})]) library.push(copy(path.join(opt.assets, f), `${libDir}/${f}`));
-const fonts = {};
-for (const [name, file] of Object.entries(manifest.fonts || {})) {
-  library.push(copy(findFont(file), `${libDir}/fonts/${file}`));
-  fonts[name] = file;
-}
+for (const file of Object.values(manifest.fonts || {})) library.push(copy(findFont(file), `${libDir}/fonts/${file}`));
+// The library keeps naming its WAV files: the page decodes the compressed
+// music and writes what it decoded under that name, so the runtime's loader
+// checks real audio while the network carries a tenth of it.
 const sounds = {};
-const webSounds = {};
 for (const [name, file] of Object.entries(manifest.sounds || {})) {
   const wav = path.join(opt.assets, file);
   const info = wavInfo(wav);
   const base = file.replace(/\.[^./]+$/, '');
   const opus = copy(encoded(wav, 'ogg', 'opusenc', ['--quiet', '--bitrate', '96', '--comp', '10']), `${libDir}/${base}.ogg`);
   const mp3 = copy(encoded(wav, 'mp3', 'lame', ['--quiet', '-V', '4']), `${libDir}/${base}.mp3`);
-  webSounds[name] = `${base}.ogg`;
-  sounds[name] = { path: `${base}.ogg`, opus, fallback: mp3, rate: info.rate, frames: info.frames };
+  sounds[name] = { path: file, opus, fallback: mp3, rate: info.rate, frames: info.frames };
 }
-const webManifest = { ...manifest, fonts, sounds: webSounds };
-fs.writeFileSync(path.join(out, libDir, 'library.json'), JSON.stringify(webManifest, null, 1) + '\n');
-library.unshift(`${libDir}/library.json`);
+library.unshift(copy(path.join(opt.assets, 'library.json'), `${libDir}/library.json`));
 
 const js = copy(path.join(opt.wasm, 'makeover.js'), 'makeover.js');
 const wasm = copy(path.join(opt.wasm, 'makeover.wasm'), 'makeover.wasm');

@@ -5,6 +5,10 @@
   'use strict';
 
   const $ = (id) => document.getElementById(id);
+  // ?clock=manual: the page runs no clock of its own and records the pointer
+  // input it forwards (for the tests, which move time as the harness does).
+  const manualClock = new URLSearchParams(location.search).get('clock') === 'manual';
+  window.makeover = { sent: [], handedOver: [] };
   const canvas = $('stage');
   const loading = $('loading');
   let failed = false;
@@ -204,6 +208,7 @@
   // ---- Saving: share sheet, else save picker, else a download.
   let game = null;
   function handedOver(token) {
+    if (manualClock) window.makeover.handedOver.push(token);
     Promise.resolve().then(() => { if (game) game._web_saved(token); });
   }
   function download(file, token) {
@@ -271,6 +276,7 @@
   function send(kind, p) {
     if (!game) return;
     last = p;
+    if (manualClock) window.makeover.sent.push([kind, Math.round(p[0]), Math.round(p[1])]);
     game._web_pointer(kind, p[0], p[1]);
   }
   function endPress() {
@@ -307,10 +313,6 @@
   window.addEventListener('blur', endPress);
   document.addEventListener('visibilitychange', () => { if (document.hidden) endPress(); });
   window.addEventListener('pagehide', endPress);
-
-  // ?clock=manual: the page runs no clock of its own (for the tests).
-  const manualClock = new URLSearchParams(location.search).get('clock') === 'manual';
-  window.makeover = {};
 
   // ---- Loading.
   const bar = loading.querySelector('.fill');
@@ -369,12 +371,38 @@
   }
 
   async function decode(name, info, bytes) {
-    if (!audio.ctx) return;
+    if (!audio.ctx) throw new Error('this browser has no Web Audio');
     const buffer = await new Promise((resolve, reject) =>
       audio.ctx.decodeAudioData(bytes.buffer.slice(0), resolve, reject));
     // The encoder pads the last block; the loop ends where the music does.
     const exact = info.frames / info.rate;
-    audio.sounds.set(name, { buffer, loopEnd: exact > 0 && exact < buffer.duration ? exact : buffer.duration });
+    const loopEnd = exact > 0 && exact < buffer.duration ? exact : buffer.duration;
+    audio.sounds.set(name, { buffer, loopEnd });
+    return buffer;
+  }
+
+  // 16-bit PCM WAV of a decoded sound, up to `seconds`: what the library's
+  // loader reads in place of the file the network did not carry.
+  function wavBytes(buffer, seconds) {
+    const channels = Math.min(2, buffer.numberOfChannels), rate = buffer.sampleRate;
+    const frames = Math.min(buffer.length, Math.round(seconds * rate));
+    const out = new DataView(new ArrayBuffer(44 + frames * channels * 2));
+    const text = (at, s) => { for (let i = 0; i < s.length; i++) out.setUint8(at + i, s.charCodeAt(i)); };
+    text(0, 'RIFF'); out.setUint32(4, 36 + frames * channels * 2, true); text(8, 'WAVE');
+    text(12, 'fmt '); out.setUint32(16, 16, true); out.setUint16(20, 1, true); out.setUint16(22, channels, true);
+    out.setUint32(24, rate, true); out.setUint32(28, rate * channels * 2, true); out.setUint16(32, channels * 2, true);
+    out.setUint16(34, 16, true); text(36, 'data'); out.setUint32(40, frames * channels * 2, true);
+    const data = [];
+    for (let c = 0; c < channels; c++) data.push(buffer.getChannelData(c));
+    let at = 44;
+    for (let i = 0; i < frames; i++) {
+      for (let c = 0; c < channels; c++) {
+        const v = Math.max(-1, Math.min(1, data[c][i]));
+        out.setInt16(at, v < 0 ? v * 32768 : v * 32767, true);
+        at += 2;
+      }
+    }
+    return new Uint8Array(out.buffer);
   }
 
   async function main() {
@@ -400,9 +428,11 @@
     const [wasm, , lib, sounds] = await Promise.all([wasmP, scriptP, libP, soundP]);
 
     progress(total, total, 'Getting ready…');
-    await Promise.all(sounds.map((s) => decode(s.name, s.info, s.bytes).catch((e) => {
-      // A sound that does not decode leaves the game silent, not broken.
-      console.warn(s.file + ': cannot be decoded:', e);
+    const decoded = await Promise.all(sounds.map((s) => decode(s.name, s.info, s.bytes).catch((e) => {
+      // A sound that does not decode leaves the game silent, not broken:
+      // the loader gets a second of silence under the sound's name.
+      console.warn(s.file + ': cannot be decoded, the game plays without it:', e);
+      return null;
     })));
 
     if (typeof window.createMakeover !== 'function') throw new LoadError(build.js, 'did not define the game');
@@ -415,7 +445,10 @@
     });
     const root = '/' + build.root;
     for (const { f, bytes } of lib) writeFile(Module, '/' + f, bytes);
-    for (const s of sounds) writeFile(Module, root + '/' + s.info.path, s.bytes);
+    sounds.forEach((s, i) => {
+      const buffer = decoded[i] || new AudioBufferLike(s.info.rate);
+      writeFile(Module, root + '/' + s.info.path, wavBytes(buffer, s.info.frames / s.info.rate));
+    });
     const err = Module.ccall('web_start', 'number', ['string', 'string'], [root, location.hostname]);
     if (err) {
       fault('The game library cannot be loaded.', Module.UTF8ToString(err));
@@ -424,6 +457,7 @@
     game = Module;
     loading.hidden = true;
     document.documentElement.dataset.state = 'playing';
+    if (manualClock) window.makeover.save = (bytes, name, token) => saveFile(bytes, name, token);
     window.makeover.query = (p) => JSON.parse(game.UTF8ToString(game.ccall('web_query', 'number', ['string'], [p])));
     if (manualClock) {
       // The tests' clock: time moves only when they say, as in the harness.
@@ -453,6 +487,12 @@
       requestAnimationFrame(frame);
     };
     requestAnimationFrame(frame);
+  }
+
+  // One second of silence in the shape of a decoded buffer.
+  function AudioBufferLike(rate) {
+    const silence = new Float32Array(rate);
+    return { numberOfChannels: 1, sampleRate: rate, length: rate, getChannelData: () => silence };
   }
 
   function writeFile(Module, path, bytes) {

@@ -1,0 +1,23 @@
+#!/usr/bin/env bash
+# Builds the browser version and runs its browser tests in Debian's Chromium
+# (a phone in landscape, by touch). The pictures are checked against the
+# native harness, so a native build is made when none is there.
+set -euo pipefail
+root="$(cd "$(dirname "$0")/.." && pwd)"
+cd "$root"
+bash scripts/setup-web.sh
+cmake --preset web >/dev/null
+cmake --build --preset web
+if [ -z "${MAKEOVER_BINARY:-}" ]; then
+  for b in build/release/makeover build/test/makeover; do
+    if [ -x "$b" ]; then export MAKEOVER_BINARY="$root/$b"; break; fi
+  done
+fi
+if [ -z "${MAKEOVER_BINARY:-}" ]; then
+  cmake --preset release >/dev/null
+  cmake --build --preset release --target makeover_bin -j 4
+  export MAKEOVER_BINARY="$root/build/release/makeover"
+fi
+cd tests/web
+npm ci --no-audit --no-fund --silent
+node --test "$@"

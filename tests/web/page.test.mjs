@@ -1,0 +1,327 @@
+// The page around the game: what input reaches it, sound, the stage's fit,
+// loading faults, and the offline cache with its updates.
+import assert from 'node:assert/strict';
+import fs from 'node:fs';
+import os from 'node:os';
+import path from 'node:path';
+import { after, before, describe, test } from 'node:test';
+import { Runner, launch, openGame, phone, serve, webDir } from './lib.mjs';
+
+const MOVE = 0, PRESS = 1, RELEASE = 2;
+let server, browser;
+before(async () => {
+  server = await serve();
+  browser = await launch();
+});
+after(async () => {
+  await browser?.close();
+  server?.close();
+});
+
+async function titleScreen(options = phone) {
+  const context = await browser.newContext(options);
+  const { page, errors } = await openGame(context, server.url);
+  const run = new Runner(page);
+  await run.init();
+  await run.run('until-screen SplashScreen\nticks 2');
+  await page.evaluate(() => { window.makeover.sent.length = 0; });
+  return { context, page, run, errors };
+}
+
+const sent = (page) => page.evaluate(() => window.makeover.sent.map(([k]) => k));
+
+describe('pointer input', () => {
+  // Touch points in stage coordinates, sent through the browser's touch pipeline.
+  const cases = [
+    { name: 'a tap is one press and one release, never also a mouse click',
+      steps: [['touchStart', [[100, 100]]], ['touchEnd', []]], kinds: [MOVE, PRESS, MOVE, RELEASE] },
+    { name: 'a drag moves the one pointer',
+      steps: [['touchStart', [[100, 100]]], ['touchMove', [[150, 120]]], ['touchMove', [[200, 140]]], ['touchEnd', []]],
+      kinds: [MOVE, PRESS, MOVE, MOVE, MOVE, RELEASE] },
+    { name: 'a second finger is ignored',
+      steps: [['touchStart', [[100, 100]]], ['touchStart', [[100, 100], [400, 300]]], ['touchMove', [[100, 100], [450, 320]]],
+        ['touchEnd', [[100, 100]]], ['touchEnd', []]],
+      kinds: [MOVE, PRESS, MOVE, RELEASE] },
+    { name: 'a cancelled touch ends the press where the pointer was',
+      steps: [['touchStart', [[100, 100]]], ['touchMove', [[180, 160]]], ['touchCancel', []]],
+      kinds: [MOVE, PRESS, MOVE, RELEASE], lastAt: [180, 160] },
+  ];
+  for (const c of cases) {
+    test(c.name, async () => {
+      const { context, page, run } = await titleScreen();
+      for (const [type, points] of c.steps) {
+        const touchPoints = [];
+        for (let i = 0; i < points.length; i++) touchPoints.push({ ...(await run.css(points[i])), id: i + 1 });
+        await run.cdp.send('Input.dispatchTouchEvent', { type, touchPoints });
+      }
+      assert.deepEqual(await sent(page), c.kinds);
+      if (c.lastAt) {
+        const last = await page.evaluate(() => window.makeover.sent.at(-1));
+        assert.deepEqual(last.slice(1), c.lastAt);
+      }
+      await context.close();
+    });
+  }
+
+  test('the page hidden in the middle of a press ends it', async () => {
+    const { context, page, run } = await titleScreen();
+    await run.touch('touchStart', [300, 300]);
+    await page.evaluate(() => {
+      Object.defineProperty(document, 'hidden', { configurable: true, get: () => true });
+      document.dispatchEvent(new Event('visibilitychange'));
+    });
+    assert.deepEqual(await sent(page), [MOVE, PRESS, RELEASE]);
+    await context.close();
+  });
+
+  test('a mouse hovers, shows the hand over a button, and only its main button presses', async () => {
+    const { context, page, run } = await titleScreen({ viewport: { width: 1000, height: 750 } });
+    const [x, y] = await run.centre('@screen.playBtn');
+    const at = await run.css([x, y]);
+    await page.mouse.move(at.x, at.y);
+    await run.advance(100);
+    assert.equal(await page.evaluate(() => document.getElementById('stage').style.cursor), 'pointer');
+    await page.mouse.down({ button: 'right' });
+    await page.mouse.up({ button: 'right' });
+    const far = await run.css([20, 580]);
+    await page.mouse.move(far.x, far.y);
+    await run.advance(100);
+    assert.equal(await page.evaluate(() => document.getElementById('stage').style.cursor), 'default');
+    const kinds = await sent(page);
+    assert.ok(kinds.length >= 2 && kinds.every((k) => k === MOVE), `hover sent ${kinds}`);
+    await context.close();
+  });
+});
+
+describe('the stage', () => {
+  test('fills the screen letterboxed, at the device pixel ratio, redone on rotation', async () => {
+    const { context, page } = await titleScreen();
+    const fit = () => page.evaluate(() => {
+      const c = document.getElementById('stage');
+      const r = c.getBoundingClientRect();
+      return { w: r.width, h: r.height, left: r.left, top: r.top, bw: c.width, bh: c.height,
+        turn: getComputedStyle(document.getElementById('turn')).display };
+    });
+    const land = await fit();
+    assert.equal(land.h, 390);
+    assert.equal(land.w, 520);
+    assert.equal(land.left, (844 - 520) / 2);
+    assert.deepEqual([land.bw, land.bh], [1560, 1170]);
+    assert.equal(land.turn, 'none');
+    await page.setViewportSize({ width: 390, height: 844 });
+    const port = await fit();
+    assert.equal(port.turn, 'flex', 'no hint to turn the phone in portrait');
+    assert.deepEqual([port.bw, port.bh], [Math.round(390 * 3), Math.round(292.5 * 3)]);
+    await context.close();
+  });
+
+  test('the page cannot scroll, zoom or select', async () => {
+    const { context, page } = await titleScreen();
+    const css = await page.evaluate(() => {
+      const s = getComputedStyle(document.getElementById('stage'));
+      const b = getComputedStyle(document.body);
+      return { touch: s.touchAction, select: b.userSelect, viewport: document.querySelector('meta[name=viewport]').content };
+    });
+    assert.equal(css.touch, 'none');
+    assert.equal(css.select, 'none');
+    assert.match(css.viewport, /user-scalable=no/);
+    await context.close();
+  });
+});
+
+describe('sound', () => {
+  test('music loops exactly, follows the toggle, and pauses while the page is hidden', async () => {
+    const { context, page, run } = await titleScreen();
+    const audio = () => page.evaluate(() => {
+      const a = window.__makeoverAudio;
+      const music = a.sounds.get('BgMusic');
+      const src = [...a.channels.values()][0];
+      return { state: a.ctx.state, channels: a.channels.size, loopEnd: music.loopEnd, duration: music.buffer.duration,
+        loop: src ? src.loop : null, srcLoopEnd: src ? src.loopEnd : null, time: a.ctx.currentTime };
+    });
+    const build = JSON.parse(fs.readFileSync(path.join(webDir, 'build.json'), 'utf8'));
+    const info = build.sounds.BgMusic;
+    let a = await audio();
+    assert.equal(a.channels, 1, 'the music did not start with the title screen');
+    assert.equal(a.loop, true);
+    assert.ok(Math.abs(a.srcLoopEnd - info.frames / info.rate) < 1e-6, `loop ends at ${a.srcLoopEnd}`);
+
+    await page.evaluate(() => {
+      Object.defineProperty(document, 'hidden', { configurable: true, get: () => true });
+      document.dispatchEvent(new Event('visibilitychange'));
+    });
+    await page.waitForFunction(() => window.__makeoverAudio.ctx.state === 'suspended');
+    const pausedAt = (await audio()).time;
+    await new Promise((r) => setTimeout(r, 300));
+    assert.equal((await audio()).time, pausedAt, 'the music ran on while hidden');
+    await page.evaluate(() => {
+      Object.defineProperty(document, 'hidden', { configurable: true, get: () => false });
+      document.dispatchEvent(new Event('visibilitychange'));
+    });
+    await page.waitForFunction(() => window.__makeoverAudio.ctx.state === 'running');
+    assert.equal((await audio()).channels, 1);
+
+    await run.run('tap songs_btn\nticks 1');
+    assert.equal((await audio()).channels, 0, 'the toggle did not stop the music');
+    await run.run('tap songs_btn\nticks 1');
+    assert.equal((await audio()).channels, 1, 'the toggle did not start the music again');
+    await context.close();
+  });
+
+  test('where the browser holds sound back, the music the game started plays from the first tap', async () => {
+    const context = await browser.newContext(phone);
+    // A browser that wants a gesture first: every audio clock starts stopped.
+    await context.addInitScript(() => {
+      const Real = window.AudioContext;
+      window.AudioContext = class extends Real {
+        constructor(...a) {
+          super(...a);
+          this.suspend();
+        }
+      };
+    });
+    const { page } = await openGame(context, server.url);
+    const run = new Runner(page);
+    await run.init();
+    await run.run('until-screen SplashScreen\nticks 2');
+    const state = () => page.evaluate(() => [window.__makeoverAudio.ctx.state, window.__makeoverAudio.channels.size]);
+    assert.deepEqual(await state(), ['suspended', 1]);
+    await run.run('click 400 590');
+    await page.waitForFunction(() => window.__makeoverAudio.ctx.state === 'running');
+    assert.deepEqual(await state(), ['running', 1]);
+    await context.close();
+  });
+});
+
+describe('loading', () => {
+  function copyBuild() {
+    const dir = fs.mkdtempSync(path.join(os.tmpdir(), 'makeover-web-copy-'));
+    fs.cpSync(webDir, dir, { recursive: true });
+    return dir;
+  }
+
+  const faults = [
+    { name: 'a missing library file', breakIt: (d) => fs.rmSync(path.join(d, 'lib/menus.json')),
+      says: /lib\/menus\.json: the server answered 404/ },
+    { name: 'a broken library file', breakIt: (d) => fs.writeFileSync(path.join(d, 'lib/menus.json'), '{"symbols": [1, 2'),
+      says: /menus\.json.*(parse|syntax)/ },
+  ];
+  for (const f of faults) {
+    test(`${f.name} is named on the page`, async () => {
+      const dir = copyBuild();
+      f.breakIt(dir);
+      const own = await serve(dir);
+      const context = await browser.newContext(phone);
+      const page = await context.newPage();
+      await page.goto(own.url);
+      await page.waitForFunction(() => document.documentElement.dataset.state === 'fault', null, { timeout: 20000 });
+      const text = await page.evaluate(() => document.getElementById('fault').innerText);
+      assert.match(text, f.says);
+      await context.close();
+      own.close();
+      fs.rmSync(dir, { recursive: true, force: true });
+    });
+  }
+
+  test('a browser without WebAssembly says so', async () => {
+    const context = await browser.newContext(phone);
+    await context.addInitScript(() => { delete window.WebAssembly; });
+    const page = await context.newPage();
+    await page.goto(server.url);
+    await page.waitForFunction(() => document.documentElement.dataset.state === 'fault');
+    assert.match(await page.evaluate(() => document.getElementById('fault').innerText), /WebAssembly/);
+    await context.close();
+  });
+
+  test('plays offline after the first visit, and a new build replaces the old', async () => {
+    const dir = copyBuild();
+    const own = await serve(dir);
+    const context = await browser.newContext(phone);
+    let { page } = await openGame(context, own.url);
+    await page.evaluate(() => navigator.serviceWorker.ready);
+    await page.waitForFunction(() => !!navigator.serviceWorker.controller, null, { timeout: 10000 }).catch(() => {});
+
+    await context.setOffline(true);
+    await page.reload();
+    await page.waitForFunction(() => document.documentElement.dataset.state, null, { timeout: 20000 });
+    assert.equal(await page.evaluate(() => document.documentElement.dataset.state), 'playing');
+    const run = new Runner(page);
+    await run.init();
+    await run.run('until-screen SplashScreen\ntap @screen.playBtn\nuntil-screen GamePlay 5000');
+    await context.setOffline(false);
+
+    // A new build: another page and another worker version.
+    fs.writeFileSync(path.join(dir, 'index.html'),
+      fs.readFileSync(path.join(dir, 'index.html'), 'utf8').replace('<body>', '<body data-build="next">'));
+    fs.writeFileSync(path.join(dir, 'sw.js'), fs.readFileSync(path.join(dir, 'sw.js'), 'utf8').replace(/const VERSION = '[^']*'/, "const VERSION = 'next'"));
+    await page.reload();
+    const onlyNext = await page.evaluate(async () => {
+      for (let i = 0; i < 150; i++) {
+        const keys = await caches.keys();
+        if (keys.length === 1 && keys[0] === 'makeover-next') return true;
+        await new Promise((r) => setTimeout(r, 100));
+      }
+      return false;
+    });
+    assert.ok(onlyNext, 'the new build did not replace the old cache');
+    await page.reload();
+    assert.equal(await page.evaluate(() => document.body.dataset.build), 'next');
+    await context.close();
+    own.close();
+    fs.rmSync(dir, { recursive: true, force: true });
+  });
+});
+
+describe('saving', () => {
+  // What the browser offers, and what the player does with it.
+  const cases = [
+    { name: 'the share sheet takes the picture', share: 'ok', picker: 'ok', handed: true, via: 'share' },
+    { name: 'a share the player closes shows nothing', share: 'abort', picker: 'ok', handed: false, via: 'share' },
+    { name: 'a share that fails falls back to the save picker', share: 'fail', picker: 'ok', handed: true, via: 'picker' },
+    { name: 'without a share sheet the save picker stores it', share: null, picker: 'ok', handed: true, via: 'picker' },
+    { name: 'a cancelled save picker shows nothing', share: null, picker: 'abort', handed: false, via: 'picker' },
+    { name: 'with neither, the picture downloads', share: null, picker: null, handed: true, via: 'download' },
+  ];
+  for (const c of cases) {
+    test(c.name, async () => {
+      const context = await browser.newContext({ ...phone, acceptDownloads: true });
+      await context.addInitScript(({ share, picker }) => {
+        window.__got = [];
+        const take = async (via, blob, name) => window.__got.push({ via, name, bytes: Array.from(new Uint8Array(await blob.arrayBuffer())) });
+        const answer = (how) => how === 'abort' ? Promise.reject(new DOMException('closed', 'AbortError'))
+          : how === 'fail' ? Promise.reject(new DOMException('refused', 'NotAllowedError')) : Promise.resolve();
+        if (share) {
+          navigator.canShare = () => true;
+          navigator.share = async (data) => { await answer(share); await take('share', data.files[0], data.files[0].name); };
+        } else {
+          delete Navigator.prototype.share;
+          delete Navigator.prototype.canShare;
+        }
+        if (picker) {
+          window.showSaveFilePicker = async (opts) => {
+            await answer(picker);
+            return { createWritable: async () => ({ write: (blob) => take('picker', blob, opts.suggestedName), close: async () => {} }) };
+          };
+        } else {
+          delete window.showSaveFilePicker;
+        }
+      }, { share: c.share, picker: c.picker });
+      const { page } = await openGame(context, server.url);
+      const bytes = [137, 80, 78, 71, 1, 2, 3];
+      const download = c.via === 'download' ? page.waitForEvent('download') : null;
+      await page.evaluate((b) => window.makeover.save(new Uint8Array(b), 'New_MakeUp_DressUp.png', 7), bytes);
+      if (download) {
+        const d = await download;
+        assert.equal(d.suggestedFilename(), 'New_MakeUp_DressUp.png');
+        assert.deepEqual([...fs.readFileSync(await d.path())], bytes);
+      } else if (c.handed) {
+        await page.waitForFunction(() => window.__got.length > 0);
+        const got = await page.evaluate(() => window.__got);
+        assert.deepEqual(got, [{ via: c.via, name: 'New_MakeUp_DressUp.png', bytes }]);
+      }
+      await page.evaluate(() => new Promise((r) => setTimeout(r, 100)));
+      assert.deepEqual(await page.evaluate(() => window.makeover.handedOver), c.handed ? [7] : []);
+      await context.close();
+    });
+  }
+});
