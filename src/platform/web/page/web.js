@@ -457,7 +457,11 @@
     game = Module;
     loading.hidden = true;
     document.documentElement.dataset.state = 'playing';
-    if (manualClock) window.makeover.save = (bytes, name, token) => saveFile(bytes, name, token);
+    if (manualClock) {
+      window.makeover.save = (bytes, name, token) => saveFile(bytes, name, token);
+      // Input straight to the game, past the browser's event pipeline (the benchmark).
+      window.makeover.pointer = (kind, x, y) => game._web_pointer(kind, x, y);
+    }
     window.makeover.query = (p) => JSON.parse(game.UTF8ToString(game.ccall('web_query', 'number', ['string'], [p])));
     if (manualClock) {
       // The tests' clock: time moves only when they say, as in the harness.
