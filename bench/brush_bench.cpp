@@ -11,6 +11,7 @@
 #include <ctime>
 #include <vector>
 
+#include "BenchHelp.h"
 #include "BenchGame.h"
 #include "runtime/Runtime.h"
 
@@ -20,7 +21,16 @@ double cpuSeconds() { return static_cast<double>(std::clock()) / CLOCKS_PER_SEC;
 
 }  // namespace
 
+constexpr const char* kHelp =
+    "usage: brush_bench [ASSETS_DIR]\n"
+    "\n"
+    "Plays a brush stage of the bundled game (or of ASSETS_DIR) by script, with no\n"
+    "screenshots, and measures how many simulated seconds run per CPU second\n"
+    "(target: at least 100x real time) and what one pointer move costs with its\n"
+    "overlap tests (median and p99, in microseconds).\n";
+
 int main(int argc, char** argv) {
+  if (bench::answerHelp(argc, argv, kHelp)) return 0;
   const std::string assets = argc > 1 ? argv[1] : MAKEOVER_ASSETS;
   const rt::ClassRegistry classes = gameClasses();
   const auto lib = bench::loadBundledGame(assets, classes);

@@ -2,18 +2,24 @@
 // the move bubbling through every containing clip. Target: at most 1 ms.
 
 #include <benchmark/benchmark.h>
+#include <unistd.h>
+
+#include <cstdio>
 
 #include <filesystem>
 #include <fstream>
 #include <sstream>
 
+#include "BenchHelp.h"
 #include "runtime/Runtime.h"
 
 namespace {
 
+std::filesystem::path benchDir() { return std::filesystem::temp_directory_path() / "makeover-dispatch-bench"; }
+
 std::string libraryDir() {
   // 25 groups of 20 stars each, nested two deep: 500 art nodes plus clips.
-  auto dir = std::filesystem::temp_directory_path() / "makeover-dispatch-bench";
+  const auto dir = benchDir();
   std::filesystem::create_directories(dir);
   std::ofstream(dir / "library.json")
       << R"({"stage": {"width": 800, "height": 600, "fps": 30}, "root": "Root", "files": ["s.json"]})";
@@ -55,6 +61,36 @@ void BM_PointerMove(benchmark::State& state) {
 }
 BENCHMARK(BM_PointerMove)->Unit(benchmark::kMicrosecond);
 
+constexpr const char* kHelp =
+    "usage: dispatch_bench [--benchmark_filter=REGEX] [other Google Benchmark flags]\n"
+    "\n"
+    "Pointer dispatch over a 500-node tree: one pointer move hit-tested along the\n"
+    "drawn art and bubbled through every containing clip. Target: at most 1 ms\n"
+    "(1000 us) a move. --benchmark_help lists the flags of the benchmark library.\n";
+
+// The library's own table, then the figure beside its target.
+class TargetReporter : public benchmark::ConsoleReporter {
+ public:
+  TargetReporter() : ConsoleReporter(isatty(STDOUT_FILENO) ? OO_ColorTabular : OO_Tabular) {}
+  void ReportRuns(const std::vector<Run>& runs) override {
+    ConsoleReporter::ReportRuns(runs);
+    for (const Run& r : runs) {
+      if (r.run_name.function_name != "BM_PointerMove" || r.run_type != Run::RT_Iteration) continue;
+      const double us = r.GetAdjustedRealTime() * 1e6 / benchmark::GetTimeUnitMultiplier(r.time_unit);
+      std::printf("pointer move %.1f us (target <= 1000 us)\n", us);
+    }
+  }
+};
+
 }  // namespace
 
-BENCHMARK_MAIN();
+int main(int argc, char** argv) {
+  if (bench::answerHelp(argc, argv, kHelp)) return 0;
+  benchmark::Initialize(&argc, argv);
+  if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 64;
+  TargetReporter reporter;
+  benchmark::RunSpecifiedBenchmarks(&reporter);
+  benchmark::Shutdown();
+  std::filesystem::remove_all(benchDir());
+  return 0;
+}

@@ -23,6 +23,7 @@
 #include <string>
 #include <vector>
 
+#include "BenchHelp.h"
 #include "app/AppClasses.h"
 #include "links/LinkClasses.h"
 #include "makeover/MakeoverClasses.h"
@@ -143,7 +144,18 @@ bool loadArt(Art& art, const std::string& dir) {
 
 }  // namespace
 
+constexpr const char* kHelp =
+    "usage: export_bench [--tune] [--assets DIR]\n"
+    "\n"
+    "Picture export: renders the makeover clip to an 800x600 bitmap and encodes it\n"
+    "with the game's PNG encoder, against libspng at its default settings on the\n"
+    "same bitmap. Prints render and encode times (medians) and the encode speed-up\n"
+    "(target: at least 4x) and size ratio (target: at most 1.10).\n"
+    "  --tune        also print a table of compression level, strategy and filters\n"
+    "  --assets DIR  measure another asset library\n";
+
 int main(int argc, char** argv) {
+  if (bench::answerHelp(argc, argv, kHelp)) return 0;
   bool tune = false;
   int rounds = 15;
   std::string assets = MAKEOVER_ASSETS;

@@ -12,6 +12,7 @@
 #include <cstdio>
 #include <vector>
 
+#include "BenchHelp.h"
 #include "BenchGame.h"
 #include "render/StageSurface.h"
 #include "runtime/Runtime.h"
@@ -83,7 +84,17 @@ Stats run(rt::Runtime& rt, platform::StageSurface& canvas, int w, int h, bool fu
 
 }  // namespace
 
+constexpr const char* kHelp =
+    "usage: finish_bench [ASSETS_DIR]\n"
+    "\n"
+    "The finish stage with 100 placed stickers, half of them scaled and turned,\n"
+    "drawn frame after frame while one sticker is dragged: the window's\n"
+    "damage-tracked surface against a full redraw of the same tree, at scale 1\n"
+    "and 2. Targets: p99 at most 4 ms at scale 2, and at least 3x faster than the\n"
+    "full redraw.\n";
+
 int main(int argc, char** argv) {
+  if (bench::answerHelp(argc, argv, kHelp)) return 0;
   const std::string assets = argc > 1 ? argv[1] : MAKEOVER_ASSETS;
   const rt::ClassRegistry classes = gameClasses();
   const auto lib = bench::loadBundledGame(assets, classes);
@@ -96,10 +107,10 @@ int main(int argc, char** argv) {
     const Stats full = run(runtime, canvas, w, h, true);
     const Stats cached = run(runtime, canvas, w, h, false);
     std::printf(
-        "scale %d: full redraw median %.2f ms p99 %.2f ms; damage-tracked median %.2f ms p99 %.2f ms; "
-        "speed-up median %.1fx p99 %.1fx\n",
-        scale, full.median, full.p99, cached.median, cached.p99, full.median / cached.median, full.p99 / cached.p99);
+        "scale %d: full redraw median %.2f ms p99 %.2f ms; damage-tracked median %.2f ms p99 %.2f ms%s; "
+        "speed-up median %.1fx p99 %.1fx (target >= 3x)\n",
+        scale, full.median, full.p99, cached.median, cached.p99, scale == 2 ? " (target p99 <= 4 ms)" : "",
+        full.median / cached.median, full.p99 / cached.p99);
   }
-  std::printf("targets: p99 <= 4 ms at scale 2, speed-up >= 3x\n");
   return 0;
 }

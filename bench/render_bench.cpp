@@ -10,6 +10,7 @@
 #include <memory>
 #include <vector>
 
+#include "BenchHelp.h"
 #include "render/CairoPainter.h"
 #include "render/CairoPathCache.h"
 #include "runtime/Runtime.h"
@@ -198,7 +199,16 @@ std::pair<double, double> compare(double scale, A a, B b) {
 
 }  // namespace
 
-int main() {
+constexpr const char* kHelp =
+    "usage: render_bench\n"
+    "\n"
+    "Frame time of a reference scene (tests/fixtures/platform) painted through the\n"
+    "display tree and the cairo painter, against the same picture drawn with\n"
+    "direct cairo calls, at scale 1 and 2. Target: a ratio of at most 1.10.\n"
+    "Exit status 1 when a ratio misses the target.\n";
+
+int main(int argc, char** argv) {
+  if (bench::answerHelp(argc, argv, kHelp)) return 0;
   const auto fixture = std::filesystem::path(__FILE__).parent_path().parent_path() / "tests/fixtures/platform";
   rt::ClassRegistry classes;
   auto lib = rt::Library::load(fixture.string(), classes);

@@ -7,11 +7,20 @@
 #include <cstdio>
 #include <vector>
 
+#include "BenchHelp.h"
 #include "main/Game.h"
 #include "render/CairoBitmapRenderer.h"
 #include "runtime/Runtime.h"
 
-int main() {
+constexpr const char* kHelp =
+    "usage: startup_bench\n"
+    "\n"
+    "Start-up cost, seven runs: the bundled library loaded and checked, the link\n"
+    "table read, the root built and the first stage frame rendered.\n"
+    "Target: a median of at most 150 ms.\n";
+
+int main(int argc, char** argv) {
+  if (bench::answerHelp(argc, argv, kHelp)) return 0;
   using clock = std::chrono::steady_clock;
   std::vector<double> runs;
   for (int i = 0; i < 7; ++i) {
