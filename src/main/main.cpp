@@ -28,6 +28,28 @@ constexpr const char* kUsage =
     "       makeover --check-assets [DIR]\n"
     "       makeover --render SYMBOL FRAME FILE [--scale S] [--assets DIR]\n";
 
+// The script language in brief, for --help; docs/harness.md is the contract.
+constexpr const char* kHarnessHelp =
+    "\nheadless script, one command a line (the contract: docs/harness.md):\n"
+    "  wait MS                        advance the virtual clock by MS ms\n"
+    "  ticks N                        advance to the N-th next tick\n"
+    "  until PATH FIELD VALUE [MS]    tick until a state field has VALUE\n"
+    "  until-screen NAME [MS]         tick until screen NAME is shown\n"
+    "  move X Y | press | release     the pointer, in stage pixels\n"
+    "  click X Y                      move, press and release\n"
+    "  tap PATH                       click the centre of PATH's bounds\n"
+    "  sweep X1 Y1 X2 Y2 STEPS        STEPS moves, one tick after each\n"
+    "  state PATH                     print the state line of PATH\n"
+    "  tree [PATH]                    print the display tree under PATH\n"
+    "  screenshot FILE                the stage as a PNG file under --out\n"
+    "  dialog accept [NAME] | dialog cancel | dialog fail\n"
+    "                                 how the save dialog answers from now on\n"
+    "  print TEXT                     echo TEXT\n"
+    "PATH: instance names joined by dots from the root; @root, @screen, [N].\n"
+    "Output, a line each: TIME KIND REST; kinds trace screen url sound pointer\n"
+    "save saved cancelled state tree screenshot print error\n"
+    "Exit status: 0 done, 1 script error, 2 asset library unusable.\n";
+
 int usage(const std::string& why) {
   std::cerr << "makeover: " << why << "\n" << kUsage;
   return 64;
@@ -121,7 +143,7 @@ int run(int argc, char** argv) {
       scale = std::strtod(s.c_str(), &end);
       if (*end || !(scale > 0 && scale <= 16)) return usage("--scale needs a number from 0 to 16");
     } else if (a == "--help" || a == "-h") {
-      std::cout << kUsage;
+      std::cout << kUsage << kHarnessHelp;
       return 0;
     } else if (!a.empty() && a[0] == '-' && a != "-") {
       return usage("unknown option " + a);

@@ -7,6 +7,7 @@
 #include <fstream>
 #include <functional>
 #include <iterator>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -49,6 +50,42 @@ class HarnessBinaryTest : public ::testing::Test {
 
   fs::path dir_;
 };
+
+// The first backticked word of each row of the table under `header` in the
+// harness contract: the commands, or the output kinds.
+std::vector<std::string> contractWords(const std::string& header) {
+  std::ifstream doc(MAKEOVER_ASSETS "/../docs/harness.md");
+  std::vector<std::string> words;
+  std::string line;
+  bool inTable = false;
+  while (std::getline(doc, line)) {
+    if (line.starts_with(header)) inTable = true;
+    else if (inTable && line.empty()) break;
+    else if (inTable && line.starts_with("| `")) {
+      std::istringstream cell(line.substr(3));
+      std::string word;
+      cell >> word;
+      if (word.ends_with('`')) word.pop_back();
+      words.push_back(word);
+    }
+  }
+  return words;
+}
+
+TEST_F(HarnessBinaryTest, HelpListsTheContractsCommandsAndOutputKindsInOneScreen) {
+  HarnessProcess p({MAKEOVER_BIN, "--help"});
+  ASSERT_TRUE(p.started());
+  ASSERT_EQ(p.finish(), 0) << p.errors();
+  EXPECT_LE(p.lines().size(), 25u) << "more than a terminal screen";
+  std::string help;
+  for (const auto& l : p.lines()) help += " " + l + " ";
+  const auto commands = contractWords("| command |");
+  const auto kinds = contractWords("| kind |");
+  ASSERT_GE(commands.size(), 10u) << "docs/harness.md lost its command table";
+  ASSERT_GE(kinds.size(), 10u) << "docs/harness.md lost its output table";
+  for (const auto& words : {commands, kinds})
+    for (const auto& w : words) EXPECT_NE(help.find(" " + w + " "), std::string::npos) << w << " is not in --help";
+}
 
 TEST_F(HarnessBinaryTest, RunsAScriptFileToItsEndAgainstTheRealGame) {
   const fs::path out = dir_ / "made" / "on" / "demand";
