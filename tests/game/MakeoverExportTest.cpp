@@ -125,6 +125,7 @@ TEST_F(Export, PictureIsWhatTheClipShowsAtItsMeasuredSizeOverWhite) {
 struct Placement {
   double sx, sy, rot, x, y;
   int width, height;
+  const char* name;
 };
 
 class ExportPlaced : public Export, public ::testing::WithParamInterface<Placement> {};
@@ -147,14 +148,16 @@ TEST_P(ExportPlaced, SizeFollowsThePlacementButContentDoesNot) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Placements, ExportPlaced,
-                         ::testing::Values(Placement{0.5, 0.5, 0, 30, 10, 406, 302},
-                                           Placement{1, 1, 90, 700, 0, 604, 812},
-                                           Placement{1.5, 1, 0, -100, 0, 1219, 604}));
+                         ::testing::Values(Placement{0.5, 0.5, 0, 30, 10, 406, 302, "HalfSize"},
+                                           Placement{1, 1, 90, 700, 0, 604, 812, "TurnedAQuarter"},
+                                           Placement{1.5, 1, 0, -100, 0, 1219, 604, "StretchedAndMovedOff"}),
+                         [](const auto& info) { return std::string(info.param.name); });
 
 struct FarContent {
   double sx;
   rt::Point sticker;  // where a sticker lies in the clip's own coordinates
   int width, height;  // -1: as measured, fraction dropped, which must be under the cap
+  const char* name;
 };
 
 class ExportCapped : public Export, public ::testing::WithParamInterface<FarContent> {};
@@ -184,9 +187,12 @@ TEST_P(ExportCapped, APictureLargerThanTheCapIsCutFromTheOrigin) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Reaches, ExportCapped,
-                         ::testing::Values(FarContent{1, {3e9, 300}, 4096, 604}, FarContent{1, {20000, 20000}, 4096, 4096},
-                                           FarContent{1, {-3e9, -3e9}, 4096, 4096}, FarContent{10, {500, 300}, 4096, 604},
-                                           FarContent{1, {4000, 300}, -1, 604}));
+                         ::testing::Values(FarContent{1, {3e9, 300}, 4096, 604, "FarRight"},
+                                           FarContent{1, {20000, 20000}, 4096, 4096, "FarRightAndDown"},
+                                           FarContent{1, {-3e9, -3e9}, 4096, 4096, "FarLeftAndUp"},
+                                           FarContent{10, {500, 300}, 4096, 604, "ScaledTenfold"},
+                                           FarContent{1, {4000, 300}, -1, 604, "JustUnderTheCap"}),
+                         [](const auto& info) { return std::string(info.param.name); });
 
 class ExportRefused : public Export, public ::testing::WithParamInterface<SaveMode> {};
 
@@ -205,7 +211,8 @@ TEST_P(ExportRefused, LeavesTheFinishStageAsItWasAndAllowsAnotherSave) {
   EXPECT_EQ(dialogs().size(), 1u);
 }
 
-INSTANTIATE_TEST_SUITE_P(Modes, ExportRefused, ::testing::Values(SaveMode::Cancel, SaveMode::Fail));
+INSTANTIATE_TEST_SUITE_P(Modes, ExportRefused, ::testing::Values(SaveMode::Cancel, SaveMode::Fail),
+                         [](const auto& info) { return std::string(info.param == SaveMode::Cancel ? "Cancel" : "Fail"); });
 
 std::vector<std::shared_ptr<rt::DisplayObject>> notices(GameDriver& d) {
   std::vector<std::shared_ptr<rt::DisplayObject>> out;

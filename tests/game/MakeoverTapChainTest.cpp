@@ -99,7 +99,12 @@ TEST_P(TapChainTiming, EndsExactly17000msAfterTheFirstTapWithThePointerHiddenMea
 INSTANTIATE_TEST_SUITE_P(Variants, TapChainTiming,
                          ::testing::Values(ChainCase{1, Chain::Sixteen, "bal16"}, ChainCase{1, Chain::Sixteen, "aa"},
                                            ChainCase{2, Chain::Seventeen, "bal16"}, ChainCase{3, Chain::Sixteen, "aa"},
-                                           ChainCase{4, Chain::Seventeen, "bal16"}));
+                                           ChainCase{4, Chain::Seventeen, "bal16"}),
+                         [](const ::testing::TestParamInfo<ChainCase>& info) {
+                           const ChainCase& c = info.param;
+                           return "Model" + std::to_string(c.screen) +
+                                  (c.chain == Chain::Sixteen ? "SixteenTaps" : "SeventeenTaps") + "Via_" + c.step16;
+                         });
 
 TEST(TapChain, TapsOnHiddenUnarmedOrSpentTargetsDoNothing) {
   GameDriver d(kFixture);

@@ -14,9 +14,11 @@ namespace fs = std::filesystem;
 // A chain Root -> c1 -> ... -> c<n> -> a shape: n + 2 levels of symbols.
 std::string chain(int n) {
   std::string s = R"({"Root": {"kind": "clip", "layers": [{"keys": [{"frame": 1, "symbol": "c1"}]}]})";
-  for (int i = 1; i <= n; ++i)
-    s += ", \"c" + std::to_string(i) + R"(": {"kind": "clip", "layers": [{"keys": [{"frame": 1, "symbol": ")" +
-         (i == n ? std::string("leaf") : "c" + std::to_string(i + 1)) + "\"}]}]}";
+  for (int i = 1; i <= n; ++i) {
+    const std::string next = i == n ? std::string("leaf") : std::string("c").append(std::to_string(i + 1));
+    s.append(", \"c").append(std::to_string(i));
+    s.append(R"(": {"kind": "clip", "layers": [{"keys": [{"frame": 1, "symbol": ")").append(next).append("\"}]}]}");
+  }
   return s + R"(, "leaf": {"kind": "shape", "items": [{"rect": [0, 0, 1, 1]}]}})";
 }
 

@@ -18,9 +18,19 @@ namespace rtt {
 
 inline std::filesystem::path writeLibrary(const std::string& symbolsJson, const std::string& root = "Root",
                                           const std::string& extraManifest = "") {
+  // Every library of one test program lies in one folder, which goes when
+  // the program ends, so a test run leaves nothing in the temporary folder.
+  struct Scratch {
+    const std::filesystem::path dir =
+        std::filesystem::temp_directory_path() / ("rt-lib-" + std::to_string(::getpid()));
+    ~Scratch() {
+      std::error_code ec;
+      std::filesystem::remove_all(dir, ec);
+    }
+  };
+  static const Scratch scratch;
   static int counter = 0;
-  auto dir = std::filesystem::temp_directory_path() /
-             ("rt-lib-" + std::to_string(::getpid()) + "-" + std::to_string(counter++));
+  auto dir = scratch.dir / std::to_string(counter++);
   std::filesystem::create_directories(dir);
   std::ofstream(dir / "library.json") << R"({"stage": {"width": 800, "height": 600, "fps": 30}, "root": ")" << root
                                       << R"(", "fonts": {"regular": "Comfortaa-Regular.ttf"}, "files": ["s.json"])"

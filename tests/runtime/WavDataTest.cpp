@@ -16,7 +16,9 @@ void put32(std::vector<std::uint8_t>& b, std::uint32_t v) {
   put16(b, v & 0xFFFF);
   put16(b, v >> 16);
 }
-void tag(std::vector<std::uint8_t>& b, const char* t) { b.insert(b.end(), t, t + 4); }
+void tag(std::vector<std::uint8_t>& b, const char* t) {
+  for (int i = 0; i < 4; ++i) b.push_back(static_cast<std::uint8_t>(t[i]));
+}
 
 struct WavSpec {
   unsigned format = 1, channels = 2, rate = 44100, bits = 16;
@@ -33,7 +35,7 @@ std::vector<std::uint8_t> wav(const WavSpec& s) {
   tag(b, "WAVE");
   tag(b, "LIST");  // an unrelated chunk of odd size, padded
   put32(b, 3);
-  b.insert(b.end(), {'a', 'b', 'c', 0});
+  for (std::uint8_t c : {'a', 'b', 'c', '\0'}) b.push_back(c);
   if (s.fmt) {
     tag(b, "fmt ");
     put32(b, 16);

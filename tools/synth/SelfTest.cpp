@@ -144,7 +144,7 @@ void wavFormat(Tally& t) {
 }
 
 void loopCheck(Tally& t) {
-  const std::size_t good = 21 * kRate;  // a multiple of 100 frames
+  constexpr std::size_t good = 21 * kRate;  // a multiple of 100 frames
   const auto passes = [](const rt::WavData& w) { return LoopCheck::run(w).passed; };
   struct Case {
     const char* what;
@@ -166,7 +166,7 @@ void loopCheck(Tally& t) {
                }),
        false},
       {"silence before the wrap is a gap",
-       makeWav(good, [good](std::size_t n, int ch) { return n > good - kRate / 5 ? 0.0 : tones(n, ch); }), false},
+       makeWav(good, [](std::size_t n, int ch) { return n > good - kRate / 5 ? 0.0 : tones(n, ch); }), false},
       {"a silent file fails", makeWav(good, [](std::size_t, int) { return 0.0; }), false},
   };
   for (const auto& c : cases) t.expect(passes(c.wav) == c.passes, std::string("loop check: ") + c.what);
