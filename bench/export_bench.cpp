@@ -145,13 +145,14 @@ bool loadArt(Art& art, const std::string& dir) {
 }  // namespace
 
 constexpr const char* kHelp =
-    "usage: export_bench [--tune] [--assets DIR]\n"
+    "usage: export_bench [--tune] [--assets DIR] [--rounds N]\n"
     "\n"
-    "Picture export: renders the makeover clip to an 800x600 bitmap and encodes it\n"
-    "with the game's PNG encoder, against libspng at its default settings on the\n"
-    "same bitmap. Prints render and encode times (medians) and the encode speed-up\n"
-    "(target: at least 4x) and size ratio (target: at most 1.10).\n"
-    "  --tune        also print a table of compression level, strategy and filters\n"
+    "Picture export: renders the finished makeover to an 800x600 bitmap and\n"
+    "encodes it with the game's PNG encoder, libpng and libspng (both at their\n"
+    "defaults) in turn, N rounds (default 15), and prints medians. Targets: at\n"
+    "least 4x faster than the faster reference at no more than 1.1x its size;\n"
+    "exit status 1 when either is missed.\n"
+    "  --tune        also print a table of compression levels and row filters\n"
     "  --assets DIR  measure another asset library\n";
 
 int main(int argc, char** argv) {
