@@ -1,5 +1,7 @@
 #!/usr/bin/env bash
-# Sets up, builds under the sanitizers and runs every test.
+# Sets up, builds and runs every test: the sanitizer build, an optimised build
+# (faults that the sanitizers' allocator hides), and the browser build in
+# Chromium.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 # JOBS=N builds with N jobs (default: the number of cores), to spare a shared machine.
@@ -8,3 +10,7 @@ bash scripts/setup.sh
 cmake --preset test >/dev/null
 cmake --build --preset test -j"$jobs"
 ctest --preset test -j"$jobs"
+cmake --preset release-test >/dev/null
+cmake --build --preset release-test -j"$jobs"
+ctest --preset release-test -j"$jobs"
+MAKEOVER_BINARY="$PWD/build/release-test/makeover" bash scripts/test-web.sh
