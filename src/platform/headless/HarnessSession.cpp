@@ -371,9 +371,12 @@ rt::Result<void> HarnessSession::monkey(const Words& w) {
     runtime_->advance(runtime_->nextTickTime());
     runtime_->drainPosted();
   };
-  // The library sound the music toggle switches; a library without the
-  // toggle is not checked for it.
-  hooks.musicPlaybacks = [this] { return sound_->playing("BgMusic"); };
+  // The library's music, which the music toggle switches; a library without
+  // the toggle is not checked for it.
+  hooks.musicPlaybacks = [this] {
+    const std::string& music = runtime_->library().music();
+    return sound_->playing(music.empty() ? std::string("BgMusic") : music);
+  };
   HarnessMonkey player(*runtime_, std::move(hooks), *seed);
   const auto ran = player.run(*events);
   output_.line("monkey", player.summary());
