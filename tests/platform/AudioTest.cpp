@@ -78,6 +78,35 @@ TEST(Mixer, VoicesAddUpClipAndStopByChannel) {
   EXPECT_FLOAT_EQ(buf[0], 0.0f);
 }
 
+// The frame sounds of a stage start while the music loops: each comes in at
+// the next buffer, several at once, and the music runs on unbroken beneath
+// and after them.
+TEST(Mixer, SoundsStartedTogetherPlayOverTheLoopingMusic) {
+  platform::Mixer m(1);
+  const auto level = [](int hundredths, size_t frames) {
+    return std::make_shared<std::vector<float>>(frames, static_cast<float>(hundredths) / 100);
+  };
+  m.start(1, ramp(5), 0, 9999);
+  struct Step {
+    std::vector<std::pair<int, platform::Mixer::Pcm>> starts;  // before this buffer
+    std::vector<int> want;
+    size_t voices;
+  };
+  const Step steps[] = {
+      {{}, {1, 2, 3, 4}, 1},
+      {{{2, level(10, 3)}}, {15, 11, 12, 3}, 1},
+      {{{3, level(20, 2)}, {4, level(30, 1)}}, {54, 25, 1, 2}, 1},
+      {{}, {3, 4, 5, 1}, 1},
+  };
+  int n = 0;
+  for (const Step& step : steps) {
+    for (const auto& [id, pcm] : step.starts) m.start(static_cast<std::uint64_t>(id), pcm, 0, 1);
+    EXPECT_EQ(run(m, 4, 4), step.want) << "buffer " << n;
+    EXPECT_EQ(m.voices(), step.voices) << "buffer " << n;
+    ++n;
+  }
+}
+
 class AudioDriver : public ::testing::Test {
  protected:
   void TearDown() override {
