@@ -499,8 +499,8 @@ MARKER_OF = {"Symbol3": "mcsp1", "Symbol23": "mcsp1", "Symbol24": "mcsp1", "Symb
 # A brush stroke's wet edge: fainter copies of the paint run ahead of it
 # (lead in steps of FEATHER_STEP of the stroke's length, opacity), drawn
 # under the full copy, so the edge fades out instead of ending in a cut.
-FEATHER = ((3, 0.15), (2, 0.3), (1, 0.5), (0, 1.0))
-FEATHER_STEP = 0.07
+FEATHER = ((5, 0.08), (4, 0.15), (3, 0.25), (2, 0.38), (1, 0.55), (0, 1.0))
+FEATHER_STEP = 0.04
 
 # A zone advances one frame per tick while the brush paints it; a swish
 # every half second of painting, not one per frame.
