@@ -1,7 +1,7 @@
 #include "makeover/ModelScreen.h"
 
 #include <cassert>
-#include <iostream>
+#include <string>
 
 #include "app/Config.h"
 #include "app/Main.h"
@@ -66,7 +66,7 @@ void ModelScreen::saveSuccessful() {
 }
 
 void ModelScreen::saveFailed(const std::string& why) {
-  std::cerr << "picture export: " << why << "\n";
+  runtime().reportFault("picture export: " + why);
   // A save the player asked for and did not get is said so, once: a second
   // failure while the notice stands just keeps it.
   if (notice_) return;

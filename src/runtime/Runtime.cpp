@@ -45,7 +45,8 @@ Runtime::Runtime(std::shared_ptr<const Library> library, const ClassRegistry& cl
       clock_(library_->fps()),
       builder_(*this, *library_, classes),
       pointer_(*this),
-      frameSounds_(services_.sound ? std::make_shared<FrameSoundPlayer>(services_.sound, library_->music()) : nullptr) {}
+      frameSounds_(services_.sound ? std::make_shared<FrameSoundPlayer>(services_.sound, library_->music()) : nullptr) {
+}
 
 Runtime::~Runtime() {
   // Delays and queued work may hold nodes; drop them before the tree.
@@ -122,6 +123,10 @@ void Runtime::handle(const PointerInput& input) {
 
 void Runtime::trace(std::string_view line) {
   if (services_.log) services_.log->write(line);
+}
+
+void Runtime::reportFault(std::string_view message) {
+  if (services_.log) services_.log->fault(message);
 }
 
 void Runtime::openUrl(const std::string& url) {

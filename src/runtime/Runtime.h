@@ -116,6 +116,9 @@ class Runtime {
 
   // Services.
   void trace(std::string_view line);
+  // What went wrong where the game carries on: through the debug log, kept
+  // apart from its trace lines.
+  void reportFault(std::string_view message);
   void openUrl(const std::string& url);
   std::string domain() const;
   std::shared_ptr<Sound> sound(const std::string& name);

@@ -21,7 +21,7 @@ namespace testing_support {
 
 struct Line {
   double time;
-  std::string kind;  // trace, url, sound, pointer, screen, save
+  std::string kind;  // trace, fault, url, sound, pointer, screen, save
   std::string text;
 };
 
@@ -44,6 +44,7 @@ class Recorder : public rt::DebugLog,
     lines.push_back({runtime ? runtime->now() : 0, std::move(kind), std::move(text)});
   }
   void write(std::string_view line) override { add("trace", std::string(line)); }
+  void fault(std::string_view message) override { add("fault", std::string(message)); }
   void open(const std::string& url) override { add("url", url); }
   rt::ChannelId start(const std::string& sound, double pos, int loops) override {
     std::ostringstream s;

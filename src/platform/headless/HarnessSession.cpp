@@ -76,7 +76,7 @@ HarnessSession::HarnessSession(std::shared_ptr<const rt::Library> library, const
   services.sound = sound_;
   services.saveDialog = dialog_;
   services.urlOpener = std::make_shared<HeadlessUrlOpener>(output_);
-  services.log = std::make_shared<HeadlessDebugLog>(output_);
+  services.log = std::make_shared<HeadlessDebugLog>(output_, err_);
   services.png = std::make_shared<DeflatePngEncoder>();
   services.renderer = std::make_shared<CairoBitmapRenderer>();
   services.observer = std::make_shared<HeadlessObserver>(

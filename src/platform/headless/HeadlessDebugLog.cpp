@@ -14,4 +14,6 @@ void HeadlessDebugLog::write(std::string_view line) {
   output_.line("trace", line);
 }
 
+void HeadlessDebugLog::fault(std::string_view message) { err_ << message << '\n' << std::flush; }
+
 }  // namespace platform
