@@ -26,6 +26,7 @@
 #include "BenchHelp.h"
 #include "app/AppClasses.h"
 #include "links/LinkClasses.h"
+#include "main/Game.h"
 #include "makeover/MakeoverClasses.h"
 #include "render/CairoBitmapRenderer.h"
 #include "render/DeflatePngEncoder.h"
@@ -120,7 +121,9 @@ bool loadArt(Art& art, const std::string& dir) {
   registerScreenClasses(art.game);
   registerLinkClasses(art.game);
   registerMakeoverClasses(art.game);
-  auto lib = rt::Library::load(dir, art.game);
+  rt::LoadOptions options;
+  options.fontFolders = systemFontFolders();
+  auto lib = rt::Library::load(dir, art.game, options);
   if (!lib) {
     std::fprintf(stderr, "export_bench: %s\n", lib.error().c_str());
     return false;

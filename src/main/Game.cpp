@@ -30,8 +30,12 @@ rt::Result<void> prepareGame(rt::Library& library) {
 
 rt::Result<void> checkDomain(std::string_view domain) { return LinkTable::checkDomain(domain); }
 
-rt::Result<std::shared_ptr<const rt::Library>> loadGame(const std::string& dir, const rt::ClassRegistry& classes) {
+std::vector<std::string> systemFontFolders() { return {MAKEOVER_FONT_FOLDERS}; }
+
+rt::Result<std::shared_ptr<const rt::Library>> loadGame(const std::string& dir, const rt::ClassRegistry& classes,
+                                                        std::vector<std::string> fontFolders) {
   rt::LoadOptions options;
+  options.fontFolders = std::move(fontFolders);
   options.prepare = prepareGame;
   return rt::Library::load(dir, classes, options);
 }

@@ -3,6 +3,7 @@
 #include <memory>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "runtime/ClassRegistry.h"
 #include "runtime/Library.h"
@@ -15,6 +16,10 @@ rt::ClassRegistry gameClasses();
 rt::Result<void> prepareGame(rt::Library& library);
 // Whether the front end's domain string may go into the tracking query.
 rt::Result<void> checkDomain(std::string_view domain);
+// Where this system keeps the fonts the bundled library names, as the build
+// was told; a library's own fonts folder is looked in first.
+std::vector<std::string> systemFontFolders();
 // Loads and checks a library against `classes`, then prepares the game for
 // it. `classes` must outlive every runtime made from the library.
-rt::Result<std::shared_ptr<const rt::Library>> loadGame(const std::string& dir, const rt::ClassRegistry& classes);
+rt::Result<std::shared_ptr<const rt::Library>> loadGame(const std::string& dir, const rt::ClassRegistry& classes,
+                                                        std::vector<std::string> fontFolders = systemFontFolders());

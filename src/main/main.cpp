@@ -7,11 +7,11 @@
 #include <string>
 #include <vector>
 
-#include "main/Game.h"
-#include "render/CairoBitmapRenderer.h"
 #include "files/FileSaver.h"
 #include "headless/HeadlessApp.h"
+#include "main/Game.h"
 #include "native/NativeApp.h"
+#include "render/CairoBitmapRenderer.h"
 #include "render/DeflatePngEncoder.h"
 #include "runtime/PictureSize.h"
 #include "runtime/Runtime.h"
@@ -63,7 +63,7 @@ struct Loaded {
 // Exit status 2 and the loader's message when the library cannot be used.
 bool load(const std::string& dir, Loaded& out) {
   out.classes = gameClasses();
-  auto lib = ::loadGame(dir, out.classes);
+  auto lib = ::loadGame(dir, out.classes, systemFontFolders());
   if (!lib) {
     std::cerr << "makeover: the asset library cannot be loaded: " << lib.error() << "\n";
     return false;

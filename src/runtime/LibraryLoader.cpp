@@ -479,10 +479,9 @@ json parseJson(const std::string& body, const std::string& where) {
   return std::move(doc.value());
 }
 
-std::string fontPath(const fs::path& dir, const std::string& file) {
-  const fs::path candidates[] = {
-      dir / "fonts" / file, dir / file, fs::path("/usr/share/fonts/truetype/comfortaa") / file,
-      fs::path("/usr/share/fonts/truetype") / file, fs::path("/usr/local/share/fonts") / file};
+std::string fontPath(const fs::path& dir, const std::vector<std::string>& folders, const std::string& file) {
+  std::vector<fs::path> candidates = {dir / "fonts" / file, dir / file};
+  for (const auto& f : folders) candidates.push_back(fs::path(f) / file);
   for (const auto& c : candidates) {
     std::error_code ec;
     if (fs::is_regular_file(c, ec)) return c.string();
@@ -542,7 +541,7 @@ Result<std::shared_ptr<const Library>> LibraryLoader::load() {
     if (manifest.contains("fonts")) {
       for (const auto& [name, file] : object(manifest, "fonts", mw).items()) {
         if (!file.is_string()) fault(mw + ": fonts: " + name, "must be a file name");
-        const std::string p = fontPath(dir, file.get<std::string>());
+        const std::string p = fontPath(dir, options_.fontFolders, file.get<std::string>());
         if (p.empty()) fault(mw + ": fonts: " + name, "font file " + file.get<std::string>() + " not found");
         if (auto r = fonts.addFont(name, p); !r) fault(mw + ": fonts: " + name, r.error());
       }

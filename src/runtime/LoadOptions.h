@@ -14,6 +14,9 @@ class Library;
 // test) decides about the load; the loader itself knows no place outside
 // the library's folder.
 struct LoadOptions {
+  // Where to look for a font the manifest names, after the library's own
+  // "fonts" folder and the library folder, in this order.
+  std::vector<std::string> fontFolders;
   // Reads what the code keeps beside the library (the game's link table)
   // once the library has passed its checks, and attaches it; a fault fails
   // the load with the fault's message.

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include "support/FontFolders.h"
 #include "support/GameDriver.h"
 
 namespace {
@@ -8,7 +9,7 @@ namespace {
 // the stage edge on any frame would grow it.
 TEST(Art, EveryMakeoverFrameCoversExactlyTheStage) {
   const rt::ClassRegistry classes = testing_support::allGameClasses();
-  auto lib = rt::Library::load(MAKEOVER_ASSETS, classes);
+  auto lib = rt::Library::load(MAKEOVER_ASSETS, classes, testing_support::withSystemFonts());
   ASSERT_TRUE(lib) << lib.error();
   const rt::ClassRegistry plain;  // art only: no stage code runs
   rt::Runtime runtime(lib.value(), plain, {});

@@ -15,6 +15,7 @@
 #include "headless/HarnessScript.h"
 #include "headless/HarnessSession.h"
 #include "runtime/Library.h"
+#include "support/FontFolders.h"
 
 namespace fs = std::filesystem;
 
@@ -37,7 +38,7 @@ const rt::ClassRegistry& probeClasses() {
 
 std::shared_ptr<const rt::Library> probeLibrary() {
   static const std::shared_ptr<const rt::Library> library = [] {
-    auto lib = rt::Library::load(MAKEOVER_FIXTURES "/harness", probeClasses());
+    auto lib = rt::Library::load(MAKEOVER_FIXTURES "/harness", probeClasses(), testing_support::withSystemFonts());
     EXPECT_TRUE(lib.ok()) << lib.error();
     return lib.ok() ? lib.value() : nullptr;
   }();

@@ -4,6 +4,7 @@
 #include <fstream>
 
 #include "RuntimeFixture.h"
+#include "support/FontFolders.h"
 
 namespace {
 
@@ -26,7 +27,7 @@ const std::string kGood = R"("Made": {"kind": "clip", "frames": 1, "layers": []}
 
 TEST(Library, TheDemonstrationLibraryLoadsAndChecks) {
   rt::ClassRegistry none;
-  auto lib = rt::Library::load(MAKEOVER_FIXTURES "/demo", none);
+  auto lib = rt::Library::load(MAKEOVER_FIXTURES "/demo", none, testing_support::withSystemFonts());
   ASSERT_TRUE(lib) << lib.error();
   EXPECT_EQ(lib.value()->rootSymbol(), "DemoRoot");
   EXPECT_DOUBLE_EQ(lib.value()->fps(), 30);
@@ -108,6 +109,54 @@ TEST(Library, ManifestFaultsNameTheManifest) {
   auto lib = rt::Library::load("/nonexistent/folder", none);
   ASSERT_FALSE(lib);
   EXPECT_NE(lib.error().find("library.json: cannot be read"), std::string::npos) << lib.error();
+}
+
+// The loader looks for a font in the library's "fonts" folder, then in the
+// library folder, then in the folders it is handed, and nowhere else.
+TEST(Library, FontsComeFromTheLibraryOrTheFoldersItIsHanded) {
+  std::filesystem::path font;
+  const rt::LoadOptions system = testing_support::withSystemFonts();
+  for (const std::string& folder : system.fontFolders)
+    if (std::filesystem::is_regular_file(std::filesystem::path(folder) / "Comfortaa-Regular.ttf"))
+      font = std::filesystem::path(folder) / "Comfortaa-Regular.ttf";
+  ASSERT_FALSE(font.empty()) << "the build's font folders hold Comfortaa";
+  const std::string text = R"({"Root": {"kind": "clip", "frames": 1, "layers": [{"keys": [{"frame": 1,
+      "items": [{"text": "Hi", "font": "regular", "size": 20, "fill": "#4A2C40"}]}]}]}})";
+  const std::string manifest = R"(, "fonts": {"regular": "Comfortaa-Regular.ttf"})";
+  enum class Where { LibraryFonts, LibraryFolder, HandedFolder, Nowhere };
+  struct Case {
+    const char* what;
+    Where where;
+    bool hand;  // whether the folder holding the font is handed to the loader
+    bool loads;
+  };
+  const Case cases[] = {
+      {"in the library's fonts folder, no folders handed", Where::LibraryFonts, false, true},
+      {"beside the manifest, no folders handed", Where::LibraryFolder, false, true},
+      {"in a folder that is handed", Where::HandedFolder, true, true},
+      {"in a folder that is not handed", Where::HandedFolder, false, false},
+      {"nowhere, though the system has it", Where::Nowhere, false, false},
+  };
+  for (const auto& c : cases) {
+    const auto dir = rtt::writeLibrary(text, "Root", manifest);
+    const auto extra = dir.string() + "-fonts";
+    std::filesystem::create_directories(dir / "fonts");
+    std::filesystem::create_directories(extra);
+    if (c.where == Where::LibraryFonts) std::filesystem::copy_file(font, dir / "fonts" / font.filename());
+    if (c.where == Where::LibraryFolder) std::filesystem::copy_file(font, dir / font.filename());
+    if (c.where == Where::HandedFolder)
+      std::filesystem::copy_file(font, std::filesystem::path(extra) / font.filename());
+    rt::LoadOptions options;
+    if (c.hand) options.fontFolders = {extra};
+    rt::ClassRegistry none;
+    auto lib = rt::Library::load(dir.string(), none, options);
+    EXPECT_EQ(lib.ok(), c.loads) << c.what << (lib ? "" : ": " + lib.error());
+    if (!c.loads && !lib) {
+      EXPECT_NE(lib.error().find("font file Comfortaa-Regular.ttf not found"), std::string::npos) << lib.error();
+    }
+    std::filesystem::remove_all(dir);
+    std::filesystem::remove_all(extra);
+  }
 }
 
 }  // namespace

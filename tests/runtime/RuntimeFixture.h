@@ -33,8 +33,7 @@ inline std::filesystem::path writeLibrary(const std::string& symbolsJson, const 
   auto dir = scratch.dir / std::to_string(counter++);
   std::filesystem::create_directories(dir);
   std::ofstream(dir / "library.json") << R"({"stage": {"width": 800, "height": 600, "fps": 30}, "root": ")" << root
-                                      << R"(", "fonts": {"regular": "Comfortaa-Regular.ttf"}, "files": ["s.json"])"
-                                      << extraManifest << "}";
+                                      << R"(", "files": ["s.json"])" << extraManifest << "}";
   std::ofstream(dir / "s.json") << R"({"symbols": )" << symbolsJson << "}";
   return dir;
 }
