@@ -133,7 +133,7 @@ describe('sound', () => {
   test('music loops exactly, follows the toggle, and pauses while the page is hidden', async () => {
     const { context, page, run } = await titleScreen();
     const audio = () => page.evaluate(() => {
-      const a = window.__makeoverAudio;
+      const a = window.makeover.audio;
       const music = a.sounds.get('BgMusic');
       const src = [...a.channels.values()][0];
       return { state: a.ctx.state, channels: a.channels.size, loopEnd: music.loopEnd, duration: music.buffer.duration,
@@ -150,7 +150,7 @@ describe('sound', () => {
       Object.defineProperty(document, 'hidden', { configurable: true, get: () => true });
       document.dispatchEvent(new Event('visibilitychange'));
     });
-    await page.waitForFunction(() => window.__makeoverAudio.ctx.state === 'suspended');
+    await page.waitForFunction(() => window.makeover.audio.ctx.state === 'suspended');
     const pausedAt = (await audio()).time;
     await new Promise((r) => setTimeout(r, 300));
     assert.equal((await audio()).time, pausedAt, 'the music ran on while hidden');
@@ -158,7 +158,7 @@ describe('sound', () => {
       Object.defineProperty(document, 'hidden', { configurable: true, get: () => false });
       document.dispatchEvent(new Event('visibilitychange'));
     });
-    await page.waitForFunction(() => window.__makeoverAudio.ctx.state === 'running');
+    await page.waitForFunction(() => window.makeover.audio.ctx.state === 'running');
     assert.equal((await audio()).channels, 1);
 
     await run.run('tap songs_btn\nticks 1');
@@ -184,10 +184,10 @@ describe('sound', () => {
     const run = new Runner(page);
     await run.init();
     await run.run('until-screen SplashScreen\nticks 2');
-    const state = () => page.evaluate(() => [window.__makeoverAudio.ctx.state, window.__makeoverAudio.channels.size]);
+    const state = () => page.evaluate(() => [window.makeover.audio.ctx.state, window.makeover.audio.channels.size]);
     assert.deepEqual(await state(), ['suspended', 1]);
     await run.run('click 400 590');
-    await page.waitForFunction(() => window.__makeoverAudio.ctx.state === 'running');
+    await page.waitForFunction(() => window.makeover.audio.ctx.state === 'running');
     assert.deepEqual(await state(), ['running', 1]);
     await context.close();
   });

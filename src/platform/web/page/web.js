@@ -203,7 +203,7 @@
   web.audio = audio;
   audio.init();
   document.addEventListener('visibilitychange', () => audio.visibility(document.hidden));
-  window.__makeoverAudio = audio;  // for the browser tests
+  if (manualClock) window.makeover.audio = audio;
 
   // ---- Saving: share sheet, else save picker, else a download.
   let game = null;
@@ -392,14 +392,13 @@
     text(12, 'fmt '); out.setUint32(16, 16, true); out.setUint16(20, 1, true); out.setUint16(22, channels, true);
     out.setUint32(24, rate, true); out.setUint32(28, rate * channels * 2, true); out.setUint16(32, channels * 2, true);
     out.setUint16(34, 16, true); text(36, 'data'); out.setUint32(40, frames * channels * 2, true);
-    const data = [];
-    for (let c = 0; c < channels; c++) data.push(buffer.getChannelData(c));
-    let at = 44;
-    for (let i = 0; i < frames; i++) {
-      for (let c = 0; c < channels; c++) {
-        const v = Math.max(-1, Math.min(1, data[c][i]));
-        out.setInt16(at, v < 0 ? v * 32768 : v * 32767, true);
-        at += 2;
+    // Samples are little-endian in a WAV and in every browser's memory.
+    const pcm = new Int16Array(out.buffer, 44, frames * channels);
+    for (let c = 0; c < channels; c++) {
+      const data = buffer.getChannelData(c);
+      for (let i = 0, at = c; i < frames; i++, at += channels) {
+        const v = data[i];
+        pcm[at] = v >= 1 ? 32767 : v <= -1 ? -32768 : v < 0 ? v * 32768 : v * 32767;
       }
     }
     return new Uint8Array(out.buffer);
@@ -424,31 +423,30 @@
     const wasmP = fetchBytes(build.wasm, tick);
     const scriptP = loadScript(build.js).then(() => tick(build.sizes[build.js]));
     const libP = Promise.all(files.map((f) => fetchBytes(f, tick).then((bytes) => ({ f, bytes }))));
-    const soundP = Promise.all(soundFiles.map((s) => fetchBytes(s.file, tick).then((bytes) => ({ ...s, bytes }))));
-    const [wasm, , lib, sounds] = await Promise.all([wasmP, scriptP, libP, soundP]);
+    // Each sound decodes as soon as it arrives, while the rest still loads.
+    const soundP = Promise.all(soundFiles.map((s) => fetchBytes(s.file, tick).then((bytes) =>
+      decode(s.name, s.info, bytes).catch((e) => {
+        // A sound that does not decode leaves the game silent, not broken:
+        // the loader gets a second of silence under the sound's name.
+        console.warn(s.file + ': cannot be decoded, the game plays without it:', e);
+        return null;
+      }).then((buffer) => ({ ...s, buffer })))));
+    const [wasm, , lib] = await Promise.all([wasmP, scriptP, libP]);
 
     progress(total, total, 'Getting ready…');
-    const decoded = await Promise.all(sounds.map((s) => decode(s.name, s.info, s.bytes).catch((e) => {
-      // A sound that does not decode leaves the game silent, not broken:
-      // the loader gets a second of silence under the sound's name.
-      console.warn(s.file + ': cannot be decoded, the game plays without it:', e);
-      return null;
-    })));
-
     if (typeof window.createMakeover !== 'function') throw new LoadError(build.js, 'did not define the game');
-    const Module = await window.createMakeover({
+    const moduleP = window.createMakeover({
       web,
       wasmBinary: wasm,
       print: (t) => console.log(t),
       printErr: (t) => console.warn(t),
       onAbort: (what) => fault('The game stopped.', String(what)),
     });
+    const [Module, sounds] = await Promise.all([moduleP, soundP]);
     const root = '/' + build.root;
     for (const { f, bytes } of lib) writeFile(Module, '/' + f, bytes);
-    sounds.forEach((s, i) => {
-      const buffer = decoded[i] || new AudioBufferLike(s.info.rate);
-      writeFile(Module, root + '/' + s.info.path, wavBytes(buffer, s.info.frames / s.info.rate));
-    });
+    for (const s of sounds)
+      writeFile(Module, root + '/' + s.info.path, wavBytes(s.buffer || new AudioBufferLike(s.info.rate), s.info.frames / s.info.rate));
     const err = Module.ccall('web_start', 'number', ['string', 'string'], [root, location.hostname]);
     if (err) {
       fault('The game library cannot be loaded.', Module.UTF8ToString(err));
