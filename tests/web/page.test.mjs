@@ -109,6 +109,7 @@ describe('the stage', () => {
     assert.deepEqual([land.bw, land.bh], [1560, 1170]);
     assert.equal(land.turn, 'none');
     await page.setViewportSize({ width: 390, height: 844 });
+    await page.waitForFunction(() => document.getElementById('stage').width !== 1560);
     const port = await fit();
     assert.equal(port.turn, 'flex', 'no hint to turn the phone in portrait');
     assert.deepEqual([port.bw, port.bh], [Math.round(390 * 3), Math.round(292.5 * 3)]);
