@@ -134,7 +134,7 @@ def stripes(x0, x1, top=0):
     return out
 
 
-def speech(lines, x=582, y=92, w=212, size=15):
+def speech(lines, x=582, y=92, w=212, size=16):
     """A hint in a speech bubble pointing at the model."""
     h = 26 + 22 * len(lines)
     items = [A.rect(x + 3, y + 4, w, h, r=18, fill=A.alpha(A.PLUM, 0.12)),
