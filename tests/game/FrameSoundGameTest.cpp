@@ -126,10 +126,10 @@ TEST_P(ShippedSounds, EachSoundStartsWhenItsFrameOrLookShows) {
   // The shutter sounds when the picture is stored, not when saving starts.
   d.ticks(1);
   d.clearLines();
-  d.recorder().mode = testing_support::SaveMode::Cancel;
+  d.setSaveMode(testing_support::SaveMode::Cancel);
   d.tap("@screen.save_btnCapcter");
   EXPECT_TRUE(effects(d).empty()) << "a cancelled save takes no picture";
-  d.recorder().mode = testing_support::SaveMode::Accept;
+  d.setSaveMode(testing_support::SaveMode::Accept);
   d.ticks(1);
   d.tap("@screen.save_btnCapcter");
   EXPECT_EQ(effects(d), only("Shutter", d.runtime().now()));
@@ -148,7 +148,7 @@ TEST(ShippedSounds, TheToggleShowingTheMusicOffSilencesThemAll) {
   f.openModel(1);
   f.reachFinish(Chain::Sixteen);
   d.tap("@screen.save_btnCapcter");
-  ASSERT_EQ(d.recorder().saved.size(), 1u);
+  ASSERT_EQ(d.saved().size(), 1u);
   EXPECT_TRUE(effects(d).empty()) << "a whole makeover and a save in quiet";
 
   d.tap("songs_btn");

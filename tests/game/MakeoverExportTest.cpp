@@ -88,8 +88,8 @@ TEST_F(Export, PictureIsWhatTheClipShowsAtItsMeasuredSizeOverWhite) {
   const rt::Bitmap stage = platform::CairoBitmapRenderer().renderStage(d.runtime());
   clickSave();
 
-  ASSERT_EQ(d.recorder().saved.size(), 1u);
-  const auto& bytes = d.recorder().saved[0];
+  ASSERT_EQ(d.saved().size(), 1u);
+  const auto& bytes = d.saved()[0];
   EXPECT_EQ(d.texts("save"), std::vector<std::string>{"New_MakeUp_DressUp.png " + std::to_string(bytes.size())});
   const rt::Bitmap pic = decodePng(bytes);
   if (const char* dump = std::getenv("MAKEOVER_DUMP_PICTURE")) {
@@ -140,8 +140,8 @@ TEST_P(ExportPlaced, SizeFollowsThePlacementButContentDoesNot) {
   clip->setRotation(p.rot);
   clip->setPosition({p.x, p.y});
   clickSave();
-  ASSERT_EQ(d.recorder().saved.size(), 1u);
-  const rt::Bitmap pic = decodePng(d.recorder().saved[0]);
+  ASSERT_EQ(d.saved().size(), 1u);
+  const rt::Bitmap pic = decodePng(d.saved()[0]);
   EXPECT_EQ(pic.width, p.width);
   EXPECT_EQ(pic.height, p.height);
   EXPECT_TRUE(near(pic, 250, 300, kBlue)) << "the clip's own (250, 300)";
@@ -174,8 +174,8 @@ TEST_P(ExportCapped, APictureLargerThanTheCapIsCutFromTheOrigin) {
   clip->addChild(sticker);
   const double measured = clip->width();
   clickSave();
-  ASSERT_EQ(d.recorder().saved.size(), 1u);
-  const rt::Bitmap pic = decodePng(d.recorder().saved[0]);
+  ASSERT_EQ(d.saved().size(), 1u);
+  const rt::Bitmap pic = decodePng(d.saved()[0]);
   if (c.width < 0) {
     ASSERT_LT(measured, 4096);
     EXPECT_EQ(pic.width, static_cast<int>(measured));
@@ -197,7 +197,7 @@ INSTANTIATE_TEST_SUITE_P(Reaches, ExportCapped,
 class ExportRefused : public Export, public ::testing::WithParamInterface<SaveMode> {};
 
 TEST_P(ExportRefused, LeavesTheFinishStageAsItWasAndAllowsAnotherSave) {
-  d.recorder().mode = GetParam();
+  d.setSaveMode(GetParam());
   clickSave();
   d.wait(100);
   EXPECT_EQ(d.texts("save").size(), 1u);
@@ -206,7 +206,7 @@ TEST_P(ExportRefused, LeavesTheFinishStageAsItWasAndAllowsAnotherSave) {
   EXPECT_EQ(f.frame(), 10);
   EXPECT_TRUE(d.node("@screen.save_btnCapcter")->visible());
 
-  d.recorder().mode = SaveMode::Accept;
+  d.setSaveMode(SaveMode::Accept);
   clickSave();
   EXPECT_EQ(dialogs().size(), 1u);
 }
@@ -224,12 +224,12 @@ std::vector<std::shared_ptr<rt::DisplayObject>> notices(GameDriver& d) {
 // A failed save is no completed one, but the player is told; a cancel is
 // the player's own choice and shows nothing.
 TEST_F(Export, AFailedSaveTellsThePlayerAndACancelledOneDoesNot) {
-  d.recorder().mode = SaveMode::Cancel;
+  d.setSaveMode(SaveMode::Cancel);
   clickSave();
   d.wait(100);
   EXPECT_TRUE(notices(d).empty());
 
-  d.recorder().mode = SaveMode::Fail;
+  d.setSaveMode(SaveMode::Fail);
   clickSave();
   d.wait(100);
   ASSERT_EQ(notices(d).size(), 1u);
@@ -252,7 +252,7 @@ TEST_F(Export, AFailedSaveTellsThePlayerAndACancelledOneDoesNot) {
   d.wait(6000);
   EXPECT_TRUE(notices(d).empty());
 
-  d.recorder().mode = SaveMode::Accept;
+  d.setSaveMode(SaveMode::Accept);
   clickSave();
   EXPECT_EQ(dialogs().size(), 1u);
 }

@@ -31,8 +31,8 @@ TEST_P(RealArt, AModelGoesFromTheFirstTapToTheSavedPictureAndBack) {
   EXPECT_GE(w, 800);
   EXPECT_GE(h, 600);
   d.tap("@screen.save_btnCapcter");
-  ASSERT_EQ(d.recorder().saved.size(), 1u);
-  EXPECT_EQ(d.texts("save").back(), "New_MakeUp_DressUp.png " + std::to_string(d.recorder().saved[0].size()));
+  ASSERT_EQ(d.saved().size(), 1u);
+  EXPECT_EQ(d.texts("save").back(), "New_MakeUp_DressUp.png " + std::to_string(d.saved()[0].size()));
 
   auto screen = d.as<rt::Clip>("@screen");
   auto dialog = std::dynamic_pointer_cast<rt::Clip>(screen->childAt(screen->numChildren() - 1));

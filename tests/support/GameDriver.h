@@ -5,12 +5,25 @@
 
 #include <gtest/gtest.h>
 
+#include <unistd.h>
+
 #include <cmath>
+#include <filesystem>
+#include <fstream>
+#include <functional>
+#include <iterator>
 #include <memory>
 #include <sstream>
 #include <string>
 #include <vector>
 
+#include "headless/HarnessOutput.h"
+#include "headless/HarnessPath.h"
+#include "headless/HeadlessDebugLog.h"
+#include "headless/HeadlessObserver.h"
+#include "headless/HeadlessSaveDialog.h"
+#include "headless/HeadlessSoundPlayer.h"
+#include "headless/HeadlessUrlOpener.h"
 #include "links/LinkTable.h"
 #include "main/Game.h"
 #include "render/CairoBitmapRenderer.h"
@@ -20,97 +33,126 @@
 namespace testing_support {
 
 struct Line {
-  double time;
-  std::string kind;  // trace, fault, url, sound, pointer, screen, save
+  double time;  // the runtime's clock when the line was written, unrounded
+  std::string kind;  // as the harness writes it (trace, url, sound, pointer, screen, save, saved, cancelled), or fault
   std::string text;
 };
 
-enum class SaveMode { Accept, Cancel, Fail };
+using SaveMode = platform::HeadlessSaveDialog::Mode;
 
-class Recorder : public rt::DebugLog,
-                 public rt::UrlOpener,
-                 public rt::SoundPlayer,
-                 public rt::SaveDialog,
-                 public rt::RuntimeObserver {
- public:
-  rt::Runtime* runtime = nullptr;
+// What the game did, as lines, and the bytes of each picture it saved.
+struct Record {
   std::vector<Line> lines;
-  SaveMode mode = SaveMode::Accept;
-  std::vector<std::vector<std::uint8_t>> saved;  // bytes of each completed save
-  std::map<rt::ChannelId, std::string> channels;
-  rt::ChannelId next = 1;
+  std::vector<std::vector<std::uint8_t>> saved;
+};
 
-  void add(std::string kind, std::string text) {
-    lines.push_back({runtime ? runtime->now() : 0, std::move(kind), std::move(text)});
+// Takes the harness's output apart again as it is flushed, a line at a time,
+// stamping each line with the exact time and keeping the bytes of each
+// saved picture as it is stored. With a kind, every line is a line of that
+// kind (the faults the log sends to the error stream).
+class LineCapture : public std::stringbuf {
+ public:
+  LineCapture(Record& record, std::function<double()> clock, std::filesystem::path outDir, std::string kind = {})
+      : record_(record), clock_(std::move(clock)), outDir_(std::move(outDir)), kind_(std::move(kind)) {}
+
+ protected:
+  int sync() override {
+    std::string text = str();
+    size_t at = 0;
+    for (size_t nl; (nl = text.find('\n', at)) != std::string::npos; at = nl + 1) take(text.substr(at, nl - at));
+    str(text.substr(at));
+    return 0;
   }
-  void write(std::string_view line) override { add("trace", std::string(line)); }
-  void fault(std::string_view message) override { add("fault", std::string(message)); }
-  void open(const std::string& url) override { add("url", url); }
-  rt::ChannelId start(const std::string& sound, double pos, int loops) override {
-    std::ostringstream s;
-    s << "start " << sound << " " << pos << " " << loops;
-    add("sound", s.str());
-    channels[next] = sound;
-    return next++;
+
+ private:
+  void take(const std::string& line) {
+    if (!kind_.empty()) {
+      record_.lines.push_back({clock_(), kind_, line});
+      return;
+    }
+    const size_t a = line.find(' ');
+    const size_t b = a == std::string::npos ? a : line.find(' ', a + 1);
+    if (b == std::string::npos) {
+      ADD_FAILURE() << "not a harness line: " << line;
+      return;
+    }
+    Line l{clock_(), line.substr(a + 1, b - a - 1), line.substr(b + 1)};
+    if (l.kind == "saved") {
+      std::ifstream in(outDir_ / l.text, std::ios::binary);
+      record_.saved.emplace_back(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+    }
+    record_.lines.push_back(std::move(l));
   }
-  void stop(rt::ChannelId c) override { add("sound", "stop " + channels[c]); }
-  void save(std::vector<std::uint8_t> bytes, std::string name, std::function<void()> onSaved) override {
-    saveOrReport(std::move(bytes), std::move(name), std::move(onSaved), {});
-  }
-  void saveOrReport(std::vector<std::uint8_t> bytes, std::string name, std::function<void()> onSaved,
-                    std::function<void(const std::string&)> onFailed) override {
-    add("save", name + " " + std::to_string(bytes.size()));
-    if (mode == SaveMode::Fail && onFailed) runtime->post([onFailed] { onFailed("the disk is full"); });
-    if (mode != SaveMode::Accept) return;
-    saved.push_back(std::move(bytes));
-    runtime->post(std::move(onSaved));
-  }
-  void pointerVisibilityChanged(bool hidden) override { add("pointer", hidden ? "hidden" : "shown"); }
-  void childAdded(const rt::Clip& parent, const rt::DisplayObject& child) override {
-    if (parent.name() == "container" && parent.parent() == runtime->root().get()) add("screen", child.symbolName());
-  }
+
+  Record& record_;
+  std::function<double()> clock_;
+  std::filesystem::path outDir_;
+  std::string kind_;
 };
 
 inline rt::ClassRegistry allGameClasses() { return gameClasses(); }
 
+// The game with the harness's own services: what it does to the outside
+// world arrives as the harness would print it, pictures are stored in a
+// folder of the driver's own, and paths are the harness's paths.
 class GameDriver {
  public:
   explicit GameDriver(const std::string& assets, std::string domain = "localhost")
-      : classes_(allGameClasses()), recorder_(std::make_shared<Recorder>()), domain_(std::move(domain)) {
+      : classes_(allGameClasses()),
+        outDir_(std::filesystem::temp_directory_path() /
+                ("game-driver-" + std::to_string(::getpid()) + "-" + std::to_string(serial()++))),
+        capture_(record_, [this] { return now(); }, outDir_),
+        faults_(record_, [this] { return now(); }, outDir_, "fault"),
+        stream_(&capture_),
+        faultStream_(&faults_),
+        output_(stream_, [this] { return now(); }),
+        domain_(std::move(domain)) {
     auto lib = loadGame(assets, classes_);
     if (!lib) {
       ADD_FAILURE() << lib.error();
       return;
     }
     library_ = lib.value();
+    std::filesystem::create_directories(outDir_);
+    dialog_ = std::make_shared<platform::HeadlessSaveDialog>(
+        output_, outDir_.string(), [this](std::function<void()> f) { runtime_->post(std::move(f)); }, errors_);
     rt::Services s;
-    s.log = recorder_;
-    s.urlOpener = recorder_;
-    s.sound = recorder_;
-    s.saveDialog = recorder_;
-    s.observer = recorder_;
+    s.log = std::make_shared<platform::HeadlessDebugLog>(output_, faultStream_);
+    s.urlOpener = std::make_shared<platform::HeadlessUrlOpener>(output_);
+    s.sound = std::make_shared<platform::HeadlessSoundPlayer>(output_);
+    s.saveDialog = dialog_;
+    s.observer = std::make_shared<platform::HeadlessObserver>(
+        output_, [this]() -> const rt::DisplayObject* { return runtime_ ? runtime_->root().get() : nullptr; });
     s.png = std::make_shared<platform::DeflatePngEncoder>();
     s.renderer = std::make_shared<platform::CairoBitmapRenderer>();
     s.domain = [this] { return domain_; };
     runtime_ = std::make_unique<rt::Runtime>(library_, classes_, s);
-    recorder_->runtime = runtime_.get();
     runtime_->start();
   }
-  ~GameDriver() { runtime_.reset(); }
+  ~GameDriver() {
+    runtime_.reset();
+    std::error_code ec;
+    std::filesystem::remove_all(outDir_, ec);
+  }
+  GameDriver(const GameDriver&) = delete;
+  GameDriver& operator=(const GameDriver&) = delete;
   bool ok() const { return runtime_ != nullptr; }
   rt::Runtime& runtime() { return *runtime_; }
-  Recorder& recorder() { return *recorder_; }
-  std::vector<Line>& lines() { return recorder_->lines; }
+  std::vector<Line>& lines() { return record_.lines; }
   void setDomain(std::string d) { domain_ = std::move(d); }
+  // How the save dialog answers from now on, as the harness's `dialog` command sets it.
+  void setSaveMode(SaveMode mode) { dialog_->setMode(mode); }
+  // The bytes of each picture the dialog stored, in order.
+  const std::vector<std::vector<std::uint8_t>>& saved() const { return record_.saved; }
 
   // The texts of the lines of one kind, in order.
   std::vector<std::string> texts(const std::string& kind) const {
     std::vector<std::string> out;
-    for (const auto& l : recorder_->lines)
+    for (const auto& l : record_.lines)
       if (l.kind == kind) out.push_back(l.text);
     return out;
   }
-  void clearLines() { recorder_->lines.clear(); }
+  void clearLines() { record_.lines.clear(); }
 
   void wait(double ms) { runtime_->advance(runtime_->now() + ms); }
   void ticks(int n) {
@@ -137,35 +179,10 @@ class GameDriver {
     click(c.x, c.y);
   }
 
-  // Harness-style paths: "@root", "@screen", instance names and [N], joined by dots.
+  // The element a harness PATH names ("@screen.mcCheese.bal1"), or nullptr.
   rt::DisplayObjectPtr node(const std::string& path) {
-    rt::DisplayObjectPtr cur;
-    std::stringstream ss(path);
-    std::string part;
-    bool first = true;
-    while (std::getline(ss, part, '.')) {
-      if (first && part == "@root") {
-        cur = runtime_->root();
-      } else if (first && part == "@screen") {
-        auto container = runtime_->root()->findElement<rt::Clip>("container");
-        if (!container || container->numChildren() == 0) return nullptr;
-        cur = container->childAt(0);
-      } else {
-        if (first) cur = runtime_->root();
-        auto clip = std::dynamic_pointer_cast<rt::Clip>(cur);
-        if (!clip) return nullptr;
-        if (part.size() > 2 && part.front() == '[' && part.back() == ']') {
-          const size_t i = std::stoul(part.substr(1, part.size() - 2));
-          if (i >= clip->numChildren()) return nullptr;
-          cur = clip->childAt(i);
-        } else {
-          cur = clip->childByName(part);
-        }
-      }
-      if (!cur) return nullptr;
-      first = false;
-    }
-    return cur;
+    auto found = platform::resolvePath(*runtime_, path);
+    return found ? found.value() : nullptr;
   }
   template <class T>
   std::shared_ptr<T> as(const std::string& path) {
@@ -186,9 +203,23 @@ class GameDriver {
   }
 
  private:
+  double now() const { return runtime_ ? runtime_->now() : 0.0; }
+  static int& serial() {
+    static int n = 0;
+    return n;
+  }
+
   rt::ClassRegistry classes_;
-  std::shared_ptr<Recorder> recorder_;
+  std::filesystem::path outDir_;
+  Record record_;
+  LineCapture capture_;
+  LineCapture faults_;
+  std::ostream stream_;
+  std::ostream faultStream_;
+  platform::HarnessOutput output_;
+  std::ostringstream errors_;
   std::string domain_;
+  std::shared_ptr<platform::HeadlessSaveDialog> dialog_;
   std::shared_ptr<const rt::Library> library_;
   std::unique_ptr<rt::Runtime> runtime_;
 };
