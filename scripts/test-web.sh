@@ -5,9 +5,11 @@
 set -euo pipefail
 root="$(cd "$(dirname "$0")/.." && pwd)"
 cd "$root"
+# JOBS=N builds with N jobs (default: the number of cores).
+jobs="${JOBS:-$(nproc)}"
 bash scripts/setup-web.sh
 cmake --preset web >/dev/null
-cmake --build --preset web
+cmake --build --preset web -j "$jobs"
 if [ -z "${MAKEOVER_BINARY:-}" ]; then
   for b in build/release/makeover build/test/makeover; do
     if [ -x "$b" ]; then export MAKEOVER_BINARY="$root/$b"; break; fi
@@ -15,7 +17,7 @@ if [ -z "${MAKEOVER_BINARY:-}" ]; then
 fi
 if [ -z "${MAKEOVER_BINARY:-}" ]; then
   cmake --preset release >/dev/null
-  cmake --build --preset release --target makeover_bin -j 4
+  cmake --build --preset release --target makeover_bin -j "$jobs"
   export MAKEOVER_BINARY="$root/build/release/makeover"
 fi
 cd tests/web

@@ -31,7 +31,7 @@ emcmake cmake -S "$ftsrc" -B "$deps/freetype-build" -G "Unix Makefiles" \
   -DCMAKE_BUILD_TYPE=Release -DCMAKE_INSTALL_PREFIX="$prefix" -DBUILD_SHARED_LIBS=OFF \
   -DFT_DISABLE_ZLIB=ON -DFT_DISABLE_BZIP2=ON -DFT_DISABLE_PNG=ON -DFT_DISABLE_HARFBUZZ=ON -DFT_DISABLE_BROTLI=ON \
   >"$deps/freetype-configure.log" 2>&1 || { cat "$deps/freetype-configure.log" >&2; exit 1; }
-cmake --build "$deps/freetype-build" -j "${WEB_JOBS:-4}" >"$deps/freetype-build.log" 2>&1 ||
+cmake --build "$deps/freetype-build" -j "${JOBS:-${WEB_JOBS:-4}}" >"$deps/freetype-build.log" 2>&1 ||
   { tail -40 "$deps/freetype-build.log" >&2; exit 1; }
 cmake --install "$deps/freetype-build" >/dev/null
 

@@ -14,6 +14,18 @@ import zlib from 'node:zlib';
 import { createRequire } from 'node:module';
 import { fileURLToPath } from 'node:url';
 
+if (process.argv.includes('--help') || process.argv.includes('-h')) {
+  console.log(`usage: node bench/web/finish.mjs
+
+After cmake --build --preset web and the release preset's finish_bench: the
+finish stage with 100 placed stickers, one dragged in a circle, painted frame
+after frame on a 2x screen in headless Chromium and by the native build.
+Reports median and p99 frame times of both and their ratio (target: web p99
+at most 1.6x native p99), and what a first visit transfers, gzip-compressed
+(target: at most 3 MB).`);
+  process.exit(0);
+}
+
 const repo = path.resolve(path.dirname(fileURLToPath(import.meta.url)), '../..');
 const require = createRequire(path.join(repo, 'tests/web/package.json'));
 const { chromium } = require('playwright-core');
