@@ -363,14 +363,8 @@ rt::Result<void> HarnessSession::monkey(const Words& w) {
   auto events = count(w[2], "EVENTS");
   if (!events) return fail(events.error());
   HarnessMonkey::Hooks hooks;
-  hooks.pointer = [this](rt::PointerInput::Kind kind, rt::Point at) {
-    pointer(kind, at);
-    runtime_->drainPosted();
-  };
-  hooks.tick = [this] {
-    runtime_->advance(runtime_->nextTickTime());
-    runtime_->drainPosted();
-  };
+  hooks.pointer = [this](rt::PointerInput::Kind kind, rt::Point at) { pointer(kind, at); };
+  hooks.tick = [this] { runtime_->frame(runtime_->nextTickTime()); };
   // The library's music, which the music toggle switches; a library without
   // the toggle is not checked for it.
   hooks.musicPlaybacks = [this] {
