@@ -456,6 +456,8 @@ def symbols():
         # the art is drawn as large as the pad allows.
         half = 19.5 if i <= 10 else 18.2
         art = draw()
+        # the room's pad takes the pointer for the whole cell, so the art's own pads go
+        art = [it for it in art if it.get("fill") != alpha(WHITE, HIT_ALPHA)]
         reach = 0.0
         for it in art:
             b = preview.item_bounds(it)
