@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cmath>
 #include <cstdlib>
 #include <functional>
 #include <memory>
@@ -46,11 +48,9 @@ class StageSurfaceTest : public ::testing::Test {
   }
   rt::Clip& root() { return *runtime_->root(); }
 
-  // The incrementally kept picture must match a picture painted from
-  // scratch. cairo trims strokes to the clip before rasterising, which moves
-  // the odd anti-aliased edge pixel by a few levels; a stale or missing piece
-  // of art differs by far more.
-  static constexpr int kEdgeNoise = 12;
+  // The incrementally kept picture must equal, byte for byte, a picture
+  // painted from scratch: nothing but stale or missing art, or a seam
+  // where repainted areas meet, can make them differ.
   void expectSameAsFresh(platform::StageSurface& kept, int w, int h, const std::string& step) {
     platform::StageSurface fresh;
     ASSERT_TRUE(fresh.paint(*runtime_, w, h));
@@ -62,7 +62,7 @@ class StageSurfaceTest : public ::testing::Test {
       for (int x = 0; x < w * 4; ++x) {
         const int d = std::abs(a[x] - b[x]);
         worst = std::max(worst, d);
-        differing += d > kEdgeNoise;
+        differing += d != 0;
       }
     }
     EXPECT_EQ(differing, 0) << "after " << step << " at " << w << "x" << h << ", worst difference " << worst;
@@ -126,6 +126,62 @@ TEST_F(StageSurfaceTest, RepaintingOnlyTheDamageKeepsThePictureExact) {
       step.change();
       EXPECT_TRUE(kept.paint(*runtime_, w, h)) << step.what;
       expectSameAsFresh(kept, w, h, step.what);
+    }
+  }
+}
+
+// Stickers with soft gradients and outlines dragged, scaled and turned a
+// frame at a time, as a player moves them about: every damage area meets
+// others at fractional stage positions, so any seam or stale edge shows.
+TEST_F(StageSurfaceTest, ThreeHundredFramesOfDraggingMatchAFreshRepaint) {
+  auto sticker = [](int i) {
+    rt::GraphicItem body;
+    body.path.addEllipse({30, 25}, 30, 25);
+    body.fill = rt::RadialGradient{{22, 18}, 40, {{0, {1, 0.96, 0.97, 1}}, {1, {1, 0.36 + 0.05 * i, 0.54, 1}}}};
+    body.stroke = rt::Color{0.76, 0.09, 0.36, 1};
+    body.strokeStyle.width = 2.5;
+    rt::GraphicItem shine;
+    shine.path.addRect(rt::Rect::ltrb(12, 8, 40, 16));
+    shine.fill = rt::LinearGradient{{12, 8}, {12, 16}, {{0, {1, 1, 1, 0.8}}, {1, {1, 1, 1, 0}}}};
+    return std::make_shared<const rt::Graphic>(std::vector<rt::GraphicItem>{body, shine});
+  };
+  for (int scale : {1, 2}) {
+    build();
+    std::vector<std::shared_ptr<rt::Shape>> stickers;
+    for (int i = 0; i < 12; ++i) {
+      auto s = std::make_shared<rt::Shape>(runtime_.get(), sticker(i));
+      s->setPosition({150.0 + 45 * (i % 6), 250.0 + 55 * (i / 6)});
+      root().addChild(s);
+      stickers.push_back(s);
+    }
+    const int w = 800 * scale, h = 600 * scale;
+    platform::StageSurface kept;
+    ASSERT_TRUE(kept.paint(*runtime_, w, h));
+    // What a window shows when it copies only the changed pixels each frame.
+    std::vector<unsigned char> shown(kept.pixels(), kept.pixels() + static_cast<size_t>(kept.stride()) * h);
+    auto present = [&] {
+      for (const auto& r : kept.changed()) {
+        ASSERT_TRUE(r.x >= 0 && r.y >= 0 && r.w > 0 && r.h > 0 && r.x + r.w <= w && r.y + r.h <= h);
+        for (int y = r.y; y < r.y + r.h; ++y) {
+          const size_t at = static_cast<size_t>(y) * kept.stride() + static_cast<size_t>(r.x) * 4;
+          std::copy_n(kept.pixels() + at, static_cast<size_t>(r.w) * 4, shown.begin() + static_cast<std::ptrdiff_t>(at));
+        }
+      }
+    };
+    for (int f = 1; f <= 300; ++f) {
+      const double a = f * 0.1;
+      stickers[0]->setPosition({300 + 110 * std::cos(a) + f * 0.37, 300 + 80 * std::sin(a * 1.3)});
+      stickers[3]->setScaleX(1 + 0.6 * std::sin(a * 0.7));
+      stickers[3]->setScaleY(1 + 0.4 * std::cos(a * 0.9));
+      stickers[7]->setRotation(f * 3.3);
+      stickers[7]->setX(stickers[7]->x() + 0.173);
+      if (f % 50 == 0) root().addChild(stickers[f / 50]);  // picked up: on top of the others
+      kept.paint(*runtime_, w, h);
+      present();
+      if (f % 30 == 0) {
+        expectSameAsFresh(kept, w, h, "frame " + std::to_string(f));
+        EXPECT_TRUE(std::equal(shown.begin(), shown.end(), kept.pixels())) << "shown picture, frame " << f;
+      }
     }
   }
 }

@@ -1,8 +1,10 @@
 #include "native/NativeApp.h"
 
 #include <SDL.h>
+#include <unistd.h>
 
 #include <algorithm>
+#include <cstdlib>
 #include <iostream>
 #include <string>
 #include <vector>
@@ -39,31 +41,55 @@ struct Deleter {
   }
 };
 using WindowPtr = std::unique_ptr<SDL_Window, Deleter<SDL_Window, SDL_DestroyWindow>>;
-using RendererPtr = std::unique_ptr<SDL_Renderer, Deleter<SDL_Renderer, SDL_DestroyRenderer>>;
-using TexturePtr = std::unique_ptr<SDL_Texture, Deleter<SDL_Texture, SDL_DestroyTexture>>;
 using CursorPtr = std::unique_ptr<SDL_Cursor, Deleter<SDL_Cursor, SDL_FreeCursor>>;
+using SurfacePtr = std::unique_ptr<SDL_Surface, Deleter<SDL_Surface, SDL_FreeSurface>>;
 
-// The texture that shows the stage's picture, at the drawable's pixel size
-// so high-density screens stay crisp.
+// Shows the stage's picture in the window's own pixel buffer, at the
+// window's size in device pixels so high-density screens stay crisp. The
+// picture is painted on the CPU anyway: handing it to a GPU context costs a
+// software GL library's worth of memory where there is no GPU driver, and a
+// whole-picture upload every frame where there is one. Only what changed is
+// copied and sent to the display.
 class Screen {
  public:
-  bool resize(SDL_Renderer* renderer, int w, int h) {
-    if (w == w_ && h == h_ && texture_) return true;
-    texture_.reset(SDL_CreateTexture(renderer, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_STREAMING, w, h));
-    if (!texture_) {
-      std::cerr << "window: cannot make a " << w << "x" << h << " picture: " << SDL_GetError() << '\n';
-      w_ = h_ = 0;
-      return false;
+  explicit Screen(SDL_Window* window) : window_(window) {}
+  // The window's buffer, or nullptr (with a message once) when it has none.
+  SDL_Surface* target() {
+    SDL_Surface* s = SDL_GetWindowSurface(window_);
+    if (!s && !warned_) {
+      std::cerr << "window: cannot draw into the window: " << SDL_GetError() << '\n';
+      warned_ = true;
     }
-    w_ = w;
-    h_ = h;
-    return true;
+    if (s) warned_ = false;
+    return s;
   }
-  SDL_Texture* texture() const { return texture_.get(); }
+  void show(const StageSurface& stage, int w, int h, bool whole) {
+    SDL_Surface* target = SDL_GetWindowSurface(window_);
+    if (!target || !stage.pixels()) return;
+    if (!source_ || source_->pixels != stage.pixels() || source_->w != w || source_->h != h) {
+      source_.reset(SDL_CreateRGBSurfaceWithFormatFrom(const_cast<unsigned char*>(stage.pixels()), w, h, 32,
+                                                       stage.stride(), SDL_PIXELFORMAT_ARGB8888));
+      if (!source_) return;
+      SDL_SetSurfaceBlendMode(source_.get(), SDL_BLENDMODE_NONE);
+    }
+    rects_.clear();
+    if (whole) {
+      rects_.push_back({0, 0, w, h});
+    } else {
+      for (const auto& r : stage.changed()) rects_.push_back({r.x, r.y, r.w, r.h});
+    }
+    for (SDL_Rect r : rects_) {
+      SDL_Rect to = r;
+      SDL_BlitSurface(source_.get(), &r, target, &to);
+    }
+    if (!rects_.empty()) SDL_UpdateWindowSurfaceRects(window_, rects_.data(), static_cast<int>(rects_.size()));
+  }
 
  private:
-  TexturePtr texture_;
-  int w_ = 0, h_ = 0;
+  SDL_Window* window_;
+  SurfacePtr source_;
+  std::vector<SDL_Rect> rects_;
+  bool warned_ = false;
 };
 
 class CursorState {
@@ -89,13 +115,27 @@ class CursorState {
 };
 
 // Window points (what SDL reports for the mouse) to stage coordinates.
-rt::Point toStage(SDL_Window* window, SDL_Renderer* renderer, const rt::Library& lib, double wx, double wy) {
+rt::Point toStage(SDL_Window* window, const rt::Library& lib, double wx, double wy) {
   int ww = 1, wh = 1, dw = 1, dh = 1;
   SDL_GetWindowSize(window, &ww, &wh);
-  SDL_GetRendererOutputSize(renderer, &dw, &dh);
+  SDL_GetWindowSizeInPixels(window, &dw, &dh);
   const double px = wx * dw / std::max(ww, 1);
   const double py = wy * dh / std::max(wh, 1);
   return Letterbox::fit(dw, dh, lib.width(), lib.height()).toStage({px, py});
+}
+
+// A benchmark measures start-up the way a player sees it: from launching
+// the process to the first picture in the window. It names a pipe to be
+// told on; nothing else reads this.
+void announceFirstFrame() {
+  const char* fd = std::getenv("MAKEOVER_FIRST_FRAME_FD");
+  if (!fd || !*fd) return;
+  char* end = nullptr;
+  const long n = std::strtol(fd, &end, 10);
+  if (*end || n < 3 || n > 1024) return;
+  static constexpr char kLine[] = "first frame\n";
+  (void)!::write(static_cast<int>(n), kLine, sizeof kLine - 1);
+  ::close(static_cast<int>(n));
 }
 
 }  // namespace
@@ -122,17 +162,12 @@ int runNative(std::shared_ptr<const rt::Library> library, const rt::ClassRegistr
     std::cerr << "window: cannot open a window: " << SDL_GetError() << '\n';
     return 1;
   }
-  RendererPtr renderer(SDL_CreateRenderer(window.get(), -1, SDL_RENDERER_ACCELERATED | SDL_RENDERER_PRESENTVSYNC));
-  if (!renderer) renderer.reset(SDL_CreateRenderer(window.get(), -1, SDL_RENDERER_SOFTWARE));
-  if (!renderer) {
-    std::cerr << "window: cannot draw into the window: " << SDL_GetError() << '\n';
-    return 1;
-  }
-  SDL_RendererInfo info{};
-  SDL_GetRendererInfo(renderer.get(), &info);
-  const bool vsync = (info.flags & SDL_RENDERER_PRESENTVSYNC) != 0;
+  // The window's buffer stays a plain shared-memory image, never a texture
+  // behind SDL's back.
+  SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
+  Screen screen(window.get());
+  if (!screen.target()) return 1;
 
-  Screen screen;
   StageSurface stage;
   CursorState cursor;
   {
@@ -158,6 +193,7 @@ int runNative(std::shared_ptr<const rt::Library> library, const rt::ClassRegistr
     bool dirty = true;    // the stage may have changed
     bool exposed = true;  // the window needs the picture again
     bool quit = false;
+    bool presented = false;
     SDL_FingerID finger = 0;
     bool touching = false;
 
@@ -165,7 +201,7 @@ int runNative(std::shared_ptr<const rt::Library> library, const rt::ClassRegistr
     // runtime with the frame's time, in the order it came.
     std::vector<rt::PointerInput> input;
     auto pointer = [&](rt::PointerInput::Kind kind, double wx, double wy) {
-      input.push_back(rt::PointerInput{kind, toStage(window.get(), renderer.get(), *library, wx, wy)});
+      input.push_back(rt::PointerInput{kind, toStage(window.get(), *library, wx, wy)});
     };
 
     while (!quit) {
@@ -233,25 +269,26 @@ int runNative(std::shared_ptr<const rt::Library> library, const rt::ClassRegistr
         SDL_WaitEventTimeout(nullptr, static_cast<int>(std::clamp(untilTick, 1.0, double{kIdleFrameMs})));
         continue;
       }
-      int dw = 0, dh = 0;
-      SDL_GetRendererOutputSize(renderer.get(), &dw, &dh);
-      if (dw <= 0 || dh <= 0 || !screen.resize(renderer.get(), dw, dh)) {
+      // The buffer follows the window's size; asking for it after a resize
+      // makes a new one, whose pixels must all be shown again.
+      SDL_Surface* target = screen.target();
+      if (!target || target->w <= 0 || target->h <= 0) {
         SDL_Delay(kIdleFrameMs);
         continue;
       }
+      const int dw = target->w, dh = target->h;
       const bool changed = stage.paint(runtime, dw, dh);
       shownTick = runtime.ticks();
       dirty = false;
-      if (!changed && !exposed) continue;
-      SDL_UpdateTexture(screen.texture(), nullptr, stage.pixels(), stage.stride());
-      SDL_RenderClear(renderer.get());
-      SDL_RenderCopy(renderer.get(), screen.texture(), nullptr, nullptr);
-      SDL_RenderPresent(renderer.get());
-      exposed = false;
-      if (!vsync) {
-        const Uint64 spent = (SDL_GetPerformanceCounter() - frameStart) * 1000 / freq;
-        if (spent < kIdleFrameMs) SDL_Delay(static_cast<Uint32>(kIdleFrameMs - spent));
+      if (changed || exposed) {
+        screen.show(stage, dw, dh, exposed);
+        if (!presented) announceFirstFrame();
+        presented = true;
       }
+      exposed = false;
+      // Nothing here waits for the display, so the loop paces itself.
+      const Uint64 spent = (SDL_GetPerformanceCounter() - frameStart) * 1000 / freq;
+      if (spent < kIdleFrameMs) SDL_Delay(static_cast<Uint32>(kIdleFrameMs - spent));
     }
   }
   return 0;

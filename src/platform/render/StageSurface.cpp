@@ -1,5 +1,6 @@
 #include "render/StageSurface.h"
 
+#include <algorithm>
 #include <cmath>
 
 #include "render/CairoPainter.h"
@@ -39,12 +40,14 @@ bool StageSurface::paint(const rt::Runtime& runtime, int width, int height) {
   const rt::Library& lib = runtime.library();
   const rt::Rect stage = rt::Rect::ltrb(0, 0, lib.width(), lib.height());
   const auto rects = damage_.update(*runtime.root(), stage);
+  changed_.clear();
   if (rects.empty() && !resized) return false;
 
   cairo_t* cr = cairo_create(surface_);
   if (resized) {
     cairo_set_source_rgb(cr, 0, 0, 0);  // the letterbox bars
     cairo_paint(cr);
+    changed_.push_back({0, 0, width, height});
   }
   const Letterbox box = Letterbox::fit(width, height, lib.width(), lib.height());
   // Each area is painted on its own, so two small changes far apart do not
@@ -100,6 +103,11 @@ bool StageSurface::paint(const rt::Runtime& runtime, int width, int height) {
       cairo_clip(cr);
       cairo_rectangle(cr, sl, st, sr - sl, sb - st);
       cairo_clip(cr);
+      if (!resized) {
+        const int x0 = static_cast<int>(std::max(l, sl)), y0 = static_cast<int>(std::max(t, st));
+        const int x1 = static_cast<int>(std::min(rr, sr)), y1 = static_cast<int>(std::min(b, sb));
+        if (x0 < x1 && y0 < y1) changed_.push_back({x0, y0, x1 - x0, y1 - y0});
+      }
       cairo_set_operator(cr, CAIRO_OPERATOR_SOURCE);
       cairo_set_source_surface(cr, scratch_, 0, 0);
       cairo_paint(cr);

@@ -3,6 +3,7 @@
 #include <cairo.h>
 
 #include <memory>
+#include <vector>
 
 #include "render/CairoPathCache.h"
 #include "render/StageDamage.h"
@@ -28,6 +29,13 @@ class StageSurface {
   // Everything is repainted next time (after the window was uncovered).
   void invalidate() { damage_.invalidate(); }
 
+  // Whole device pixels the last paint() changed; a front end that shows
+  // the picture by parts copies just these.
+  struct PixelRect {
+    int x, y, w, h;
+  };
+  const std::vector<PixelRect>& changed() const { return changed_; }
+
   cairo_surface_t* surface() const { return surface_; }
   const unsigned char* pixels() const;
   int stride() const;
@@ -37,6 +45,7 @@ class StageSurface {
   cairo_surface_t* scratch_ = nullptr;
   int w_ = 0, h_ = 0;
   StageDamage damage_;
+  std::vector<PixelRect> changed_;
   CairoPathCache cache_;
 };
 

@@ -1,0 +1,349 @@
+// What a frame of the game costs, the way the window paints it:
+//  - a full repaint of every screen and of every stage of every model, at
+//    scale 1 and scale 2 (a phone's screen): median and p99, and the first
+//    frame after the change, whose outlines are not converted yet;
+//  - the finish stage with 100 stickers while one is dragged, damage-tracked;
+//  - the window itself, when there is a display: process start to the first
+//    picture in the window, resident memory then and at the title, and the
+//    CPU the idle title uses.
+// Targets (scale 2): full repaint p99 <= 8 ms, first frame after a change
+// <= 16 ms, drag p99 <= 4 ms; start-up <= 150 ms, resident memory at the
+// title <= 60 MB. The exit status is 1 when a measured target is missed.
+
+#include <fcntl.h>
+#include <signal.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <chrono>
+#include <cmath>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <fstream>
+#include <functional>
+#include <sstream>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "BenchGame.h"
+#include "app/Config.h"
+#include "render/StageSurface.h"
+#include "runtime/Runtime.h"
+
+namespace {
+
+using clock_type = std::chrono::steady_clock;
+
+constexpr double kFullP99Ms = 8, kFirstMs = 16, kDragP99Ms = 4, kStartMs = 150, kRssMb = 60;
+
+struct Stats {
+  double median = 0, p99 = 0;
+};
+
+Stats stats(std::vector<double> v) {
+  std::sort(v.begin(), v.end());
+  return {v[v.size() / 2], v[std::min(v.size() - 1, static_cast<size_t>(std::ceil(v.size() * 0.99)) - 1)]};
+}
+
+double msSince(clock_type::time_point t0) {
+  return std::chrono::duration<double, std::milli>(clock_type::now() - t0).count();
+}
+
+void pointer(rt::Runtime& rt, rt::PointerInput::Kind k, double x, double y) { rt.handle({k, {x, y}}); }
+
+struct Worst {
+  double value = 0;
+  std::string where;
+  void see(double v, const std::string& w) {
+    if (v > value) value = v, where = w;
+  }
+};
+
+struct Totals {
+  Worst fullP99[2], first[2];
+};
+
+// Full repaints of whatever the runtime shows now, at both scales.
+void measureScene(rt::Runtime& rt, const std::string& name, int frames, Totals& totals) {
+  for (int scale : {1, 2}) {
+    const int w = 800 * scale, h = 600 * scale;
+    platform::StageSurface surface;
+    auto t0 = clock_type::now();
+    surface.paint(rt, w, h);
+    const double first = msSince(t0);
+    std::vector<double> times;
+    for (int f = 0; f < frames; ++f) {
+      surface.invalidate();
+      t0 = clock_type::now();
+      surface.paint(rt, w, h);
+      times.push_back(msSince(t0));
+    }
+    const Stats s = stats(times);
+    std::printf("%-22s %dx  full repaint median %7.2f ms  p99 %7.2f ms  first frame %7.2f ms\n", name.c_str(), scale,
+                s.median, s.p99, first);
+    totals.fullP99[scale - 1].see(s.p99, name);
+    totals.first[scale - 1].see(first, name);
+  }
+}
+
+void advanceTicks(rt::Runtime& rt, int n) {
+  for (int i = 0; i < n; ++i) rt.advance(rt.nextTickTime());
+}
+
+bool measureScreens(const std::shared_ptr<const rt::Library>& lib, const rt::ClassRegistry& classes, int frames,
+                    Totals& totals) {
+  for (const char* screen : {Config::SPLASH_SCREEN, Config::HELP_SCREEN, Config::GAME_PLAY}) {
+    rt::Runtime runtime(lib, classes, rt::Services{});
+    runtime.start();
+    while (!runtime.root()->findElement<rt::Clip>("container")) runtime.advance(runtime.nextTickTime());
+    Main::of(runtime).loadScreen(screen);
+    advanceTicks(runtime, 2);
+    measureScene(runtime, screen, frames, totals);
+  }
+  for (const char* model : {Config::PLAYER_MASK_1, Config::PLAYER_MASK_2, Config::PLAYER_MASK_3,
+                            Config::PLAYER_MASK_4}) {
+    rt::Runtime runtime(lib, classes, rt::Services{});
+    auto mc = bench::openMakeover(runtime, model);
+    if (!mc) {
+      std::fprintf(stderr, "frame_bench: %s has no makeover clip\n", model);
+      return false;
+    }
+    for (int f = 1; f <= mc->totalFrames(); ++f) {
+      mc->gotoAndStop(f);
+      advanceTicks(runtime, 1);
+      measureScene(runtime, std::string(model) + " stage " + std::to_string(f), frames, totals);
+    }
+  }
+  return true;
+}
+
+// Title -> model 1 -> sticker stage -> 100 stickers -> finish stage.
+bool buildStickerScene(rt::Runtime& rt) {
+  auto mc = bench::openMakeover(rt);
+  mc->gotoAndStop(9);
+  for (int i = 0; i < 100; ++i) {
+    const rt::Rect art = mc->childByName("b_mc" + std::to_string(i % 20 + 1))->stageBounds();
+    const double px = (art.left + art.right) / 2, py = (art.top + art.bottom) / 2;
+    const double tx = 190 + (i % 10) * 24, ty = 130 + (i / 10) * 34;
+    pointer(rt, rt::PointerInput::Kind::Move, px, py);
+    pointer(rt, rt::PointerInput::Kind::Press, px, py);
+    pointer(rt, rt::PointerInput::Kind::Move, (px + tx) / 2, (py + ty) / 2);
+    pointer(rt, rt::PointerInput::Kind::Move, tx, ty);
+    pointer(rt, rt::PointerInput::Kind::Release, tx, ty);
+  }
+  auto canvas = std::dynamic_pointer_cast<rt::Clip>(mc->childAt(mc->numChildren() - 21));
+  if (!canvas || canvas->numChildren() != 100) {
+    std::fprintf(stderr, "frame_bench: expected 100 placed stickers, found %zu\n", canvas ? canvas->numChildren() : 0);
+    return false;
+  }
+  for (size_t i = 0; i < canvas->numChildren(); i += 2) {
+    auto item = canvas->childAt(i);
+    item->setScaleX(1.4);
+    item->setScaleY(1.4);
+    item->setRotation(static_cast<double>(i) * 7);
+  }
+  mc->gotoAndStop(10);
+  return true;
+}
+
+Stats drag(rt::Runtime& rt, int scale) {
+  platform::StageSurface surface;
+  const int w = 800 * scale, h = 600 * scale;
+  const double cx = 190 + 5 * 24, cy = 130 + 5 * 34;
+  pointer(rt, rt::PointerInput::Kind::Move, cx, cy);
+  pointer(rt, rt::PointerInput::Kind::Press, cx, cy);
+  surface.paint(rt, w, h);
+  std::vector<double> times;
+  for (int f = 0; f < 300; ++f) {
+    const double a = f * 0.1;
+    pointer(rt, rt::PointerInput::Kind::Move, cx + 30 * std::cos(a), cy + 30 * std::sin(a));
+    rt.advance(rt.nextTickTime());
+    const auto t0 = clock_type::now();
+    surface.paint(rt, w, h);
+    times.push_back(msSince(t0));
+  }
+  pointer(rt, rt::PointerInput::Kind::Release, cx, cy);
+  return stats(times);
+}
+
+// Resident and peak memory of a process, in MB.
+std::pair<double, double> memoryOf(pid_t pid) {
+  std::ifstream in("/proc/" + std::to_string(pid) + "/status");
+  double rss = 0, hwm = 0;
+  for (std::string line; std::getline(in, line);) {
+    std::istringstream s(line);
+    std::string key;
+    double kb = 0;
+    s >> key >> kb;
+    if (key == "VmRSS:") rss = kb / 1024;
+    if (key == "VmHWM:") hwm = kb / 1024;
+  }
+  return {rss, hwm};
+}
+
+double cpuSeconds(pid_t pid) {
+  std::ifstream in("/proc/" + std::to_string(pid) + "/stat");
+  std::string all((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+  const size_t close = all.rfind(')');
+  if (close == std::string::npos) return 0;
+  std::istringstream s(all.substr(close + 2));
+  std::string field;
+  double utime = 0, stime = 0;
+  for (int i = 3; i <= 15 && s >> field; ++i) {
+    if (i == 14) utime = std::atof(field.c_str());
+    if (i == 15) stime = std::atof(field.c_str());
+  }
+  return (utime + stime) / static_cast<double>(sysconf(_SC_CLK_TCK));
+}
+
+struct Launch {
+  pid_t pid = -1;
+  double firstFrameMs = -1;
+};
+
+// Starts the game in a window and waits for its first picture.
+Launch launch(const std::string& assets) {
+  int fds[2];
+  Launch out;
+  if (pipe(fds) != 0) return out;
+  const auto t0 = clock_type::now();
+  const pid_t pid = fork();
+  if (pid == 0) {
+    close(fds[0]);
+    const std::string fd = std::to_string(fds[1]);
+    setenv("MAKEOVER_FIRST_FRAME_FD", fd.c_str(), 1);
+    const int devnull = open("/dev/null", O_WRONLY);
+    if (devnull >= 0) dup2(devnull, 2);  // no sound device on a build machine, and it says so
+    execl(MAKEOVER_BIN, MAKEOVER_BIN, "--assets", assets.c_str(), static_cast<char*>(nullptr));
+    _exit(127);
+  }
+  close(fds[1]);
+  out.pid = pid;
+  char buf[32];
+  if (pid > 0 && read(fds[0], buf, sizeof buf) > 0) out.firstFrameMs = msSince(t0);
+  close(fds[0]);
+  return out;
+}
+
+void stop(pid_t pid) {
+  if (pid <= 0) return;
+  kill(pid, SIGTERM);
+  int status = 0;
+  waitpid(pid, &status, 0);
+}
+
+struct WindowFigures {
+  bool measured = false;
+  double startMedian = 0, rssFirst = 0, rssTitle = 0, peak = 0, idleCpu = 0;
+};
+
+WindowFigures measureWindow(const std::string& assets, int runs, double introSeconds) {
+  WindowFigures w;
+  if (!std::getenv("DISPLAY") && !std::getenv("WAYLAND_DISPLAY")) return w;
+  std::vector<double> starts;
+  for (int r = 0; r <= runs; ++r) {  // run 0 warms the disk cache
+    Launch l = launch(assets);
+    if (l.firstFrameMs < 0) {
+      stop(l.pid);
+      std::fprintf(stderr, "frame_bench: the window showed no picture\n");
+      return w;
+    }
+    if (r > 0) starts.push_back(l.firstFrameMs);
+    if (r == runs) {
+      w.rssFirst = memoryOf(l.pid).first;
+      std::this_thread::sleep_for(std::chrono::duration<double>(introSeconds));
+      w.rssTitle = memoryOf(l.pid).first;
+      const double c0 = cpuSeconds(l.pid);
+      const auto t0 = clock_type::now();
+      std::this_thread::sleep_for(std::chrono::seconds(3));
+      w.idleCpu = 100 * (cpuSeconds(l.pid) - c0) / (msSince(t0) / 1000);
+      w.peak = memoryOf(l.pid).second;
+    }
+    stop(l.pid);
+  }
+  w.startMedian = stats(starts).median;
+  w.measured = true;
+  return w;
+}
+
+int usage(int status) {
+  std::fprintf(status ? stderr : stdout,
+               "usage: frame_bench [--assets DIR] [--frames N] [--runs N] [--no-window]\n"
+               "Build the release preset and run build/release/bench/frame_bench. Prints, for every screen and\n"
+               "every stage of every model at scale 1 and 2, the full repaint's median and p99 over N frames\n"
+               "(default 12) and the first frame after the change; the worst of each; the sticker drag on the\n"
+               "finish stage; and, with a display (xvfb-run -a works), the window's start-up over N runs\n"
+               "(default 5), its resident memory and its CPU at the idle title. Exits 1 when a target is missed.\n");
+  return status;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  std::string assets = MAKEOVER_ASSETS;
+  int frames = 12, runs = 5;
+  bool window = true;
+  for (int i = 1; i < argc; ++i) {
+    const std::string a = argv[i];
+    if (a == "--help" || a == "-h") return usage(0);
+    if (a == "--assets" && i + 1 < argc) {
+      assets = argv[++i];
+    } else if (a == "--frames" && i + 1 < argc) {
+      frames = std::max(1, std::atoi(argv[++i]));
+    } else if (a == "--runs" && i + 1 < argc) {
+      runs = std::max(1, std::atoi(argv[++i]));
+    } else if (a == "--no-window") {
+      window = false;
+    } else {
+      return usage(64);
+    }
+  }
+  const rt::ClassRegistry classes = gameClasses();
+  const auto lib = bench::loadBundledGame(assets, classes);
+  if (!lib) return 2;
+
+  bool ok = true;
+  Totals totals;
+  if (!measureScreens(lib, classes, frames, totals)) return 2;
+  for (int scale : {1, 2}) {
+    std::printf("worst at %dx: full repaint p99 %.2f ms (%s), first frame %.2f ms (%s)\n", scale,
+                totals.fullP99[scale - 1].value, totals.fullP99[scale - 1].where.c_str(), totals.first[scale - 1].value,
+                totals.first[scale - 1].where.c_str());
+  }
+  std::printf("targets at 2x: full repaint p99 <= %.0f ms (ratio %.2f), first frame <= %.0f ms (ratio %.2f)\n",
+              kFullP99Ms, totals.fullP99[1].value / kFullP99Ms, kFirstMs, totals.first[1].value / kFirstMs);
+  ok = ok && totals.fullP99[1].value <= kFullP99Ms && totals.first[1].value <= kFirstMs;
+
+  {
+    rt::Runtime runtime(lib, classes, rt::Services{});
+    if (!buildStickerScene(runtime)) return 2;
+    for (int scale : {1, 2}) {
+      const Stats d = drag(runtime, scale);
+      std::printf("drag, finish stage with 100 stickers, %dx: median %.2f ms p99 %.2f ms\n", scale, d.median, d.p99);
+      if (scale == 2) {
+        std::printf("target at 2x: drag p99 <= %.0f ms (ratio %.2f)\n", kDragP99Ms, d.p99 / kDragP99Ms);
+        ok = ok && d.p99 <= kDragP99Ms;
+      }
+    }
+  }
+
+  if (window) {
+    // The intro runs 340 frames at 30 a second before the title stands.
+    const WindowFigures w = measureWindow(assets, runs, 13);
+    if (!w.measured) {
+      std::printf("window: not measured (no display; run under xvfb-run -a, or pass --no-window)\n");
+    } else {
+      std::printf("window: start to first picture median %.1f ms over %d runs (target <= %.0f, ratio %.2f)\n",
+                  w.startMedian, runs, kStartMs, w.startMedian / kStartMs);
+      std::printf("window: resident %.1f MB at the first picture, %.1f MB at the title (target <= %.0f, ratio %.2f), "
+                  "peak %.1f MB\n",
+                  w.rssFirst, w.rssTitle, kRssMb, w.rssTitle / kRssMb, w.peak);
+      std::printf("window: %.1f%% of a core at the title, whose art moves\n", w.idleCpu);
+      ok = ok && w.startMedian <= kStartMs && w.rssTitle <= kRssMb;
+    }
+  }
+  return ok ? 0 : 1;
+}
