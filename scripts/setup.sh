@@ -7,6 +7,7 @@ packages=(
   libgtest-dev libbenchmark-dev
   fonts-comfortaa python3-fonttools
   zenity xdg-utils
+  xvfb xauth
   clang libclang-rt-14-dev
 )
 missing=()
