@@ -236,8 +236,9 @@ int main(int argc, char** argv) {
   if (tune) {
     using F = platform::DeflatePngEncoder::RowFilter;
     std::printf("\nlevel filter      ms      bytes  speed-up size\n");
-    const std::pair<F, const char*> filters[] = {{F::None, "none"},       {F::Sub, "sub"},     {F::Up, "up"},
-                                                 {F::Average, "average"}, {F::Paeth, "paeth"}, {F::Adaptive, "adaptive"}};
+    const std::pair<F, const char*> filters[] = {{F::None, "none"},   {F::Sub, "sub"},
+                                                 {F::Up, "up"},       {F::Average, "average"},
+                                                 {F::Paeth, "paeth"}, {F::Adaptive, "adaptive"}};
     for (int level : {1, 2, 3, 4, 5, 6, 9}) {
       for (auto [f, fname] : filters) {
         platform::DeflatePngEncoder enc({level, f});

@@ -103,8 +103,8 @@ bool measureScreens(const std::shared_ptr<const rt::Library>& lib, const rt::Cla
     advanceTicks(runtime, 2);
     measureScene(runtime, screen, frames, totals);
   }
-  for (const char* model : {Config::PLAYER_MASK_1, Config::PLAYER_MASK_2, Config::PLAYER_MASK_3,
-                            Config::PLAYER_MASK_4}) {
+  for (const char* model :
+       {Config::PLAYER_MASK_1, Config::PLAYER_MASK_2, Config::PLAYER_MASK_3, Config::PLAYER_MASK_4}) {
     rt::Runtime runtime(lib, classes, rt::Services{});
     auto mc = bench::openMakeover(runtime, model);
     if (!mc) {
@@ -271,7 +271,7 @@ WindowFigures measureWindow(const std::string& assets, int runs, double introSec
 
 int usage(int status) {
   std::fprintf(status ? stderr : stdout,
-               "usage: frame_bench [--assets DIR] [--frames N] [--runs N] [--no-window]\n"
+               "usage: frame_bench [--assets DIR] [--frames N] [--runs N] [--no-window] [--window-only]\n"
                "Build the release preset and run build/release/bench/frame_bench. Prints, for every screen and\n"
                "every stage of every model at scale 1 and 2, the full repaint's median and p99 over N frames\n"
                "(default 12) and the first frame after the change; the worst of each; the sticker drag on the\n"
@@ -285,7 +285,7 @@ int usage(int status) {
 int main(int argc, char** argv) {
   std::string assets = MAKEOVER_ASSETS;
   int frames = 12, runs = 5;
-  bool window = true;
+  bool window = true, repaints = true;
   for (int i = 1; i < argc; ++i) {
     const std::string a = argv[i];
     if (a == "--help" || a == "-h") return usage(0);
@@ -297,6 +297,8 @@ int main(int argc, char** argv) {
       runs = std::max(1, std::atoi(argv[++i]));
     } else if (a == "--no-window") {
       window = false;
+    } else if (a == "--window-only") {
+      repaints = false;
     } else {
       return usage(64);
     }
@@ -307,25 +309,27 @@ int main(int argc, char** argv) {
 
   bool ok = true;
   Totals totals;
-  if (!measureScreens(lib, classes, frames, totals)) return 2;
-  for (int scale : {1, 2}) {
-    std::printf("worst at %dx: full repaint p99 %.2f ms (%s), first frame %.2f ms (%s)\n", scale,
-                totals.fullP99[scale - 1].value, totals.fullP99[scale - 1].where.c_str(), totals.first[scale - 1].value,
-                totals.first[scale - 1].where.c_str());
-  }
-  std::printf("targets at 2x: full repaint p99 <= %.0f ms (ratio %.2f), first frame <= %.0f ms (ratio %.2f)\n",
-              kFullP99Ms, totals.fullP99[1].value / kFullP99Ms, kFirstMs, totals.first[1].value / kFirstMs);
-  ok = ok && totals.fullP99[1].value <= kFullP99Ms && totals.first[1].value <= kFirstMs;
-
-  {
-    rt::Runtime runtime(lib, classes, rt::Services{});
-    if (!buildStickerScene(runtime)) return 2;
+  if (repaints && !measureScreens(lib, classes, frames, totals)) return 2;
+  if (repaints) {
     for (int scale : {1, 2}) {
-      const Stats d = drag(runtime, scale);
-      std::printf("drag, finish stage with 100 stickers, %dx: median %.2f ms p99 %.2f ms\n", scale, d.median, d.p99);
-      if (scale == 2) {
-        std::printf("target at 2x: drag p99 <= %.0f ms (ratio %.2f)\n", kDragP99Ms, d.p99 / kDragP99Ms);
-        ok = ok && d.p99 <= kDragP99Ms;
+      std::printf("worst at %dx: full repaint p99 %.2f ms (%s), first frame %.2f ms (%s)\n", scale,
+                  totals.fullP99[scale - 1].value, totals.fullP99[scale - 1].where.c_str(),
+                  totals.first[scale - 1].value, totals.first[scale - 1].where.c_str());
+    }
+    std::printf("targets at 2x: full repaint p99 <= %.0f ms (ratio %.2f), first frame <= %.0f ms (ratio %.2f)\n",
+                kFullP99Ms, totals.fullP99[1].value / kFullP99Ms, kFirstMs, totals.first[1].value / kFirstMs);
+    ok = ok && totals.fullP99[1].value <= kFullP99Ms && totals.first[1].value <= kFirstMs;
+
+    {
+      rt::Runtime runtime(lib, classes, rt::Services{});
+      if (!buildStickerScene(runtime)) return 2;
+      for (int scale : {1, 2}) {
+        const Stats d = drag(runtime, scale);
+        std::printf("drag, finish stage with 100 stickers, %dx: median %.2f ms p99 %.2f ms\n", scale, d.median, d.p99);
+        if (scale == 2) {
+          std::printf("target at 2x: drag p99 <= %.0f ms (ratio %.2f)\n", kDragP99Ms, d.p99 / kDragP99Ms);
+          ok = ok && d.p99 <= kDragP99Ms;
+        }
       }
     }
   }
@@ -338,9 +342,10 @@ int main(int argc, char** argv) {
     } else {
       std::printf("window: start to first picture median %.1f ms over %d runs (target <= %.0f, ratio %.2f)\n",
                   w.startMedian, runs, kStartMs, w.startMedian / kStartMs);
-      std::printf("window: resident %.1f MB at the first picture, %.1f MB at the title (target <= %.0f, ratio %.2f), "
-                  "peak %.1f MB\n",
-                  w.rssFirst, w.rssTitle, kRssMb, w.rssTitle / kRssMb, w.peak);
+      std::printf(
+          "window: resident %.1f MB at the first picture, %.1f MB at the title (target <= %.0f, ratio %.2f), "
+          "peak %.1f MB\n",
+          w.rssFirst, w.rssTitle, kRssMb, w.rssTitle / kRssMb, w.peak);
       std::printf("window: %.1f%% of a core at the title, whose art moves\n", w.idleCpu);
       ok = ok && w.startMedian <= kStartMs && w.rssTitle <= kRssMb;
     }

@@ -59,10 +59,12 @@ void DisplayObject::paintPlaced(Painter& painter, const Matrix* parentToStage, c
   if (!visible_ || alpha_ <= 0) return;
   if (reveal_.mode != RevealMode::None && reveal_.amount <= 0) return;
   Matrix toStage;
+  const bool leaf = !dynamic_cast<const Clip*>(this);
+  if (leaf && !painter.draws(*this)) return;
   if (region) {
     toStage = *parentToStage * localMatrix();
     // Clips are not measured here: measuring walks the subtree, and the leaves below cull themselves.
-    if (!dynamic_cast<const Clip*>(this) && !toStage.apply(ownBounds()).intersects(*region)) return;
+    if (leaf && !toStage.apply(ownBounds()).intersects(*region)) return;
   }
   painter.save();
   painter.transform(localMatrix());

@@ -8,6 +8,7 @@
 
 namespace rt {
 
+class DisplayObject;
 class Graphic;
 
 // What the display tree needs from a drawing backend. The tree owns all
@@ -27,6 +28,9 @@ class Painter {
   virtual void multiplyAlpha(double alpha) = 0;
   // A whole graphic at once; backends may cache per graphic.
   virtual void drawGraphic(const Graphic& g);
+  // Whether a leaf of the tree (any node but a clip) is drawn: a backend
+  // that already holds the picture of some leaves skips them.
+  virtual bool draws(const DisplayObject& leaf) const { return true; }
 };
 
 }  // namespace rt

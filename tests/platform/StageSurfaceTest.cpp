@@ -145,42 +145,68 @@ TEST_F(StageSurfaceTest, ThreeHundredFramesOfDraggingMatchAFreshRepaint) {
     shine.fill = rt::LinearGradient{{12, 8}, {12, 16}, {{0, {1, 1, 1, 0.8}}, {1, {1, 1, 1, 0}}}};
     return std::make_shared<const rt::Graphic>(std::vector<rt::GraphicItem>{body, shine});
   };
-  for (int scale : {1, 2}) {
-    build();
-    std::vector<std::shared_ptr<rt::Shape>> stickers;
-    for (int i = 0; i < 12; ++i) {
-      auto s = std::make_shared<rt::Shape>(runtime_.get(), sticker(i));
-      s->setPosition({150.0 + 45 * (i % 6), 250.0 + 55 * (i / 6)});
-      root().addChild(s);
-      stickers.push_back(s);
-    }
-    const int w = 800 * scale, h = 600 * scale;
-    platform::StageSurface kept;
-    ASSERT_TRUE(kept.paint(*runtime_, w, h));
-    // What a window shows when it copies only the changed pixels each frame.
-    std::vector<unsigned char> shown(kept.pixels(), kept.pixels() + static_cast<size_t>(kept.stride()) * h);
-    auto present = [&] {
-      for (const auto& r : kept.changed()) {
-        ASSERT_TRUE(r.x >= 0 && r.y >= 0 && r.w > 0 && r.h > 0 && r.x + r.w <= w && r.y + r.h <= h);
-        for (int y = r.y; y < r.y + r.h; ++y) {
-          const size_t at = static_cast<size_t>(y) * kept.stride() + static_cast<size_t>(r.x) * 4;
-          std::copy_n(kept.pixels() + at, static_cast<size_t>(r.w) * 4, shown.begin() + static_cast<std::ptrdiff_t>(at));
-        }
+  using Stickers = std::vector<std::shared_ptr<rt::Shape>>;
+  struct Case {
+    const char* what;
+    std::function<void(int frame, Stickers&, rt::Clip& root)> step;
+  };
+  const Case cases[] = {
+      {"several at once, picked up in turn",
+       [](int f, Stickers& s, rt::Clip& root) {
+         const double a = f * 0.1;
+         s[0]->setPosition({300 + 110 * std::cos(a) + f * 0.37, 300 + 80 * std::sin(a * 1.3)});
+         s[3]->setScaleX(1 + 0.6 * std::sin(a * 0.7));
+         s[3]->setScaleY(1 + 0.4 * std::cos(a * 0.9));
+         s[7]->setRotation(f * 3.3);
+         s[7]->setX(s[7]->x() + 0.173);
+         if (f % 50 == 0) root.addChild(s[f / 50]);  // picked up: on top of the others
+       }},
+      // The still stickers under the dragged one are kept as one picture;
+      // one of them moving now and then makes that picture go stale.
+      {"one over still ones, which move now and then",
+       [](int f, Stickers& s, rt::Clip& root) {
+         if (f == 1) root.addChild(s[5]);
+         const double a = f * 0.1;
+         s[5]->setPosition({320 + 120 * std::cos(a) + f * 0.21, 290 + 70 * std::sin(a * 1.7)});
+         s[5]->setRotation(f * 1.7);
+         if (f % 40 == 0) s[f / 40]->setY(s[f / 40]->y() + 13.25);
+         if (f == 200) s[2]->setVisible(false);
+       }},
+  };
+  for (const Case& c : cases) {
+    for (int scale : {1, 2}) {
+      build();
+      std::vector<std::shared_ptr<rt::Shape>> stickers;
+      for (int i = 0; i < 12; ++i) {
+        auto s = std::make_shared<rt::Shape>(runtime_.get(), sticker(i));
+        s->setPosition({150.0 + 45 * (i % 6), 250.0 + 55 * (i / 6)});
+        root().addChild(s);
+        stickers.push_back(s);
       }
-    };
-    for (int f = 1; f <= 300; ++f) {
-      const double a = f * 0.1;
-      stickers[0]->setPosition({300 + 110 * std::cos(a) + f * 0.37, 300 + 80 * std::sin(a * 1.3)});
-      stickers[3]->setScaleX(1 + 0.6 * std::sin(a * 0.7));
-      stickers[3]->setScaleY(1 + 0.4 * std::cos(a * 0.9));
-      stickers[7]->setRotation(f * 3.3);
-      stickers[7]->setX(stickers[7]->x() + 0.173);
-      if (f % 50 == 0) root().addChild(stickers[f / 50]);  // picked up: on top of the others
-      kept.paint(*runtime_, w, h);
-      present();
-      if (f % 30 == 0) {
-        expectSameAsFresh(kept, w, h, "frame " + std::to_string(f));
-        EXPECT_TRUE(std::equal(shown.begin(), shown.end(), kept.pixels())) << "shown picture, frame " << f;
+      const int w = 800 * scale, h = 600 * scale;
+      platform::StageSurface kept;
+      ASSERT_TRUE(kept.paint(*runtime_, w, h));
+      // What a window shows when it copies only the changed pixels each frame.
+      std::vector<unsigned char> shown(kept.pixels(), kept.pixels() + static_cast<size_t>(kept.stride()) * h);
+      auto present = [&] {
+        for (const auto& r : kept.changed()) {
+          ASSERT_TRUE(r.x >= 0 && r.y >= 0 && r.w > 0 && r.h > 0 && r.x + r.w <= w && r.y + r.h <= h);
+          for (int y = r.y; y < r.y + r.h; ++y) {
+            const size_t at = static_cast<size_t>(y) * kept.stride() + static_cast<size_t>(r.x) * 4;
+            std::copy_n(kept.pixels() + at, static_cast<size_t>(r.w) * 4,
+                        shown.begin() + static_cast<std::ptrdiff_t>(at));
+          }
+        }
+      };
+      for (int f = 1; f <= 300; ++f) {
+        c.step(f, stickers, root());
+        kept.paint(*runtime_, w, h);
+        present();
+        if (f % 30 == 0) {
+          expectSameAsFresh(kept, w, h, std::string(c.what) + ", frame " + std::to_string(f));
+          EXPECT_TRUE(std::equal(shown.begin(), shown.end(), kept.pixels()))
+              << "shown picture, " << c.what << ", frame " << f;
+        }
       }
     }
   }

@@ -14,8 +14,8 @@
 #include "native/StderrLog.h"
 #include "native/SystemUrlOpener.h"
 #include "render/CairoBitmapRenderer.h"
-#include "render/Letterbox.h"
 #include "render/DeflatePngEncoder.h"
+#include "render/Letterbox.h"
 #include "render/StageSurface.h"
 #include "runtime/Runtime.h"
 

@@ -2,6 +2,7 @@
 
 #include <cairo.h>
 
+#include <unordered_set>
 #include <vector>
 
 #include "render/CairoPathCache.h"
@@ -33,6 +34,10 @@ class CairoPainter : public rt::Painter {
   void multiplyAlpha(double alpha) override;
   void drawGraphic(const rt::Graphic& g) override;
 
+  bool draws(const rt::DisplayObject& leaf) const override { return !skip_ || !skip_->count(&leaf); }
+  // Leaves not to draw (nullptr: draw all); the set must outlive its use.
+  void skip(const std::unordered_set<const rt::DisplayObject*>* leaves) { skip_ = leaves; }
+
   cairo_t* context() const { return cr_; }
 
  private:
@@ -53,6 +58,7 @@ class CairoPainter : public rt::Painter {
   CairoPathCache* cache_;
   State state_;
   std::vector<State> stack_;
+  const std::unordered_set<const rt::DisplayObject*>* skip_ = nullptr;
 };
 
 }  // namespace platform

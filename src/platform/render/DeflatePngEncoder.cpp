@@ -183,8 +183,8 @@ rt::Result<std::vector<std::uint8_t>> DeflatePngEncoder::encode(const rt::Bitmap
     ihdr[i] = static_cast<std::uint8_t>(w >> (24 - 8 * i));
     ihdr[4 + i] = static_cast<std::uint8_t>(h >> (24 - 8 * i));
   }
-  ihdr[8] = 8;                  // bits per channel
-  ihdr[9] = opaque ? 2 : 6;     // truecolour, with alpha or without
+  ihdr[8] = 8;                         // bits per channel
+  ihdr[9] = opaque ? 2 : 6;            // truecolour, with alpha or without
   ihdr[10] = ihdr[11] = ihdr[12] = 0;  // deflate, adaptive filtering, no interlace
   chunk(png, "IHDR", ihdr, sizeof ihdr);
   for (size_t at = 0; at < packed; at += kMaxChunk) {

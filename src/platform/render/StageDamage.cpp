@@ -72,13 +72,25 @@ void StageDamage::walk(const rt::DisplayObject& node, const rt::Matrix& parent, 
   }
   leaf.bounds = m.apply(node.ownBounds()).inflated(kMargin);
   now_[&node] = leaf;
+  order_.push_back(&node);
   below_ = &node;
 }
 
 std::vector<rt::Rect> StageDamage::update(const rt::DisplayObject& root, const rt::Rect& stage) {
   now_.clear();
+  order_.clear();
   below_ = nullptr;
   walk(root, rt::Matrix{}, 1, 0);
+  lowestChange_ = full_ ? 0 : order_.size();
+  if (!full_) {
+    for (size_t i = 0; i < order_.size(); ++i) {
+      const auto old = last_.find(order_[i]);
+      if (old == last_.end() || !same(now_[order_[i]], old->second)) {
+        lowestChange_ = i;
+        break;
+      }
+    }
+  }
 
   std::vector<rt::Rect> rects;
   auto add = [&rects, &stage](const rt::Rect& r) {

@@ -20,6 +20,11 @@ class StageDamage {
   // after invalidate() and on the first call.
   std::vector<rt::Rect> update(const rt::DisplayObject& root, const rt::Rect& stage);
   void invalidate() { full_ = true; }
+  // The drawn leaves of the last update in paint order, and the position
+  // in it of the lowest leaf that changed then (its size when none did).
+  // Every leaf below that one looks as it did, and in the same order.
+  const std::vector<const rt::DisplayObject*>& order() const { return order_; }
+  size_t lowestChange() const { return lowestChange_; }
 
  private:
   struct Leaf {
@@ -36,6 +41,8 @@ class StageDamage {
   static bool same(const Leaf& a, const Leaf& b);
 
   std::unordered_map<const rt::DisplayObject*, Leaf> last_, now_;
+  std::vector<const rt::DisplayObject*> order_;
+  size_t lowestChange_ = 0;
   const rt::DisplayObject* below_ = nullptr;
   bool full_ = true;
 };

@@ -2,6 +2,8 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdint>
+#include <unordered_set>
 
 #include "render/CairoPainter.h"
 #include "render/Letterbox.h"
@@ -12,6 +14,7 @@ namespace platform {
 StageSurface::~StageSurface() {
   if (surface_) cairo_surface_destroy(surface_);
   if (scratch_) cairo_surface_destroy(scratch_);
+  if (still_surface_) cairo_surface_destroy(still_surface_);
 }
 
 const unsigned char* StageSurface::pixels() const {
@@ -19,6 +22,67 @@ const unsigned char* StageSurface::pixels() const {
 }
 
 int StageSurface::stride() const { return surface_ ? cairo_image_surface_get_stride(surface_) : 0; }
+
+void StageSurface::keepStillArt(const rt::Runtime& runtime, const Letterbox& box, const rt::Rect& stagePixels,
+                                bool resized) {
+  const size_t lowest = damage_.lowestChange();
+  ++frame_;
+  if (resized && still_surface_) {
+    cairo_surface_destroy(still_surface_);
+    still_surface_ = nullptr;
+  }
+  if (resized || stillCount_ > lowest) {
+    stillCount_ = 0;
+    still_.clear();
+  }
+  if (stillCount_ > 0) return;
+  // Wait until the changes keep above some leaf for a few frames (a sticker
+  // being dragged, a zone filling in), and do not redo this every frame
+  // while the lowest change keeps moving down.
+  if (lowest == 0) {
+    steady_ = 0;
+    candidate_ = SIZE_MAX;
+    return;
+  }
+  candidate_ = std::min(candidate_, lowest);
+  if (++steady_ < kSettleFrames || frame_ < nextBuild_) return;
+  steady_ = 0;
+  nextBuild_ = frame_ + kRebuildGap;
+  const size_t count = candidate_;
+  candidate_ = SIZE_MAX;
+
+  const int width = w_, height = h_;
+  if (!still_surface_) {
+    still_surface_ = cairo_image_surface_create(CAIRO_FORMAT_ARGB32, width, height);
+    if (cairo_surface_status(still_surface_) != CAIRO_STATUS_SUCCESS) {
+      cairo_surface_destroy(still_surface_);
+      still_surface_ = nullptr;
+      return;
+    }
+  }
+  const auto& order = damage_.order();
+  std::unordered_set<const rt::DisplayObject*> above(order.begin() + static_cast<std::ptrdiff_t>(count), order.end());
+  const rt::Library& lib = runtime.library();
+  cairo_t* c = cairo_create(still_surface_);
+  {
+    CairoPainter painter(c, &cache_);
+    painter.skip(&above);
+    // Under the same clip as a full repaint of the stage, so these pixels
+    // are the ones a full repaint has when it reaches the first moving leaf.
+    cairo_rectangle(c, stagePixels.left, stagePixels.top, stagePixels.width(), stagePixels.height());
+    cairo_clip(c);
+    cairo_translate(c, box.offsetX, box.offsetY);
+    cairo_scale(c, box.scale, box.scale);
+    const rt::Color& bg = lib.background();
+    cairo_set_source_rgb(c, bg.r, bg.g, bg.b);
+    cairo_paint(c);
+    const rt::Rect stage = rt::Rect::ltrb(0, 0, lib.width(), lib.height());
+    runtime.renderRegion(painter, stage.inflated(2 + 1.5 / box.scale));
+  }
+  cairo_destroy(c);
+  still_.insert(order.begin(), order.begin() + static_cast<std::ptrdiff_t>(count));
+  stillCount_ = count;
+}
 
 bool StageSurface::paint(const rt::Runtime& runtime, int width, int height) {
   if (width <= 0 || height <= 0) return false;
@@ -77,9 +141,11 @@ bool StageSurface::paint(const rt::Runtime& runtime, int width, int height) {
       return false;
     }
   }
+  keepStillArt(runtime, box, rt::Rect::ltrb(sl, st, sr, sb), resized);
   cairo_t* sc = cairo_create(scratch_);
   {
     CairoPainter painter(sc, &cache_);
+    if (stillCount_ > 0) painter.skip(&still_);
     for (const rt::Rect& r : rects) {
       const double l = std::floor(r.left * box.scale + box.offsetX), t = std::floor(r.top * box.scale + box.offsetY);
       const double rr = std::ceil(r.right * box.scale + box.offsetX), b = std::ceil(r.bottom * box.scale + box.offsetY);
@@ -90,10 +156,20 @@ bool StageSurface::paint(const rt::Runtime& runtime, int width, int height) {
       cairo_clip(sc);
       cairo_rectangle(sc, sl, st, sr - sl, sb - st);
       cairo_clip(sc);
-      cairo_translate(sc, box.offsetX, box.offsetY);
-      cairo_scale(sc, box.scale, box.scale);
-      cairo_set_source_rgb(sc, bg.r, bg.g, bg.b);
-      cairo_paint(sc);
+      if (stillCount_ > 0) {
+        // The still art as a full repaint left it, and the rest drawn over it.
+        cairo_set_operator(sc, CAIRO_OPERATOR_SOURCE);
+        cairo_set_source_surface(sc, still_surface_, 0, 0);
+        cairo_paint(sc);
+        cairo_set_operator(sc, CAIRO_OPERATOR_OVER);
+        cairo_translate(sc, box.offsetX, box.offsetY);
+        cairo_scale(sc, box.scale, box.scale);
+      } else {
+        cairo_translate(sc, box.offsetX, box.offsetY);
+        cairo_scale(sc, box.scale, box.scale);
+        cairo_set_source_rgb(sc, bg.r, bg.g, bg.b);
+        cairo_paint(sc);
+      }
       // The tree culls by bounds measured on flattened outlines, which can fall
       // a hair inside the true curve; art that close to the cut still draws.
       runtime.renderRegion(painter, region.inflated(2 + 1.5 / box.scale));
