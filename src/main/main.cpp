@@ -44,10 +44,11 @@ constexpr const char* kHarnessHelp =
     "  screenshot FILE                the stage as a PNG file under --out\n"
     "  dialog accept [NAME] | dialog cancel | dialog fail\n"
     "                                 how the save dialog answers from now on\n"
+    "  monkey SEED EVENTS             random play from SEED, checking the game\n"
     "  print TEXT                     echo TEXT\n"
     "PATH: instance names joined by dots from the root; @root, @screen, [N].\n"
     "Output, a line each: TIME KIND REST; kinds trace screen url sound pointer\n"
-    "save saved cancelled state tree screenshot print error\n"
+    "save saved cancelled state tree screenshot monkey print error\n"
     "Exit status: 0 done, 1 script error, 2 asset library unusable.\n";
 
 int usage(const std::string& why) {
