@@ -10,6 +10,8 @@
 #include <random>
 #include <vector>
 
+#include "files/UniqueFd.h"
+
 namespace platform {
 
 namespace {
@@ -21,27 +23,6 @@ std::string why(int err) { return std::strerror(err); }
 rt::Error failure(const std::filesystem::path& p, const std::string& what) {
   return rt::Error{"cannot save " + p.string() + ": " + what};
 }
-
-// Closes on every path out, including errors.
-class Fd {
- public:
-  explicit Fd(int fd) : fd_(fd) {}
-  ~Fd() {
-    if (fd_ >= 0) ::close(fd_);
-  }
-  Fd(const Fd&) = delete;
-  Fd& operator=(const Fd&) = delete;
-  int get() const { return fd_; }
-  // Closing can report a deferred write error, so it is checked once.
-  int close() {
-    const int rc = ::close(fd_);
-    fd_ = -1;
-    return rc;
-  }
-
- private:
-  int fd_;
-};
 
 bool writeAll(int fd, std::span<const std::uint8_t> bytes) {
   size_t done = 0;
@@ -92,7 +73,7 @@ int createTemporary(int dir, std::string& name) {
 rt::Result<std::string> saveFileAtomically(const std::filesystem::path& folder, std::string_view name,
                                            std::span<const std::uint8_t> bytes, Collision policy) {
   const std::filesystem::path target = folder / std::string(name);
-  Fd dir(::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
+  UniqueFd dir(::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
   if (dir.get() < 0) {
     struct stat st {};
     if (::stat(folder.c_str(), &st) == 0 && !S_ISDIR(st.st_mode))
@@ -111,7 +92,7 @@ rt::Result<std::string> saveFileAtomicallyIn(int dirFd, const std::filesystem::p
     return failure(target, std::string("\"").append(name).append("\" is not a file name"));
   }
   std::string tmp;
-  Fd fd(createTemporary(dirFd, tmp));
+  UniqueFd fd(createTemporary(dirFd, tmp));
   if (fd.get() < 0) return failure(target, "cannot create a temporary file: " + why(errno));
   auto abandon = [dirFd, &tmp, &target](const std::string& what) {
     ::unlinkat(dirFd, tmp.c_str(), 0);

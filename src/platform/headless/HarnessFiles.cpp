@@ -9,32 +9,11 @@
 #include <filesystem>
 
 #include "files/FileSaver.h"
+#include "files/UniqueFd.h"
 
 namespace platform {
 
 namespace fs = std::filesystem;
-
-namespace {
-
-class Folder {
- public:
-  explicit Folder(int fd) : fd_(fd) {}
-  ~Folder() {
-    if (fd_ >= 0) ::close(fd_);
-  }
-  Folder(const Folder&) = delete;
-  Folder& operator=(const Folder&) = delete;
-  int get() const { return fd_; }
-  void reset(int fd) {
-    if (fd_ >= 0) ::close(fd_);
-    fd_ = fd;
-  }
-
- private:
-  int fd_;
-};
-
-}  // namespace
 
 bool liesInside(std::string_view name) {
   if (name.find('\0') != std::string_view::npos) return false;
@@ -52,7 +31,7 @@ rt::Result<std::string> storeUnder(const std::string& outDir, std::string_view n
   // Each folder on the way is opened relative to the one before, refusing
   // links: a link planted inside the output folder cannot lead out of it.
   // The output folder itself is the caller's to choose.
-  Folder dir(::open(outDir.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
+  UniqueFd dir(::open(outDir.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
   if (dir.get() < 0) return rt::Error{"cannot open " + outDir + ": " + std::strerror(errno)};
   fs::path shown = outDir;
   for (const auto& part : file.parent_path()) {
