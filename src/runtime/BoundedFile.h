@@ -11,6 +11,8 @@ namespace rt {
 
 // Far above any file the library ships, far below what would hurt.
 inline constexpr std::uintmax_t kMaxDataFileBytes = 32u << 20;
+// Larger than the biggest system fonts with every script in them.
+inline constexpr std::uintmax_t kMaxFontFileBytes = 64u << 20;
 // Ten minutes of 48 kHz 16-bit stereo, plus room for the header chunks.
 inline constexpr std::uintmax_t kMaxSoundFileBytes = 10u * 60 * 48000 * 2 * 2 + 64 * 1024;
 

@@ -6,11 +6,15 @@
 
 #include <vector>
 
+#include "runtime/BoundedFile.h"
+
 namespace rt {
 
 struct FontOutliner::Impl {
   FT_Library lib = nullptr;
   std::map<std::string, FT_Face> faces;
+  // A memory face reads its bytes for as long as it lives.
+  std::map<std::string, std::unique_ptr<std::string>> data;
 };
 
 FontOutliner::FontOutliner() : impl_(std::make_unique<Impl>()) { FT_Init_FreeType(&impl_->lib); }
@@ -22,10 +26,18 @@ FontOutliner::~FontOutliner() {
 
 Result<void> FontOutliner::addFont(const std::string& name, const std::string& path) {
   if (!impl_->lib) return Error{"the font engine could not start"};
+  // Read through the loader's own reader, so a pipe or a device among the
+  // font folders cannot hang start-up and a huge file is refused by size.
+  auto bytes = readBoundedFile(path, kMaxFontFileBytes, "font file " + path);
+  if (!bytes) return Error{bytes.error()};
+  auto buffer = std::make_unique<std::string>(std::move(bytes.value()));
   FT_Face face = nullptr;
-  if (FT_New_Face(impl_->lib, path.c_str(), 0, &face) != 0) return Error{"cannot read font file " + path};
+  if (FT_New_Memory_Face(impl_->lib, reinterpret_cast<const FT_Byte*>(buffer->data()),
+                         static_cast<FT_Long>(buffer->size()), 0, &face) != 0)
+    return Error{"font file " + path + ": not a font FreeType can read"};
   if (auto it = impl_->faces.find(name); it != impl_->faces.end()) FT_Done_Face(it->second);
   impl_->faces[name] = face;
+  impl_->data[name] = std::move(buffer);
   return {};
 }
 

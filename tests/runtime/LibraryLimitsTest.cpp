@@ -135,6 +135,40 @@ TEST(LibraryLimits, OnlyRegularFilesOfBoundedSizeAreRead) {
   }
 }
 
+// Fonts come from folders the library does not own, so they are read with
+// the same care as its own files.
+TEST(LibraryLimits, FontFilesAreReadLikeTheLibrarysOwn) {
+  struct Case {
+    const char* what;
+    std::function<void(const fs::path&)> plant;  // makes dir/f.ttf
+    std::string message;
+  };
+  const std::vector<Case> cases = {
+      // The search passes over anything but a regular file.
+      {"a pipe", [](const fs::path& d) { ::mkfifo((d / "f.ttf").c_str(), 0600); }, "font file f.ttf not found"},
+      {"not a font", [](const fs::path& d) { std::ofstream(d / "f.ttf") << "no glyphs here"; },
+       "f.ttf: not a font FreeType can read"},
+      {"a file past the size limit",
+       [](const fs::path& d) {
+         std::ofstream(d / "f.ttf") << "x";
+         fs::resize_file(d / "f.ttf", (64u << 20) + 1);
+       },
+       "more than the 67108864 allowed"},
+  };
+  for (const auto& c : cases) {
+    auto dir = rtt::writeLibrary(R"({"Root": {"kind": "clip"}})");
+    c.plant(dir);
+    std::ofstream(dir / "library.json") << R"({"stage": {}, "root": "Root", "files": ["s.json"],
+                                               "fonts": {"Body": "f.ttf"}})";
+    rt::ClassRegistry none;
+    auto lib = rt::Library::load(dir.string(), none);
+    ASSERT_FALSE(lib) << c.what;
+    EXPECT_NE(lib.error().find("fonts: Body"), std::string::npos) << c.what << ": " << lib.error();
+    EXPECT_NE(lib.error().find(c.message), std::string::npos) << c.what << "\n  got: " << lib.error();
+    fs::remove_all(dir);
+  }
+}
+
 // A canonical PCM header over `frames` silent frames, then `edit` applied.
 std::string wavBytes(unsigned channels, unsigned rate, unsigned frames) {
   std::string b;
