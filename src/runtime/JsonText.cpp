@@ -83,6 +83,31 @@ std::string plain(const char* what) {
   return s;
 }
 
+// An upper bound on the values a text holds: every value but the first of a
+// list or object follows a comma, and a list or object adds itself and at
+// most one first value. Counted before parsing, because the parsed tree
+// costs some 80 bytes a value however short its text ("[]," is three).
+size_t valueBound(std::string_view body) {
+  size_t n = 0;
+  bool inString = false;
+  for (size_t i = 0; i < body.size(); ++i) {
+    const char c = body[i];
+    if (inString) {
+      if (c == '\\')
+        ++i;
+      else if (c == '"')
+        inString = false;
+    } else if (c == '"') {
+      inString = true;
+    } else if (c == ',') {
+      ++n;
+    } else if (c == '[' || c == '{') {
+      n += 2;
+    }
+  }
+  return n;
+}
+
 }  // namespace
 
 Result<json> parseJsonText(std::string_view body, std::string_view where, DuplicateKeys duplicates) {
@@ -90,6 +115,8 @@ Result<json> parseJsonText(std::string_view body, std::string_view where, Duplic
     const std::string at = tracker.path();
     return std::string(where) + ": " + fault + (at.empty() ? std::string() : " at " + at);
   };
+  if (valueBound(body) > kMaxJsonValues)
+    return Error{std::string(where) + ": holds more than the " + std::to_string(kMaxJsonValues) + " values allowed"};
   if (duplicates == DuplicateKeys::Refuse) {
     FieldTracker tracker(duplicates);
     try {

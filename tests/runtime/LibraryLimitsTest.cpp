@@ -228,11 +228,20 @@ TEST(LibraryLimits, SoundsTheGameCouldNotPlayStopLoading) {
 
 TEST(JsonText, FaultsNameTheFieldAndDuplicatesCanBeRefused) {
   struct Case {
-    const char* body;
+    std::string body;
     rt::DuplicateKeys duplicates;
     const char* message;  // "" when the text parses
   };
+  // A list of n zeros holds n + 1 values.
+  const auto zeros = [](size_t n) {
+    std::string s = "[0";
+    for (size_t i = 1; i < n; ++i) s += ",0";
+    return s + "]";
+  };
   const Case cases[] = {
+      {zeros(rt::kMaxJsonValues - 1), rt::DuplicateKeys::LastWins, ""},
+      {zeros(rt::kMaxJsonValues), rt::DuplicateKeys::LastWins, "f: holds more than the 1000000 values allowed"},
+      {"[\"" + std::string(2 * rt::kMaxJsonValues, ',') + "\"]", rt::DuplicateKeys::LastWins, ""},
       {R"({"a": {"b": [1, 2, {"c": 1e999}]}})", rt::DuplicateKeys::LastWins,
        "f: holds a number that fits no field at a.b[2].c"},
       {R"({"a": [1, 2,]})", rt::DuplicateKeys::LastWins, "f: is not valid JSON at a[2]"},
