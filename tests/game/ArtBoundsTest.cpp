@@ -6,7 +6,8 @@
 namespace {
 
 // The saved picture is as large as the makeover clip: art that strays past
-// the stage edge on any frame would grow it.
+// the stage edge on any frame would grow it. The finish stage leaves the
+// top strip to the model screen, so the picture ends above its dock.
 TEST(Art, EveryMakeoverFrameCoversExactlyTheStage) {
   const rt::ClassRegistry classes = testing_support::allGameClasses();
   auto lib = rt::Library::load(MAKEOVER_ASSETS, classes, testing_support::withSystemFonts());
@@ -18,7 +19,8 @@ TEST(Art, EveryMakeoverFrameCoversExactlyTheStage) {
     ASSERT_TRUE(clip);
     for (int f = 1; f <= clip->totalFrames(); ++f) {
       clip->gotoAndStop(f);
-      EXPECT_EQ(clip->contentBounds(), rt::Rect::ltrb(0, 0, 800, 600)) << "Makeover" << v << " frame " << f;
+      const rt::Rect stage = f < 10 ? rt::Rect::ltrb(0, 0, 800, 600) : rt::Rect::ltrb(0, 50, 800, 600);
+      EXPECT_EQ(clip->contentBounds(), stage) << "Makeover" << v << " frame " << f;
     }
   }
 }

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "game/MakeoverFlow.h"
+#include "runtime/PictureSize.h"
 
 // The shipped art played as a player plays it: what the brush painted stays
 // on screen, a quick second tap never lands on the next stage's control, and
@@ -214,6 +215,24 @@ TEST_P(ArtPlay, NoControlOfTheNextStageLiesUnderTheOneThatLedThere) {
   ASSERT_EQ(d.screen(), "SplashScreen");
   overlapsNone(restart, "Restart",
                {"@screen.playBtn", "@screen.help_btn", "@screen.Morebtn", "@screen.privacy_policy", "@screen.studioLogo"});
+}
+
+// The saved picture is the clip from its origin, as large as its content:
+// the finish stage's links and Restart stand where that measure ends, so
+// the portrait a player keeps carries none of them.
+TEST_P(ArtPlay, TheSavedPictureLeavesTheFinishStagesLinksOut) {
+  toStage(10);
+  ASSERT_EQ(f.frame(), 10);
+  auto clip = f.clip();
+  // standing at the stage's origin, the clip's coordinates are the stage's
+  ASSERT_EQ(clip->x(), 0);
+  ASSERT_EQ(clip->y(), 0);
+  const rt::Rect kept = rt::Rect::ltrb(0, 0, rt::pictureSide(clip->width()), rt::pictureSide(clip->height()));
+  EXPECT_GE(kept.height(), 540) << "the picture holds the whole portrait";
+  std::vector<std::string> links = {"restartWing", "Morebtn", "yourLogoSmll", "tulvi_doctor", "tulvi_dress_btn",
+                                    "tulvi_dif", "vantrel_btn"};
+  for (int k = 1; k <= 8; ++k) links.push_back("img" + std::to_string(11 * k));
+  for (const auto& name : links) EXPECT_FALSE(kept.intersects(bounds(name))) << name << " is in the saved picture";
 }
 
 // Every control a player taps is at least 48 px each way, except the tools

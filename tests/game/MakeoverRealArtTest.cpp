@@ -29,7 +29,7 @@ TEST_P(RealArt, AModelGoesFromTheFirstTapToTheSavedPictureAndBack) {
   const int w = static_cast<int>(f.clip()->width());
   const int h = static_cast<int>(f.clip()->height());
   EXPECT_GE(w, 800);
-  EXPECT_GE(h, 600);
+  EXPECT_GE(h, 540);
   d.tap("@screen.save_btnCapcter");
   ASSERT_EQ(d.saved().size(), 1u);
   EXPECT_EQ(d.texts("save").back(), "New_MakeUp_DressUp.png " + std::to_string(d.saved()[0].size()));

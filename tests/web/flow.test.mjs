@@ -100,7 +100,8 @@ test('a whole makeover by touch, checked against the harness', async (t) => {
   assert.equal(await popup.evaluate(() => window.opener), null, 'the link page can reach back into the game');
   await popup.close();
 
-  // Save: the share sheet gets an 800 x 600 PNG, then the dialog shows.
+  // Save: the share sheet gets the PNG of the portrait, which ends above the
+  // finish stage's dock, then the dialog shows.
   await play('tap @screen.save_btnCapcter\nticks 2');
   await page.waitForFunction(() => window.__shared.length > 0, null, { timeout: 5000 });
   const shared = await page.evaluate(() => window.__shared[0]);
@@ -109,7 +110,7 @@ test('a whole makeover by touch, checked against the harness', async (t) => {
   const pngFile = path.join(os.tmpdir(), `makeover-web-${process.pid}.png`);
   fs.writeFileSync(pngFile, Buffer.from(shared.data, 'base64'));
   const png = await decodePng(page, pngFile);
-  assert.deepEqual([png.width, png.height], [800, 600]);
+  assert.deepEqual([png.width, png.height], [800, 550]);
   await run.run('ticks 2');
   const dialog = await run.childOfClass('@screen', 'SaveDialog');
   assert.ok(dialog, 'no post-save dialog after the share');

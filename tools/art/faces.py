@@ -411,8 +411,9 @@ def hair_back_items(m):
     if s == "bob":
         return [A.item(_bob_back(), fill=grad, stroke=line, width=3)]
     if s == "updo":
-        items = _curl_cluster(300, 112, 62, hair, n=11)
-        items += _curl_marks(300, 108, 52, m["hair_hi"], n=8)
+        # the bun keeps below the top edge of the finished picture
+        items = _curl_cluster(300, 118, 56, hair, n=11)
+        items += _curl_marks(300, 114, 47, m["hair_hi"], n=8)
         items.append(A.item(_updo_back(), fill=grad, stroke=line, width=3))
         # a hair band round the bun
         items.append(A.item("M250 160 C270 148 330 148 350 160", stroke=A.ROSE, width=9))
@@ -479,7 +480,7 @@ def hair_dye_parts(m):
         side = [(170, 262), (165, 320), (169, 380), (180, 430)]
         return [_bob_front()], [(side, 5), (mirror(side), 5)]
     if s == "updo":
-        return ([(300, 104, 56)],
+        return ([(300, 110, 50)],
                 [([(250, 160), (226, 180), (208, 214), (200, 246)], 5),
                  ([(350, 160), (374, 180), (392, 214), (400, 246)], 5)])
     return ([(190, 138, 66), (410, 138, 66)],
@@ -489,7 +490,7 @@ def hair_dye_parts(m):
 def hair_box(m):
     """The area that the hair-dye zone covers (its hittable base)."""
     return {"waves": (146, 118, 308, 440), "bob": (150, 108, 300, 330),
-            "updo": (190, 62, 220, 166), "puffs": (136, 80, 328, 140)}[m["style"]]
+            "updo": (190, 68, 220, 160), "puffs": (136, 80, 328, 140)}[m["style"]]
 
 
 def body_items(m):
@@ -550,8 +551,8 @@ def face_items(m):
     items = [A.item(face_path(m), fill=face_fill(m), stroke=A.darker(m["skin"], 0.3), width=3)]
     # soft light on the cheekbones and down the nose, in the skin's own hue
     glow = sheen(m)
-    for x, y, rx, ry in ((CX - 62, 330, 26, 14), (CX + 62, 330, 26, 14)):
-        items.append(A.ellipse(x, y, rx, ry, fill=A.radial(x, y, rx, (0, A.alpha(glow, 0.22)), (1, A.alpha(glow, 0)))))
+    for x, y, rx, ry in ((CX - 66, 320, 22, 9), (CX + 66, 320, 22, 9)):
+        items.append(A.ellipse(x, y, rx, ry, fill=A.radial(x, y, rx, (0, A.alpha(glow, 0.12)), (1, A.alpha(glow, 0)))))
     if m.get("freckles"):
         for k, (dx, dy) in enumerate(((-70, 336), (-58, 344), (-78, 348), (-64, 356), (-50, 338), (-46, 352))):
             for side in (-1, 1):

@@ -110,18 +110,6 @@ def button_looks(w, h, base, face):
             "sounds": dict(BUTTON_SOUNDS)}
 
 
-def restart_face(base):
-    cx, cy, r = -37.0, 0.0, 9
-    pts = arc_points(cx, cy, r, -60, 235, 30)
-    end = math.radians(235)
-    ex, ey = cx + r * math.cos(end), cy + r * math.sin(end)
-    heading = math.degrees(end) + 90
-    return ([circle(cx, cy, 15, fill=alpha(darker(base, 0.3), 0.35)),
-             line("M" + " L".join("%.2f %.2f" % p for p in pts), WHITE, 3.4),
-             arrow_head(ex, ey, heading, 5.6, WHITE)]
-            + label("Restart", 12, 6, 17, shadow=darker(base, 0.5)))
-
-
 def next_face(base):
     cx = 34.0
     return ([circle(cx, 0, 15, fill=alpha(WHITE, 0.95), stroke=darker(base, 0.25), width=1.2),
@@ -140,15 +128,66 @@ def more_face(base):
 
 
 def save_face(base):
-    cx, cy = -68.0, -1.0
+    cx, cy = -84.0, -1.0
     arrow = polygon([(cx - 3, cy - 10), (cx + 3, cy - 10), (cx + 3, cy), (cx + 7.5, cy), (cx, cy + 7.5),
                      (cx - 7.5, cy), (cx - 3, cy)])
     return ([circle(cx, cy + 1, 15, fill=alpha(darker(base, 0.3), 0.35)),
              item(arrow, fill=WHITE, stroke=WHITE, width=1.2, join="round"),
              line("M%g %g L%g %g L%g %g L%g %g" % (cx - 10, cy + 5, cx - 10, cy + 10.5, cx + 10, cy + 10.5,
                                                    cx + 10, cy + 5), WHITE, 2.8)]
-            + label("Save", 14, -4, 21, shadow=darker(base, 0.5))
-            + label("your picture!", 14, 17, 15, shadow=darker(base, 0.5)))
+            + label("Save your picture!", 16, 6, 17, shadow=darker(base, 0.5)))
+
+
+# ---- the finish stage's dock --------------------------------------------------------------
+
+# The links and Restart stand in a dock along the bottom edge, below the
+# saved picture: a tile's side, with its outline just over the 48 px a finger needs.
+DOCK = 47.0
+
+
+def dock_square(base, light=0.45, edge=0.3):
+    h = DOCK / 2
+    return [rect(-h, -h, DOCK, DOCK, 12, fill=linear(0, -h, 0, h, (0, lighter(base, light)), (1, base)),
+                 stroke=darker(base, edge), width=1.4),
+            rect(-h + 5, -h + 3, DOCK - 10, DOCK * 0.3, 8, fill=alpha(WHITE, 0.26))]
+
+
+def tile_looks(base, icon):
+    """A dock tile that darkens in place when pressed, so it never reaches past its room."""
+    def look(b):
+        return {"items": dock_square(b) + icon(b)}
+    return {"kind": "button", "up": look(base), "over": look(lighter(base, 0.15)), "down": look(darker(base, 0.12)),
+            "sounds": dict(BUTTON_SOUNDS)}
+
+
+def restart_icon(base):
+    r = 11.0
+    pts = arc_points(0, 1, r, -60, 235, 30)
+    end = math.radians(235)
+    ex, ey = r * math.cos(end), 1 + r * math.sin(end)
+    return [circle(0, 1, 17, fill=alpha(darker(base, 0.3), 0.3)),
+            line("M" + " L".join("%.2f %.2f" % p for p in pts), WHITE, 4),
+            arrow_head(ex, ey, math.degrees(end) + 90, 6.5, WHITE)]
+
+
+def more_icon(base):
+    out = []
+    for ix in range(2):
+        for iy in range(2):
+            c = [WHITE, lighter(SUN, 0.3), lighter(SUN, 0.3), WHITE][ix * 2 + iy]
+            out.append(rect(-12 + ix * 13, -12 + iy * 13, 11, 11, 3, fill=c, stroke=darker(base, 0.3), width=1.2))
+    return out
+
+
+def logo_tile():
+    return dock_square(PINK, light=0.9, edge=0.2) + petal_mark(0, 0, 16)
+
+
+def sibling_tile(base, icon):
+    return (dock_square(lighter(base, 0.7), light=0.9, edge=0.55)
+            + [circle(0, 0, 19, fill=radial(-5, -7, 26, (0, lighter(base, 0.55)), (1, lighter(base, 0.15))),
+                      stroke=darker(base, 0.3), width=1.4)]
+            + icon(0, 1))
 
 
 # ---- studio logo -------------------------------------------------------------------------
@@ -236,35 +275,15 @@ SIBLINGS = [
 ]
 
 
-def sibling_button(lines, base, icon):
-    w, h = 120.0, 64.0
-    x, y = -w / 2, -h / 2
-    ix = x + 27
-    out = [rect(x, y + 3, w, h, 16, fill=alpha(darker(base, 0.55), 0.3)),
-           rect(x, y, w, h, 16, fill=linear(0, y, 0, y + h, (0, WHITE), (1, lighter(base, 0.72))),
-                stroke=darker(base, 0.25), width=2),
-           circle(ix, 0, 22, fill=radial(ix - 6, -8, 30, (0, lighter(base, 0.55)), (1, lighter(base, 0.15))),
-                  stroke=darker(base, 0.3), width=1.5)]
-    out += icon(ix, 1)
-    small = max(len(s) for s in lines) > 8
-    size = 11 if small else 14
-    tx = x + 55
-    out.append(text(lines[0], tx, -3, size, fill=PLUM, align="left"))
-    out.append(text(lines[1], tx, 13 if not small else 11, size, fill=darker(base, 0.35), align="left"))
-    return out
-
-
 # ---- gallery of other apps ---------------------------------------------------------------
 
+GALLERY_ART_SCALE = 0.84  # the pictures are drawn for a 56 px tile
+
+
 def tile(bg, body):
-    s = 56.0
-    h = s / 2
-    return ([rect(-h, -h + 2.5, s, s, 14, fill=alpha(darker(bg, 0.55), 0.3)),
-             rect(-h, -h, s, s, 14, fill=linear(0, -h, 0, h, (0, lighter(bg, 0.45)), (1, bg)),
-                  stroke=darker(bg, 0.3), width=1.8)]
-            + body
-            + [item("M-20 -24.5 L20 -24.5 Q25 -24.5 25 -19 L25 -12 Q0 -5 -25 -12 L-25 -19 Q-25 -24.5 -20 -24.5 Z",
-                    fill=alpha(WHITE, 0.22))])
+    """A gallery image: a dock tile with its picture over it."""
+    return clip(1, layer("tile", key(1, items=dock_square(bg))),
+                layer("art", key(1, items=body, sx=GALLERY_ART_SCALE, sy=GALLERY_ART_SCALE)))
 
 
 def cupcake():
@@ -382,7 +401,8 @@ GALLERY = [("#FFC2D6", cupcake), ("#C9B6FF", nail_polish), ("#9EE2C9", puppy), (
 
 # Wider than the widest hair (the puffs reach 124 to 476) and drawn behind
 # the model, so the posts stand behind the hair, never through it.
-FRAME = (104.0, 40.0, 496.0, 584.0)
+# Its top keeps below the top edge of the saved picture (the palette's first row, 50 px down).
+FRAME = (104.0, 58.0, 496.0, 584.0)
 BORDER = 15.0
 
 
@@ -438,10 +458,13 @@ def finish_frame():
     return out
 
 
+# Across her shirt, left of the tool row: the picture's caption.
+RIBBON_AT = (262.0, 521.0)
+
+
 def frame_ribbon():
-    """The banner over the frame's top edge, drawn above the model."""
-    x0, y0, x1, _ = FRAME
-    return ribbon((x0 + x1) / 2, y0 - 4)
+    """The banner at the foot of the frame, drawn above the model."""
+    return ribbon(*RIBBON_AT)
 
 
 def ribbon(cx, cy):
@@ -470,20 +493,23 @@ def ribbon(cx, cy):
 
 def symbols():
     out = {
-        "RestartButton": button_looks(120, 56, VIOLET, restart_face),
         "NextButton": button_looks(120, 56, ROSE, next_face),
         "MoreButton": button_looks(100, 48, APRICOT, more_face),
         "LogoSmall": clip(1, layer("art", key(1, items=logo_small()))),
     }
-    for i, (lines, base, icon) in enumerate(SIBLINGS, start=1):
-        out["SiblingButton%d" % i] = clip(1, layer("art", key(1, items=sibling_button(lines, base, icon))))
+    out["RestartTile"] = tile_looks(VIOLET, restart_icon)
+    out["MoreTile"] = tile_looks(APRICOT, more_icon)
+    out["LogoTile"] = clip(1, layer("art", key(1, items=logo_tile())))
+    for i, (_lines, base, icon) in enumerate(SIBLINGS, start=1):
+        out["SiblingButton%d" % i] = clip(1, layer("art", key(1, items=sibling_tile(base, icon))))
     for i, (bg, body) in enumerate(GALLERY, start=1):
-        out["GalleryImage%d" % i] = clip(1, layer("art", key(1, items=tile(bg, body()))))
+        out["GalleryImage%d" % i] = tile(bg, body())
     out["FinishFrame"] = shape(*finish_frame())
     out["FinishRibbon"] = shape(*frame_ribbon())
     # The save control carries its own call to save: it is shown with it, and
     # stays out of the saved picture.
-    out["SaveButton"] = clip(1, layer("art", key(1, items=pill_body(184, 60, TEAL) + save_face(TEAL))))
+    # It stands above the picture's top edge, where the clip draws nothing on the finish stage.
+    out["SaveButton"] = clip(1, layer("art", key(1, items=pill_body(214, 44, TEAL) + save_face(TEAL))))
     return out
 
 

@@ -47,18 +47,23 @@ PAN_POS = (690, 300)
 # keeps clear of the title screen's buttons and logo on the right.
 NEXT_POS = (700, 548)
 NEXT9_POS = (700, 486)
-SAVE_POS = (690, 558)
-RESTART_POS = (52, 506)
+# The finish stage draws nothing in the clip above the palette's first row
+# (50 px down), so the saved picture, as tall as the clip's content and
+# measured from its top edge, ends 50 px above the stage's foot: the dock
+# there holds every control of the finish stage and stays out of the
+# picture. The save control stands on the model screen, in the strip above.
+PICTURE_TOP = 50
+DOCK_Y = 575.5
+SAVE_POS = (684, 24)
+RESTART_POS = (29.2, DOCK_Y)
 MORE_POS, MORE_SCALE = (52, 94), 0.93
 LOGO_POS, LOGO_SCALE = (52, 150), 0.97
 LOGO1_POS = (160, 94)  # stage 1: above the model panels that lead here
+MORE10_POS, LOGO10_POS = (89.4, DOCK_Y), (140.4, DOCK_Y)
 SIBLINGS = [("tulvi_doctor", "SiblingButton1"), ("tulvi_dress_btn", "SiblingButton2"),
             ("tulvi_dif", "SiblingButton3"), ("vantrel_btn", "SiblingButton4")]
-SIBLING_X, SIBLING_YS, SIBLING_SCALE = 52, (240, 298, 356, 414), 0.8
-# The gallery stands in a column between the frame and the palette, each
-# image at least 48 px, clear of the tool row below it.
-GALLERY_X, GALLERY_SCALE = 541, 0.84
-GALLERY_YS = [78 + 50 * i for i in range(8)]
+SIBLING_XS = [200.6 + 51 * i for i in range(4)]
+GALLERY_XS = [413.8 + 51 * i for i in range(8)]
 TIP = 12  # brush tip size: x 0..12, y -12..0 about the brush origin
 
 # Per model: eye shadow, blush, lipstick and hair dye.
@@ -338,9 +343,10 @@ def blush_art(n, which=(F.CHEEK_L, F.CHEEK_R)):
     col = LOOKS[n - 1]["blush"]
     items = []
     for x, y in which:
-        items.append(A.ellipse(x, y, F.CHEEK_RX, F.CHEEK_RY, fill=A.radial(x, y, F.CHEEK_RX, (0, A.alpha(col, 0.68)),
-                                                                          (0.7, A.alpha(col, 0.45)),
-                                                                          (1, A.alpha(col, 0)))))
+        # a powder's soft falloff, wider than the cheek's apple, with no edge to be seen
+        rx, ry = F.CHEEK_RX * 1.25, F.CHEEK_RY * 1.05
+        items.append(A.ellipse(x, y, rx, ry, fill=A.radial(x, y, rx, (0, A.alpha(col, 0.62)), (0.4, A.alpha(col, 0.46)),
+                                                           (0.75, A.alpha(col, 0.16)), (1, A.alpha(col, 0)))))
         items.append(A.circle(x - 8, y - 5, 2, fill=A.alpha(A.WHITE, 0.8)))
     return items
 
@@ -477,10 +483,10 @@ def mask_guide(m):
 
 def fresh_glow(m):
     """The skin's glow after the mask came off, in the glow colour of m's skin."""
-    items = []
+    # light down the bridge of the nose only: patches on the forehead or under
+    # the eyes would stay on her face to the end and read as ashy on deeper tones
     glow = F.sheen(m)
-    for x, y, rx, ry in ((300, 212, 40, 16), (232, 332, 22, 12), (368, 332, 22, 12), (300, 338, 6, 16)):
-        items.append(A.ellipse(x, y, rx, ry, fill=A.radial(x, y, rx, (0, A.alpha(glow, 0.35)), (1, A.alpha(glow, 0)))))
+    items = [A.ellipse(300, 316, 5, 22, fill=A.radial(300, 316, 22, (0, A.alpha(glow, 0.3)), (1, A.alpha(glow, 0))))]
     return A.clip(1, A.layer("glow", A.key(1, items=items)))
 
 
@@ -784,7 +790,7 @@ def makeover(n, syms):
     layers = []
     L = lambda name, *keys: layers.append(A.layer(name, *keys))  # noqa: E731
 
-    L("backdrop", A.key(1, symbol="MakeoverBackground"))
+    L("backdrop", A.key(1, symbol="MakeoverBackground"), A.key(10, empty=True))
     L("shelf", A.key(1, items=shelf()), A.key(9, empty=True))
     L("finish_backdrop", A.key(1, empty=True), A.key(10, items=finish_backdrop()))
     L("finish_frame", A.key(1, empty=True), A.key(10, symbol="FinishFrame"))
@@ -833,12 +839,11 @@ def makeover(n, syms):
     # the finish: frame, gallery strip, sibling apps
     L("finish_ribbon", A.key(1, empty=True), A.key(10, symbol="FinishRibbon"))
     L("finish_art", A.key(1, empty=True), A.key(10, items=finish_art()))
-    for i, y in enumerate(GALLERY_YS):
+    for i, x in enumerate(GALLERY_XS):
         L("img%d" % ((i + 1) * 11), A.key(1, empty=True),
-          named(10, "GalleryImage%d" % (i + 1), "img%d" % ((i + 1) * 11), GALLERY_X, y, sx=GALLERY_SCALE,
-                sy=GALLERY_SCALE))
-    for (name, sym), y in zip(SIBLINGS, SIBLING_YS):
-        L(name, A.key(1, empty=True), named(10, sym, name, SIBLING_X, y, sx=SIBLING_SCALE, sy=SIBLING_SCALE))
+          named(10, "GalleryImage%d" % (i + 1), "img%d" % ((i + 1) * 11), x, DOCK_Y))
+    for (name, sym), x in zip(SIBLINGS, SIBLING_XS):
+        L(name, A.key(1, empty=True), named(10, sym, name, x, DOCK_Y))
 
     # the progress bar is one object through the brush stages; it stays,
     # hidden, on frame 8, where it rests on the frame stage 7 left it on
@@ -869,7 +874,7 @@ def makeover(n, syms):
     L("next", A.key(1, empty=True), named(2, "NextButton", "Next_btn", *NEXT_POS), A.key(3, empty=True),
       named(8, "NextButton", "Next_btn", *NEXT_POS), A.key(9, empty=True))
     L("next9", A.key(1, empty=True), named(9, "NextButton", "Next_btn", *NEXT9_POS), A.key(10, empty=True))
-    L("restart", A.key(1, empty=True), named(10, "RestartButton", "restartWing", *RESTART_POS, sx=0.8, sy=0.8))
+    L("restart", A.key(1, empty=True), named(10, "RestartTile", "restartWing", *RESTART_POS))
 
     # stage 1: later targets above earlier ones, so a tap on a fresh bubble
     # never lands on the foam of the one before
@@ -894,9 +899,9 @@ def makeover(n, syms):
     # element through all ten frames would carry both frames' handlers on the finish stage
     # and open the store page twice for one click.
     L("more", named(1, "MoreButton", "Morebtn", *MORE_POS, sx=MORE_SCALE, sy=MORE_SCALE), A.key(2, empty=True),
-      named(10, "MoreButton", "Morebtn", *MORE_POS, sx=MORE_SCALE, sy=MORE_SCALE))
+      named(10, "MoreTile", "Morebtn", *MORE10_POS))
     L("logo", named(1, "LogoSmall", "yourLogoSmll", *LOGO1_POS, sx=LOGO_SCALE, sy=LOGO_SCALE), A.key(2, empty=True),
-      named(10, "LogoSmall", "yourLogoSmll", *LOGO_POS, sx=LOGO_SCALE, sy=LOGO_SCALE))
+      named(10, "LogoTile", "yourLogoSmll", *LOGO10_POS))
 
     cls = ["mcCheese", "mcCheesecopy", "mcCheesecopy2", "mcCheesecopy3"][n - 1]
     # a sparkle as each stage the player worked through gives way, a fanfare for the finish
@@ -960,9 +965,11 @@ def markers_for(zones, stage, original):
 
 def palette_panel():
     # opaque, so the wall's stripes do not run through the stickers
-    return [A.rect(589, 41, 178, 410, r=24, fill=A.alpha(A.PLUM, 0.08)),
-            A.rect(586, 38, 178, 410, r=24, fill=A.linear(0, 38, 0, 448, (0, A.WHITE), (1, "#FFF0F6")), stroke="#F2A7C3",
-                   width=3),
+    # its top edge is the saved picture's
+    top = PICTURE_TOP + 1.5
+    return [A.rect(589, top + 3, 178, 448 - top, r=24, fill=A.alpha(A.PLUM, 0.08)),
+            A.rect(586, top, 178, 448 - top, r=24, fill=A.linear(0, top, 0, 448, (0, A.WHITE), (1, "#FFF0F6")),
+                   stroke="#F2A7C3", width=3),
             A.rect(673, 56, 4, 374, r=2, fill="#F8D3E1")]
 
 
@@ -977,9 +984,10 @@ def pill(lines, x=18, y=514, w=322):
 
 def finish_backdrop():
     """The wall bare of the mirror and the trinkets, and a soft picture ground inside the frame."""
-    items = [A.rect(0, 0, 800, 600, fill=A.linear(0, 0, 0, 600, (0, A.PINK), (1, A.BLUSH)))]
-    items += stripes(0, 800)
-    items.append(A.rect(116, 46, 368, 554, fill=A.linear(0, 46, 0, 600, (0, A.LAVENDER), (0.6, A.SKY), (1, A.MINT))))
+    top = PICTURE_TOP
+    items = [A.rect(0, top, 800, 600 - top, fill=A.linear(0, 0, 0, 600, (0, A.PINK), (1, A.BLUSH)))]
+    items += stripes(0, 800, top)
+    items.append(A.rect(116, 70, 368, 530, fill=A.linear(0, 70, 0, 600, (0, A.LAVENDER), (0.6, A.SKY), (1, A.MINT))))
     for x, y, r, c in ((140, 110, 5, A.ROSE), (462, 150, 4, A.VIOLET), (136, 300, 4, A.TEAL), (466, 380, 5, A.SUN),
                        (140, 470, 4, A.VIOLET), (462, 250, 3, A.ROSE)):
         items.append(A.circle(x, y, r, fill=A.alpha(c, 0.6)))
@@ -987,14 +995,29 @@ def finish_backdrop():
 
 
 def finish_art():
-    items = [A.rect(4, 182, 96, 266, r=16, fill=A.alpha(A.WHITE, 0.8), stroke="#F2A7C3", width=3),
-             A.text("Our apps", 52, 204, 15, fill=A.PLUM),
-             A.rect(514, 48, 54, 408, r=16, fill=A.alpha(A.WHITE, 0.8), stroke="#F2A7C3", width=3)]
+    """Hearts and sparkles on the wall beside the frame, and the dock's shelf below the picture."""
+    items = []
+    for x, y, r, c in ((52, 120, 9, A.ROSE), (40, 260, 6, A.VIOLET), (60, 400, 8, A.TEAL), (540, 110, 7, A.SUN),
+                       (552, 250, 9, A.ROSE), (536, 400, 6, A.VIOLET), (548, 500, 7, A.TEAL), (44, 500, 6, A.SUN)):
+        items.append(A.item(A.heart_path(x, y, r), fill=A.alpha(c, 0.75), stroke=A.alpha(A.darker(c, 0.3), 0.6), width=1))
+    for x, y, r in ((30, 190, 6), (74, 330, 5), (566, 180, 5), (522, 330, 6), (566, 440, 5), (80, 60 + 24, 4)):
+        items.append(A.item(A.star_path(x, y, r, r * 0.4, n=4), fill=A.alpha(A.WHITE, 0.9)))
+    shelf_top = 600 - PICTURE_TOP + 1
+    items += [A.rect(0, shelf_top, 800, 600 - shelf_top, fill=A.linear(0, shelf_top, 0, 600, (0, A.WHITE), (1, "#FFE6F0"))),
+              A.rect(0, shelf_top, 800, 1.5, fill="#F2A7C3")]
     return items
 
 
+def wall_strip():
+    """The wall above the saved picture: the finish stage leaves it to the model screen."""
+    top = PICTURE_TOP
+    return ([A.rect(0, 0, 800, top, fill=A.linear(0, 0, 0, 600, (0, A.PINK), (1, A.BLUSH)))]
+            + [A.rect(x, 0, 24, top, fill=A.alpha(A.WHITE, 0.35)) for x in range(18, 800, 56)])
+
+
 def model_screen(n):
-    return A.clip(1, A.layer("makeover", named(1, "Makeover%d" % n, "mcCheese", 0, 0)),
+    return A.clip(1, A.layer("wall", A.key(1, items=wall_strip())),
+                  A.layer("makeover", named(1, "Makeover%d" % n, "mcCheese", 0, 0)),
                   A.layer("save", named(1, "SaveButton", "save_btnCapcter", *SAVE_POS)),
                   cls="Player_Mask_%d" % n)
 

@@ -455,6 +455,8 @@ def symbols():
         # The pad fills the item's room in its column (rows 40 px apart on the right, 37 on the left), and
         # the art is drawn as large as the pad allows.
         half = 19.5 if i <= 10 else 18.2
+        if i == 1:
+            half = 17.0  # the first row's top edge is the saved picture's, 50 px down
         art = draw()
         # the room's pad takes the pointer for the whole cell, so the art's own pads go
         art = [it for it in art if it.get("fill") != alpha(WHITE, HIT_ALPHA)]
