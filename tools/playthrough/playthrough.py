@@ -22,6 +22,15 @@ CLIP = "@screen.mcCheese"
 PAINT = "#paint"  # a comment to the harness; run() paints the stage there
 SEVENTEEN = {2, 4}  # models whose chain has bal17
 
+# Stickers placed on the sticker stage: (palette item, x, y, tools then
+# tapped on it: 0 grow, 1 shrink, 2 turn, 3 turn back). The plain record
+# places six as they come; the screenshots dress the portrait as a player
+# who keeps the picture does, each sticker grown or turned, all in the frame.
+PLAIN = [(1, 300, 200, []), (3, 520, 180, []), (5, 260, 420, []), (7, 560, 430, []), (9, 400, 120, []),
+         (11, 420, 480, [])]
+KEEPSAKE = [(13, 300, 110, [0] * 8), (4, 186, 196, [0] * 6 + [3]), (11, 430, 206, [0] * 6 + [2, 2]),
+            (3, 152, 450, [0] * 6 + [2]), (17, 456, 104, [0] * 6), (2, 366, 392, [2])]
+
 
 def script(model, shots):
     out = []
@@ -68,14 +77,11 @@ def script(model, shots):
     shot("stage8")
     add(f"tap {CLIP}.Next_btn", f"state {CLIP}")
     shot("stage9-start")
-    placed = [(1, 300, 200), (3, 520, 180), (5, 260, 420), (7, 560, 430), (9, 400, 120), (11, 420, 480)]
-    for i, (item, x, y) in enumerate(placed):
+    for item, x, y, tools in KEEPSAKE if shots else PLAIN:
         add(f"state {CLIP}.b_mc{item}")
         add(f"tap {CLIP}.b_mc{item}", "press", f"move {x} {y}", "release", "ticks 1")
-        if shots:
-            # the picture a player keeps has stickers grown, shrunk and turned
-            for tool in [[0, 0, 2], [1, 3], [0, 0, 0, 3, 3], [2, 2], [0], [1, 1, 2]][i]:
-                add(f"tap {CLIP}.tBtns{tool}", "ticks 1")
+        for tool in tools:
+            add(f"tap {CLIP}.tBtns{tool}", "ticks 1")
     shot("stage9-middle")
     add(f"tree {CLIP}", f"tap {CLIP}.Next_btn", f"state {CLIP}", "ticks 30")
     shot("stage10")
