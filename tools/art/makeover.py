@@ -513,20 +513,21 @@ FEATHER_STEP = 0.04
 SWISH_EVERY = 15
 
 
-def zone(name, cls, frames, strokes, syms, pad=3):
+def zone(name, cls, frames, strokes, syms, pad=3, ready=None):
     """A paint zone into syms: a clear base over the whole zone on every
     frame, so its bounds cover the zone from frame 1, and the strokes,
     (items, direction[, items kept whole at the edge]) one after another,
     brushed in up to the frame before
     the marker. Also makes "Paint_" + name, the zone's finished paint, which
-    its marker and the later stages show."""
+    its marker and the later stages show. With `ready` the paint is whole by
+    that frame already and holds until the marker takes over."""
     done = MARKER_FROM[cls]
     b = bounds([it for items, _mode, *top in strokes for it in items + (top[0] if top else [])])
     x, y, w, h = b[0] - pad, b[1] - pad, b[2] - b[0] + 2 * pad, b[3] - b[1] + 2 * pad
     layers = [A.layer("base", A.key(1, items=[A.rect(round(x, 1), round(y, 1), round(w, 1), round(h, 1), fill=CLEAR)]))]
     finished = []
     span = 1 + max(lead for lead, _ in FEATHER) * FEATHER_STEP
-    last = done - 1
+    last = done - 1 if ready is None else min(done - 1, ready)
 
     def frame_at(u):
         return 1 + u * (last - 1)
@@ -919,19 +920,23 @@ def zones_for(n, syms):
     look = LOOKS[n - 1]
     out = {}
 
-    def put(name, cls, frames, strokes):
-        return (zone(name, cls, frames, strokes, syms), cls, strokes)
+    def put(name, cls, frames, strokes, ready=None):
+        return (zone(name, cls, frames, strokes, syms, ready=ready), cls, strokes)
+
+    # The original form's stages 4 and 5 end when the bar reaches frame 145,
+    # which three zones share: each is brushed whole in a third of that.
+    shared = 145 // 3 - 2
 
     lid_l, lid_r = lid_stroke(n, -1), lid_stroke(n, 1)
     cheek_l, cheek_r = (blush_art(n, [F.CHEEK_L]), "right"), (blush_art(n, [F.CHEEK_R]), "left")
     out[3] = {"hit1": put("Zone_S3_Mask%d" % n, "Symbol23", 164, [(mask_art(m), "down")])}
     if original:
-        out[4] = {"hit1": put("Zone_S4_LidLeft", "Symbol3", 101, [lid_l]),
-                  "hit2": put("Zone_S4_LidRight", "Symbol2", 101, [lid_r]),
-                  "hit3": put("Zone_S4_Shimmer", "Symbol18", 101, [(shimmer_art(), "left")])}
-        out[5] = {"hit1": put("Zone_S5_CheekLeft", "Symbol28", 150, [cheek_l]),
-                  "hit2": put("Zone_S5_CheekRight", "sprite309", 282, [cheek_r]),
-                  "hit3": put("Zone_S5_LipTint", "sprite311", 282, [(lips_art(look["lipstick"], 0.3, m), "left")])}
+        out[4] = {"hit1": put("Zone_S4_LidLeft", "Symbol3", 101, [lid_l], shared),
+                  "hit2": put("Zone_S4_LidRight", "Symbol2", 101, [lid_r], shared),
+                  "hit3": put("Zone_S4_Shimmer", "Symbol18", 101, [(shimmer_art(), "left")], shared)}
+        out[5] = {"hit1": put("Zone_S5_CheekLeft", "Symbol28", 150, [cheek_l], shared),
+                  "hit2": put("Zone_S5_CheekRight", "sprite309", 282, [cheek_r], shared),
+                  "hit3": put("Zone_S5_LipTint", "sprite311", 282, [(lips_art(look["lipstick"], 0.3, m), "left")], shared)}
         out[6] = {"hit1": put("Zone_S6_Gloss1", "Symbol24", 150, [(gloss_art(n), "left")])}
     else:
         out[4] = {"hit1": put("Zone_S4_Lids%d" % n, "Symbol24", 150, [lid_l, lid_r]),
