@@ -23,7 +23,6 @@ CHEEK_RX, CHEEK_RY = 24, 16
 MOUTH = (300, 410)
 MOUTH_HALF_W = 28
 NOSE = (300, 352)
-FOREHEAD = (300, 226)  # centre of the forehead shimmer
 
 LASH = "#2B1B24"
 

@@ -321,22 +321,21 @@ def lid_stroke(n, side):
     return (shadow_art(n, side), "right" if side < 0 else "left", F.lash_items(cx, cy, side, F.model(n)))
 
 
-def shimmer_art():
-    # a pearly sheen and a dusting of specks; a twinkle here would stay on the forehead for good
-    cx, cy = F.FOREHEAD
-    items = [A.ellipse(cx, cy, 34, 12, fill=A.radial(cx, cy, 34, (0, A.alpha(A.WHITE, 0.5)), (0.6, A.alpha("#FFE9A8", 0.35)),
-                                                      (1, A.alpha("#FFE9A8", 0))))]
-    for dx, dy, r in ((-18, -2, 1.3), (-6, 4, 1.1), (7, -4, 1.4), (19, 2, 1.1), (0, -7, 1.0)):
-        items.append(A.circle(cx + dx, cy + dy, r, fill=A.alpha(A.WHITE, 0.9)))
-    return items
-
-
-def undereye_art(side, m):
+def undereye_art(side, n):
+    """A glitter line under the lower lashes, in the light of the eye shadow:
+    make-up that reads as sparkle, not as a pale patch on the skin."""
     cx, cy = F.EYE_L if side < 0 else F.EYE_R
-    y = cy + 36
-    glow = F.sheen(m)
-    return [A.ellipse(cx, y, 24, 6, fill=A.radial(cx, y, 24, (0, A.alpha(glow, 0.6)), (1, A.alpha(glow, 0)))),
-            twinkle(cx + side * 12, y, 4, fill=A.WHITE)]
+    y = cy + 37
+    light = LOOKS[n - 1]["shadow"][0]
+    arc = "M%g %g Q%g %g %g %g" % (cx - 20, y - 5, cx, y + 5, cx + 20, y - 5)
+    items = [A.item(arc, stroke=A.alpha(light, 0.45), width=5, cap="round"),
+             A.item(arc, stroke=A.alpha(A.lighter(light, 0.5), 0.8), width=1.6, cap="round")]
+    for t, r in ((0.2, 1.3), (0.45, 1.6), (0.7, 1.2), (0.9, 1.0)):
+        u = t if side > 0 else 1 - t
+        x = cx - 20 + 40 * u
+        items.append(A.circle(x, y - 5 + 20 * u * (1 - u) - 0.5, r, fill=A.WHITE))
+    items.append(twinkle(cx + side * 22, y - 4, 4, fill=A.WHITE))
+    return items
 
 
 def blush_art(n, which=(F.CHEEK_L, F.CHEEK_R)):
@@ -933,15 +932,16 @@ def zones_for(n, syms):
     if original:
         out[4] = {"hit1": put("Zone_S4_LidLeft", "Symbol3", 101, [lid_l], shared),
                   "hit2": put("Zone_S4_LidRight", "Symbol2", 101, [lid_r], shared),
-                  "hit3": put("Zone_S4_Shimmer", "Symbol18", 101, [(shimmer_art(), "left")], shared)}
+                  "hit3": put("Zone_S4_UnderEyes", "Symbol18", 101,
+                              [(undereye_art(-1, n), "right"), (undereye_art(1, n), "left")], shared)}
         out[5] = {"hit1": put("Zone_S5_CheekLeft", "Symbol28", 150, [cheek_l], shared),
                   "hit2": put("Zone_S5_CheekRight", "sprite309", 282, [cheek_r], shared),
                   "hit3": put("Zone_S5_LipTint", "sprite311", 282, [(lips_art(look["lipstick"], 0.3, m), "left")], shared)}
         out[6] = {"hit1": put("Zone_S6_Gloss1", "Symbol24", 150, [(gloss_art(n), "left")])}
     else:
         out[4] = {"hit1": put("Zone_S4_Lids%d" % n, "Symbol24", 150, [lid_l, lid_r]),
-                  "hit2": put("Zone_S4_UnderLeft", "Symbol8", 100, [(undereye_art(-1, m), "right")]),
-                  "hit3": put("Zone_S4_UnderRight", "Symbol7", 100, [(undereye_art(1, m), "left")])}
+                  "hit2": put("Zone_S4_UnderLeft", "Symbol8", 100, [(undereye_art(-1, n), "right")]),
+                  "hit3": put("Zone_S4_UnderRight", "Symbol7", 100, [(undereye_art(1, n), "left")])}
         out[5] = {"hit1": put("Zone_S5_Blush%d" % n, "Symbol25", 150, [cheek_l, cheek_r])}
         out[6] = {"hit1": put("Zone_S6_Lips%d" % n, "Symbol24", 150, [(lips_art(look["lipstick"], m=m), "left")])}
     out[7] = {"hit1": put("Zone_S7_Hair%d" % n, "sprite311", 282, [(hair_art(n), "down")])}
