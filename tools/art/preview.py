@@ -144,6 +144,122 @@ def path_points(d):
     return pts
 
 
+def _arc_points(x0, y0, rx, ry, phi, large, sweep, x1, y1, steps=24):
+    """Points along an SVG arc, from its endpoint form (SVG 1.1, F.6.5)."""
+    if rx == 0 or ry == 0 or (x0, y0) == (x1, y1):
+        return [(x1, y1)]
+    c, s = math.cos(math.radians(phi)), math.sin(math.radians(phi))
+    dx, dy = (x0 - x1) / 2, (y0 - y1) / 2
+    xp, yp = c * dx + s * dy, -s * dx + c * dy
+    lam = (xp / rx) ** 2 + (yp / ry) ** 2
+    if lam > 1:
+        rx, ry = rx * math.sqrt(lam), ry * math.sqrt(lam)
+    num = rx * rx * ry * ry - rx * rx * yp * yp - ry * ry * xp * xp
+    den = rx * rx * yp * yp + ry * ry * xp * xp
+    k = math.sqrt(max(0.0, num / den)) * (-1 if large == sweep else 1)
+    cxp, cyp = k * rx * yp / ry, -k * ry * xp / rx
+    cx, cy = c * cxp - s * cyp + (x0 + x1) / 2, s * cxp + c * cyp + (y0 + y1) / 2
+    a0 = math.atan2((yp - cyp) / ry, (xp - cxp) / rx)
+    a1 = math.atan2((-yp - cyp) / ry, (-xp - cxp) / rx)
+    da = a1 - a0
+    if sweep and da < 0:
+        da += 2 * math.pi
+    elif not sweep and da > 0:
+        da -= 2 * math.pi
+    out = []
+    for i in range(1, steps + 1):
+        a = a0 + da * i / steps
+        ex, ey = rx * math.cos(a), ry * math.sin(a)
+        out.append((c * ex - s * ey + cx, s * ex + c * ey + cy))
+    return out
+
+
+def outline_points(d, steps=16):
+    """Points along an SVG path's outline: curves and arcs followed, not
+    their control points, for art sized to the room it is drawn in."""
+    toks = _TOK.findall(d)
+    pts, i, cmd = [], 0, None
+    x = y = sx = sy = 0.0
+    last_ctrl = None
+    while i < len(toks):
+        t = toks[i]
+        if t.isalpha():
+            cmd = t
+            i += 1
+            if cmd in "Zz":
+                x, y = sx, sy
+                last_ctrl = None
+                continue
+        if cmd is None:
+            break
+        n = _ARGS[cmd.upper()]
+        args = [float(v) for v in toks[i:i + n]]
+        if len(args) < n:
+            break
+        i += n
+        rel = cmd.islower()
+        C = cmd.upper()
+        ox, oy = (x, y) if rel else (0.0, 0.0)
+        if C == "H":
+            x = args[0] + (x if rel else 0)
+            pts.append((x, y))
+            last_ctrl = None
+        elif C == "V":
+            y = args[0] + (y if rel else 0)
+            pts.append((x, y))
+            last_ctrl = None
+        elif C == "A":
+            nx, ny = args[5] + ox, args[6] + oy
+            pts += _arc_points(x, y, abs(args[0]), abs(args[1]), args[2], int(args[3]), int(args[4]), nx, ny)
+            x, y = nx, ny
+            last_ctrl = None
+        elif C in "CSQT":
+            if C == "C":
+                c1, c2, e = (args[0] + ox, args[1] + oy), (args[2] + ox, args[3] + oy), (args[4] + ox, args[5] + oy)
+            elif C == "S":
+                c1 = (2 * x - last_ctrl[0], 2 * y - last_ctrl[1]) if last_ctrl else (x, y)
+                c2, e = (args[0] + ox, args[1] + oy), (args[2] + ox, args[3] + oy)
+            elif C == "Q":
+                q, e = (args[0] + ox, args[1] + oy), (args[2] + ox, args[3] + oy)
+            else:
+                q = (2 * x - last_ctrl[0], 2 * y - last_ctrl[1]) if last_ctrl else (x, y)
+                e = (args[0] + ox, args[1] + oy)
+            for k in range(1, steps + 1):
+                u = k / steps
+                if C in "CS":
+                    w = ((1 - u) ** 3, 3 * u * (1 - u) ** 2, 3 * u * u * (1 - u), u ** 3)
+                    ps = ((x, y), c1, c2, e)
+                else:
+                    w = ((1 - u) ** 2, 2 * u * (1 - u), u * u)
+                    ps = ((x, y), q, e)
+                pts.append((sum(a * p[0] for a, p in zip(w, ps)), sum(a * p[1] for a, p in zip(w, ps))))
+            last_ctrl = c2 if C in "CS" else q
+            x, y = e
+        else:
+            x, y = args[0] + ox, args[1] + oy
+            pts.append((x, y))
+            last_ctrl = None
+            if C == "M":
+                sx, sy = x, y
+                cmd = "l" if rel else "L"
+    return pts
+
+
+def item_extent(it):
+    """An item's bounds as drawn: item_bounds with curves followed."""
+    if "d" in it:
+        pts = outline_points(it["d"])
+        if not pts:
+            return None
+        xs, ys = [p[0] for p in pts], [p[1] for p in pts]
+        b = [min(xs), min(ys), max(xs), max(ys)]
+        if it.get("stroke") is not None:
+            hw = it.get("width", 1) / 2
+            b = [b[0] - hw, b[1] - hw, b[2] + hw, b[3] + hw]
+        return b
+    return item_bounds(it)
+
+
 def item_bounds(it):
     if "rect" in it:
         x, y, w, h = it["rect"]

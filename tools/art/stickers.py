@@ -462,7 +462,7 @@ def symbols():
         art = [it for it in art if it.get("fill") != alpha(WHITE, HIT_ALPHA)]
         reach = 0.0
         for it in art:
-            b = preview.item_bounds(it)
+            b = preview.item_extent(it)
             reach = max(reach, -b[0], -b[1], b[2], b[3])
         grow = round(min(1.8, (half - 0.4) / reach), 3)
         # Its pop sounds as a copy is placed (the palette's twenty appearing together pop once).
