@@ -1,10 +1,21 @@
 #include "runtime/Graphic.h"
 
+#include <atomic>
+
 #include "runtime/Painter.h"
 
 namespace rt {
 
-Graphic::Graphic(std::vector<GraphicItem> items) : items_(std::move(items)) {
+namespace {
+
+std::uint64_t nextGraphicId() {
+  static std::atomic<std::uint64_t> counter{0};
+  return counter.fetch_add(1, std::memory_order_relaxed) + 1;
+}
+
+}  // namespace
+
+Graphic::Graphic(std::vector<GraphicItem> items) : items_(std::move(items)), id_(nextGraphicId()) {
   for (const auto& it : items_) {
     Rect b = it.path.bounds();
     if (it.stroke) b = b.inflated(it.strokeStyle.width / 2);

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstdint>
 #include <memory>
 #include <optional>
 #include <vector>
@@ -26,12 +27,17 @@ class Graphic {
   explicit Graphic(std::vector<GraphicItem> items);
   const std::vector<GraphicItem>& items() const { return items_; }
   const Rect& bounds() const { return bounds_; }
+  // Names this art for the process's lifetime: a painter that keeps
+  // pictures of art keys them by it, since a freed graphic's memory may
+  // hold other art next.
+  std::uint64_t id() const { return id_; }
   bool hit(Point local) const;
   void paint(Painter& painter) const;
 
  private:
   std::vector<GraphicItem> items_;
   Rect bounds_;
+  std::uint64_t id_;
 };
 
 using GraphicPtr = std::shared_ptr<const Graphic>;

@@ -50,9 +50,12 @@ class StageSurfaceTest : public ::testing::Test {
 
   // The incrementally kept picture must equal, byte for byte, a picture
   // painted from scratch: nothing but stale or missing art, or a seam
-  // where repainted areas meet, can make them differ.
-  void expectSameAsFresh(platform::StageSurface& kept, int w, int h, const std::string& step) {
+  // where repainted areas meet, can make them differ. Art drawn from kept
+  // layers may differ from its outlines by rounding, where it is not
+  // opaque: by a few levels at most, on a small part of the picture.
+  void expectSameAsFresh(platform::StageSurface& kept, int w, int h, const std::string& step, bool layers = false) {
     platform::StageSurface fresh;
+    fresh.useLayers(false);
     ASSERT_TRUE(fresh.paint(*runtime_, w, h));
     int worst = 0;
     long differing = 0;
@@ -65,7 +68,12 @@ class StageSurfaceTest : public ::testing::Test {
         differing += d != 0;
       }
     }
-    EXPECT_EQ(differing, 0) << "after " << step << " at " << w << "x" << h << ", worst difference " << worst;
+    if (layers) {
+      EXPECT_LE(worst, 3) << "after " << step << " at " << w << "x" << h << " with layers";
+      EXPECT_LE(differing, static_cast<long>(w) * h / 25) << "after " << step << " with layers";
+    } else {
+      EXPECT_EQ(differing, 0) << "after " << step << " at " << w << "x" << h << ", worst difference " << worst;
+    }
   }
 
   rt::ClassRegistry classes_;
@@ -117,15 +125,18 @@ TEST_F(StageSurfaceTest, RepaintingOnlyTheDamageKeepsThePictureExact) {
          shapes_[1]->setPosition({780, 580});
        }},
   };
-  for (auto [w, h] : {std::pair{800, 600}, std::pair{1000, 500}, std::pair{333, 517}}) {
-    build();
-    platform::StageSurface kept;
-    ASSERT_TRUE(kept.paint(*runtime_, w, h));
-    EXPECT_FALSE(kept.paint(*runtime_, w, h)) << "nothing changed, nothing painted";
-    for (const auto& step : steps) {
-      step.change();
-      EXPECT_TRUE(kept.paint(*runtime_, w, h)) << step.what;
-      expectSameAsFresh(kept, w, h, step.what);
+  for (bool layers : {false, true}) {
+    for (auto [w, h] : {std::pair{800, 600}, std::pair{1000, 500}, std::pair{333, 517}}) {
+      build();
+      platform::StageSurface kept;
+      kept.useLayers(layers);
+      ASSERT_TRUE(kept.paint(*runtime_, w, h));
+      EXPECT_FALSE(kept.paint(*runtime_, w, h)) << "nothing changed, nothing painted";
+      for (const auto& step : steps) {
+        step.change();
+        EXPECT_TRUE(kept.paint(*runtime_, w, h)) << step.what;
+        expectSameAsFresh(kept, w, h, step.what, layers);
+      }
     }
   }
 }
@@ -173,39 +184,42 @@ TEST_F(StageSurfaceTest, ThreeHundredFramesOfDraggingMatchAFreshRepaint) {
          if (f == 200) s[2]->setVisible(false);
        }},
   };
-  for (const Case& c : cases) {
-    for (int scale : {1, 2}) {
-      build();
-      std::vector<std::shared_ptr<rt::Shape>> stickers;
-      for (int i = 0; i < 12; ++i) {
-        auto s = std::make_shared<rt::Shape>(runtime_.get(), sticker(i));
-        s->setPosition({150.0 + 45 * (i % 6), 250.0 + 55 * (i / 6)});
-        root().addChild(s);
-        stickers.push_back(s);
-      }
-      const int w = 800 * scale, h = 600 * scale;
-      platform::StageSurface kept;
-      ASSERT_TRUE(kept.paint(*runtime_, w, h));
-      // What a window shows when it copies only the changed pixels each frame.
-      std::vector<unsigned char> shown(kept.pixels(), kept.pixels() + static_cast<size_t>(kept.stride()) * h);
-      auto present = [&] {
-        for (const auto& r : kept.changed()) {
-          ASSERT_TRUE(r.x >= 0 && r.y >= 0 && r.w > 0 && r.h > 0 && r.x + r.w <= w && r.y + r.h <= h);
-          for (int y = r.y; y < r.y + r.h; ++y) {
-            const size_t at = static_cast<size_t>(y) * kept.stride() + static_cast<size_t>(r.x) * 4;
-            std::copy_n(kept.pixels() + at, static_cast<size_t>(r.w) * 4,
-                        shown.begin() + static_cast<std::ptrdiff_t>(at));
-          }
+  for (bool layers : {false, true}) {
+    for (const Case& c : cases) {
+      for (int scale : {1, 2}) {
+        build();
+        std::vector<std::shared_ptr<rt::Shape>> stickers;
+        for (int i = 0; i < 12; ++i) {
+          auto s = std::make_shared<rt::Shape>(runtime_.get(), sticker(i));
+          s->setPosition({150.0 + 45 * (i % 6), 250.0 + 55 * (i / 6)});
+          root().addChild(s);
+          stickers.push_back(s);
         }
-      };
-      for (int f = 1; f <= 300; ++f) {
-        c.step(f, stickers, root());
-        kept.paint(*runtime_, w, h);
-        present();
-        if (f % 30 == 0) {
-          expectSameAsFresh(kept, w, h, std::string(c.what) + ", frame " + std::to_string(f));
-          EXPECT_TRUE(std::equal(shown.begin(), shown.end(), kept.pixels()))
-              << "shown picture, " << c.what << ", frame " << f;
+        const int w = 800 * scale, h = 600 * scale;
+        platform::StageSurface kept;
+        kept.useLayers(layers);
+        ASSERT_TRUE(kept.paint(*runtime_, w, h));
+        // What a window shows when it copies only the changed pixels each frame.
+        std::vector<unsigned char> shown(kept.pixels(), kept.pixels() + static_cast<size_t>(kept.stride()) * h);
+        auto present = [&] {
+          for (const auto& r : kept.changed()) {
+            ASSERT_TRUE(r.x >= 0 && r.y >= 0 && r.w > 0 && r.h > 0 && r.x + r.w <= w && r.y + r.h <= h);
+            for (int y = r.y; y < r.y + r.h; ++y) {
+              const size_t at = static_cast<size_t>(y) * kept.stride() + static_cast<size_t>(r.x) * 4;
+              std::copy_n(kept.pixels() + at, static_cast<size_t>(r.w) * 4,
+                          shown.begin() + static_cast<std::ptrdiff_t>(at));
+            }
+          }
+        };
+        for (int f = 1; f <= 300; ++f) {
+          c.step(f, stickers, root());
+          kept.paint(*runtime_, w, h);
+          present();
+          if (f % 30 == 0) {
+            expectSameAsFresh(kept, w, h, std::string(c.what) + ", frame " + std::to_string(f), layers);
+            EXPECT_TRUE(std::equal(shown.begin(), shown.end(), kept.pixels()))
+                << "shown picture, " << c.what << ", frame " << f;
+          }
         }
       }
     }

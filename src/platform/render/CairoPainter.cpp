@@ -2,9 +2,11 @@
 
 #include <algorithm>
 #include <cassert>
+#include <chrono>
 #include <cmath>
 
 #include "runtime/Graphic.h"
+#include "runtime/Paint.h"
 
 namespace platform {
 
@@ -52,6 +54,47 @@ void addStops(cairo_pattern_t* pattern, const std::vector<rt::GradientStop>& sto
     cairo_pattern_add_color_stop_rgba(pattern, clamp01(s.offset), clamp01(s.color.r), clamp01(s.color.g),
                                       clamp01(s.color.b), clamp01(s.color.a) * alpha);
   }
+}
+
+// The part of the device a box of user space covers under m.
+struct DeviceBox {
+  double left, top, right, bottom;
+};
+
+DeviceBox deviceBox(const cairo_matrix_t& m, const rt::Rect& r) {
+  DeviceBox out{INFINITY, INFINITY, -INFINITY, -INFINITY};
+  for (const rt::Point p : {rt::Point{r.left, r.top}, rt::Point{r.right, r.top}, rt::Point{r.left, r.bottom},
+                            rt::Point{r.right, r.bottom}}) {
+    const double x = m.xx * p.x + m.xy * p.y + m.x0, y = m.yx * p.x + m.yy * p.y + m.y0;
+    out.left = std::min(out.left, x);
+    out.top = std::min(out.top, y);
+    out.right = std::max(out.right, x);
+    out.bottom = std::max(out.bottom, y);
+  }
+  return out;
+}
+
+// How far an item's paint reaches past its outline: half the line, more at
+// a miter (the painter's limit is 4) or a square cap's corner.
+double strokeReach(const rt::GraphicItem& it) {
+  if (!it.stroke || !(it.strokeStyle.width > 0) || !std::isfinite(it.strokeStyle.width)) return 0;
+  const double half = it.strokeStyle.width / 2;
+  if (it.strokeStyle.join == rt::LineJoin::Miter) return half * 4;
+  return it.strokeStyle.cap == rt::LineCap::Square ? half * std::sqrt(2.0) : half;
+}
+
+// A picture pays off when drawing the art from its outlines costs this many
+// times copying the picture.
+constexpr double kWorth = 2;
+
+double nanosSince(std::chrono::steady_clock::time_point t0) {
+  return std::chrono::duration<double, std::nano>(std::chrono::steady_clock::now() - t0).count();
+}
+
+double clippedArea(const DeviceBox& b, const platform::LayerCache::Canvas& c) {
+  const double w = std::min(b.right, double(c.right)) - std::max(b.left, double(c.left));
+  const double h = std::min(b.bottom, double(c.bottom)) - std::max(b.top, double(c.top));
+  return w > 0 && h > 0 ? w * h : 0;
 }
 
 }  // namespace
@@ -114,21 +157,21 @@ void CairoPainter::clip(const rt::Path& path) {
   appendPath(path);
   cairo_set_fill_rule(cr_, CAIRO_FILL_RULE_WINDING);
   cairo_clip(cr_);
+  ++state_.clips;
 }
 
-bool CairoPainter::setSource(const rt::Paint& paint) {
-  const double alpha = state_.alpha;
+bool CairoPainter::setSource(cairo_t* cr, const rt::Paint& paint, double alpha) {
   if (const auto* c = std::get_if<rt::Color>(&paint)) {
     const double a = clamp01(c->a) * alpha;
     if (a <= 0) return false;
-    cairo_set_source_rgba(cr_, clamp01(c->r), clamp01(c->g), clamp01(c->b), a);
+    cairo_set_source_rgba(cr, clamp01(c->r), clamp01(c->g), clamp01(c->b), a);
     return true;
   }
   if (const auto* g = std::get_if<rt::LinearGradient>(&paint)) {
     if (g->stops.empty() || !finite(g->from) || !finite(g->to)) return false;
     cairo_pattern_t* p = cairo_pattern_create_linear(g->from.x, g->from.y, g->to.x, g->to.y);
     addStops(p, g->stops, alpha);
-    cairo_set_source(cr_, p);
+    cairo_set_source(cr, p);
     cairo_pattern_destroy(p);
     return true;
   }
@@ -139,24 +182,24 @@ bool CairoPainter::setSource(const rt::Paint& paint) {
     const rt::Color& c = g.stops.back().color;
     const double a = clamp01(c.a) * alpha;
     if (a <= 0) return false;
-    cairo_set_source_rgba(cr_, clamp01(c.r), clamp01(c.g), clamp01(c.b), a);
+    cairo_set_source_rgba(cr, clamp01(c.r), clamp01(c.g), clamp01(c.b), a);
     return true;
   }
   cairo_pattern_t* p = cairo_pattern_create_radial(g.center.x, g.center.y, 0, g.center.x, g.center.y, g.radius);
   addStops(p, g.stops, alpha);
-  cairo_set_source(cr_, p);
+  cairo_set_source(cr, p);
   cairo_pattern_destroy(p);
   return true;
 }
 
-void CairoPainter::setStroke(const rt::StrokeStyle& style) {
-  cairo_set_line_width(cr_, style.width);
-  cairo_set_line_cap(cr_, cairoCap(style.cap));
-  cairo_set_line_join(cr_, cairoJoin(style.join));
+void CairoPainter::setStroke(cairo_t* cr, const rt::StrokeStyle& style) {
+  cairo_set_line_width(cr, style.width);
+  cairo_set_line_cap(cr, cairoCap(style.cap));
+  cairo_set_line_join(cr, cairoJoin(style.join));
 }
 
 void CairoPainter::fill(const rt::Path& path, const rt::Paint& paint, rt::FillRule rule) {
-  if (!drawing() || path.empty() || !setSource(paint)) return;
+  if (!drawing() || path.empty() || !setSource(cr_, paint, state_.alpha)) return;
   cairo_new_path(cr_);
   appendPath(path);
   cairo_set_fill_rule(cr_, cairoRule(rule));
@@ -165,36 +208,163 @@ void CairoPainter::fill(const rt::Path& path, const rt::Paint& paint, rt::FillRu
 
 void CairoPainter::stroke(const rt::Path& path, const rt::Paint& paint, const rt::StrokeStyle& style) {
   if (!drawing() || path.empty() || !(style.width > 0) || !std::isfinite(style.width)) return;
-  if (!setSource(paint)) return;
+  if (!setSource(cr_, paint, state_.alpha)) return;
   cairo_new_path(cr_);
   appendPath(path);
-  setStroke(style);
+  setStroke(cr_, style);
   cairo_stroke(cr_);
 }
 
 void CairoPainter::drawGraphic(const rt::Graphic& g) {
   if (!drawing()) return;
+  if (layers_ && state_.clips == 0) {
+    drawCached(g);
+  } else {
+    drawItems(cr_, g);
+  }
+}
+
+void CairoPainter::drawCached(const rt::Graphic& g) {
+  cairo_matrix_t m;
+  cairo_get_matrix(cr_, &m);
+  const LayerCache::Canvas& canvas = layers_->canvas();
+  // The picture's box, relative to the whole part of the translation, so
+  // every placement with the same phase finds the same one.
+  const double wholeX = std::floor(m.x0), wholeY = std::floor(m.y0);
+  cairo_matrix_t rel = m;
+  rel.x0 = m.x0 - wholeX;
+  rel.y0 = m.y0 - wholeY;
+  DeviceBox reach{INFINITY, INFINITY, -INFINITY, -INFINITY};
+  for (const auto& it : g.items()) {
+    if (it.path.empty()) continue;
+    const DeviceBox b = deviceBox(rel, it.path.bounds().inflated(strokeReach(it)));
+    reach = {std::min(reach.left, b.left), std::min(reach.top, b.top), std::max(reach.right, b.right),
+             std::max(reach.bottom, b.bottom)};
+  }
+  if (!(reach.left < reach.right) || !std::isfinite(reach.left + reach.top + reach.right + reach.bottom) ||
+      std::abs(wholeX) > 1e6 || std::abs(wholeY) > 1e6 || reach.right - reach.left > 1 << 14 ||
+      reach.bottom - reach.top > 1 << 14) {
+    drawItems(cr_, g);
+    return;
+  }
+  // A pixel of anti-aliasing each side.
+  LayerCache::Layer layer;
+  layer.x = static_cast<int>(std::floor(reach.left)) - 1;
+  layer.y = static_cast<int>(std::floor(reach.top)) - 1;
+  layer.w = static_cast<int>(std::ceil(reach.right)) + 1 - layer.x;
+  layer.h = static_cast<int>(std::ceil(reach.bottom)) + 1 - layer.y;
+  const int dx = static_cast<int>(wholeX) + layer.x, dy = static_cast<int>(wholeY) + layer.y;
+  LayerCache::Key key{g.id(), m.xx, m.yx, m.xy, m.yy, rel.x0, rel.y0, state_.alpha, false};
+  int left = dx, top = dy, right = dx + layer.w, bottom = dy + layer.h;
+  if (right <= canvas.left || left >= canvas.right || bottom <= canvas.top || top >= canvas.bottom) {
+    drawItems(cr_, g);
+    return;
+  }
+  if (left < canvas.left || top < canvas.top || right > canvas.right || bottom > canvas.bottom) {
+    // Cut by the canvas edge, as the screen cuts it: tied to this position.
+    key.placed = true;
+    key.x = m.x0;
+    key.y = m.y0;
+    left = std::max(left, canvas.left);
+    top = std::max(top, canvas.top);
+    right = std::min(right, canvas.right);
+    bottom = std::min(bottom, canvas.bottom);
+    layer = {nullptr, left, top, right - left, bottom - top};
+  }
+  const double pixels = static_cast<double>(right - left) * (bottom - top);
+  const LayerCache::Layer* found = layers_->find(key);
+  if (!found) {
+    // How much of the art this frame repaints: a picture draws all of it,
+    // and the time of a draw the clip cuts short says little.
+    double cl, ct, cr, cb;
+    cairo_save(cr_);
+    cairo_identity_matrix(cr_);
+    cairo_clip_extents(cr_, &cl, &ct, &cr, &cb);
+    cairo_restore(cr_);
+    const bool mostlySeen =
+        clippedArea({double(left), double(top), double(right), double(bottom)},
+                    {static_cast<int>(std::floor(cl)), static_cast<int>(std::floor(ct)),
+                     static_cast<int>(std::ceil(cr)), static_cast<int>(std::ceil(cb))}) >= pixels / 2;
+    const double cost = layers_->costBefore(key);
+    if (!mostlySeen || cost < kWorth * layers_->copyCost(pixels) ||
+        static_cast<size_t>(pixels) * 4 > layers_->budget() / 2) {
+      const auto t0 = std::chrono::steady_clock::now();
+      drawItems(cr_, g);
+      if (mostlySeen) layers_->sawCost(key, nanosSince(t0));
+      return;
+    }
+    found = makeLayer(g, key, layer, m, rel);
+    if (!found) {
+      drawItems(cr_, g);
+      return;
+    }
+  }
+  const int x = found->x + (key.placed ? 0 : static_cast<int>(wholeX));
+  const int y = found->y + (key.placed ? 0 : static_cast<int>(wholeY));
+  const auto t0 = std::chrono::steady_clock::now();
+  cairo_save(cr_);
+  cairo_identity_matrix(cr_);
+  cairo_set_source_surface(cr_, found->surface, x, y);
+  cairo_rectangle(cr_, x, y, found->w, found->h);
+  cairo_fill(cr_);
+  cairo_restore(cr_);
+  layers_->timedCopy(pixels, nanosSince(t0));
+}
+
+const LayerCache::Layer* CairoPainter::makeLayer(const rt::Graphic& g, const LayerCache::Key& key,
+                                                 LayerCache::Layer layer, const cairo_matrix_t& m,
+                                                 const cairo_matrix_t& rel) {
+  layer.surface = cairo_image_surface_create(CAIRO_FORMAT_ARGB32, layer.w, layer.h);
+  if (cairo_surface_status(layer.surface) != CAIRO_STATUS_SUCCESS) {
+    cairo_surface_destroy(layer.surface);
+    return nullptr;
+  }
+  cairo_t* lc = cairo_create(layer.surface);
+  cairo_set_miter_limit(lc, 4);
+  cairo_matrix_t lm = m;
+  if (key.placed) {
+    // The canvas cut, as the screen's clip makes it.
+    const LayerCache::Canvas& canvas = layers_->canvas();
+    cairo_rectangle(lc, canvas.left - layer.x, canvas.top - layer.y, canvas.right - canvas.left,
+                    canvas.bottom - canvas.top);
+    cairo_clip(lc);
+    lm.x0 = m.x0 - layer.x;
+    lm.y0 = m.y0 - layer.y;
+  } else {
+    lm.x0 = rel.x0 - layer.x;
+    lm.y0 = rel.y0 - layer.y;
+  }
+  cairo_set_matrix(lc, &lm);
+  drawItems(lc, g);
+  cairo_destroy(lc);
+  cairo_surface_flush(layer.surface);
+  if (!layers_->store(key, layer)) return nullptr;
+  return layers_->find(key);
+}
+
+void CairoPainter::drawItems(cairo_t* cr, const rt::Graphic& g) {
+  const double alpha = state_.alpha;
   for (const auto& it : g.items()) {
     if (it.path.empty()) continue;
     const bool strokes = it.stroke && it.strokeStyle.width > 0 && std::isfinite(it.strokeStyle.width);
     const bool fills = it.fill.has_value();
     if (!fills && !strokes) continue;
-    cairo_new_path(cr_);
-    cache_->append(cr_, it.path);
-    if (fills && setSource(*it.fill)) {
-      cairo_set_fill_rule(cr_, cairoRule(it.rule));
+    cairo_new_path(cr);
+    cache_->append(cr, it.path);
+    if (fills && setSource(cr, *it.fill, alpha)) {
+      cairo_set_fill_rule(cr, cairoRule(it.rule));
       if (strokes) {
-        cairo_fill_preserve(cr_);
+        cairo_fill_preserve(cr);
       } else {
-        cairo_fill(cr_);
+        cairo_fill(cr);
       }
     }
-    if (strokes && setSource(*it.stroke)) {
-      setStroke(it.strokeStyle);
-      cairo_stroke(cr_);
+    if (strokes && setSource(cr, *it.stroke, alpha)) {
+      setStroke(cr, it.strokeStyle);
+      cairo_stroke(cr);
     }
   }
-  cairo_new_path(cr_);
+  cairo_new_path(cr);
 }
 
 }  // namespace platform

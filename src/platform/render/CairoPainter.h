@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "render/CairoPathCache.h"
+#include "render/LayerCache.h"
 #include "runtime/Painter.h"
 
 namespace platform {
@@ -34,6 +35,11 @@ class CairoPainter : public rt::Painter {
   void multiplyAlpha(double alpha) override;
   void drawGraphic(const rt::Graphic& g) override;
 
+  // Art costly to draw against its area is drawn from, and kept in, the
+  // layer cache (nullptr: always from outlines). The cache must outlive its
+  // use; its canvas must be set.
+  void useLayers(LayerCache* layers) { layers_ = layers; }
+
   bool draws(const rt::DisplayObject& leaf) const override { return !skip_ || !skip_->count(&leaf); }
   // Leaves not to draw (nullptr: draw all); the set must outlive its use.
   void skip(const std::unordered_set<const rt::DisplayObject*>* leaves) { skip_ = leaves; }
@@ -46,16 +52,26 @@ class CairoPainter : public rt::Painter {
     // Set under a transform that collapses everything to nothing (a zero
     // scale): cairo would put the whole context into an error state.
     bool hidden = false;
+    // Clips this painter was asked for: what they cut is tied to where the
+    // art is, so art under one is not drawn from the layer cache.
+    int clips = 0;
   };
   bool drawing() const { return !state_.hidden && state_.alpha > 0; }
   // False when the paint would draw nothing.
-  bool setSource(const rt::Paint& paint);
-  void setStroke(const rt::StrokeStyle& style);
+  static bool setSource(cairo_t* cr, const rt::Paint& paint, double alpha);
+  static void setStroke(cairo_t* cr, const rt::StrokeStyle& style);
   void appendPath(const rt::Path& path);
+  void drawItems(cairo_t* cr, const rt::Graphic& g);
+  // Draws g from a kept picture, making one when drawing the art from its
+  // outlines was timed at well over what copying the picture costs.
+  void drawCached(const rt::Graphic& g);
+  const LayerCache::Layer* makeLayer(const rt::Graphic& g, const LayerCache::Key& key, LayerCache::Layer layer,
+                                     const cairo_matrix_t& m, const cairo_matrix_t& rel);
 
   cairo_t* cr_;
   CairoPathCache ownCache_;
   CairoPathCache* cache_;
+  LayerCache* layers_ = nullptr;
   State state_;
   std::vector<State> stack_;
   const std::unordered_set<const rt::DisplayObject*>* skip_ = nullptr;

@@ -23,6 +23,11 @@ const unsigned char* StageSurface::pixels() const {
 
 int StageSurface::stride() const { return surface_ ? cairo_image_surface_get_stride(surface_) : 0; }
 
+void StageSurface::useLayers(bool on) {
+  useLayers_ = on;
+  if (!on) layers_.clear();
+}
+
 void StageSurface::keepStillArt(const rt::Runtime& runtime, const Letterbox& box, const rt::Rect& stagePixels,
                                 bool resized) {
   const size_t lowest = damage_.lowestChange();
@@ -66,6 +71,7 @@ void StageSurface::keepStillArt(const rt::Runtime& runtime, const Letterbox& box
   cairo_t* c = cairo_create(still_surface_);
   {
     CairoPainter painter(c, &cache_);
+    if (useLayers_) painter.useLayers(&layers_);
     painter.skip(&above);
     // Under the same clip as a full repaint of the stage, so these pixels
     // are the ones a full repaint has when it reaches the first moving leaf.
@@ -141,10 +147,16 @@ bool StageSurface::paint(const rt::Runtime& runtime, int width, int height) {
       return false;
     }
   }
+  const LayerCache::Canvas canvas{static_cast<int>(sl), static_cast<int>(st), static_cast<int>(sr),
+                                  static_cast<int>(sb)};
+  layers_.setCanvas(canvas);
+  layers_.setBudget(kLayerBudgetStages * 4 * static_cast<size_t>(canvas.right - canvas.left) *
+                    static_cast<size_t>(canvas.bottom - canvas.top));
   keepStillArt(runtime, box, rt::Rect::ltrb(sl, st, sr, sb), resized);
   cairo_t* sc = cairo_create(scratch_);
   {
     CairoPainter painter(sc, &cache_);
+    if (useLayers_) painter.useLayers(&layers_);
     if (stillCount_ > 0) painter.skip(&still_);
     for (const rt::Rect& r : rects) {
       const double l = std::floor(r.left * box.scale + box.offsetX), t = std::floor(r.top * box.scale + box.offsetY);
@@ -192,6 +204,7 @@ bool StageSurface::paint(const rt::Runtime& runtime, int width, int height) {
   }
   cairo_destroy(sc);
   cache_.endFrame();
+  layers_.endFrame();
   cairo_destroy(cr);
   cairo_surface_flush(surface_);
   return true;

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "render/CairoPathCache.h"
+#include "render/LayerCache.h"
 #include "render/Letterbox.h"
 #include "render/StageDamage.h"
 
@@ -30,7 +31,16 @@ class StageSurface {
   // (or no buffer of that size could be made).
   bool paint(const rt::Runtime& runtime, int width, int height);
   // Everything is repainted next time (after the window was uncovered).
+  // The layer cache stays: only the pixels on the screen were lost.
   void invalidate() { damage_.invalidate(); }
+
+  // Whether costly art is drawn from kept pictures (the default) or always
+  // from its outlines. The pictures equal the outlines' to within one level
+  // per channel, on anti-aliased edges.
+  void useLayers(bool on);
+  // The layer cache may hold this many stages' worth of pixels.
+  static constexpr size_t kLayerBudgetStages = 6;
+  const LayerCache& layers() const { return layers_; }
 
   // Whole device pixels the last paint() changed; a front end that shows
   // the picture by parts copies just these.
@@ -61,6 +71,8 @@ class StageSurface {
   StageDamage damage_;
   std::vector<PixelRect> changed_;
   CairoPathCache cache_;
+  LayerCache layers_;
+  bool useLayers_ = true;
 };
 
 }  // namespace platform
