@@ -1,11 +1,14 @@
 // What a frame of the game costs, the way the window paints it:
-//  - a full repaint of every screen and of every stage of every model, at
-//    scale 1 and scale 2 (a phone's screen): median and p99, and the first
-//    frame after the change, whose outlines are not converted yet;
+//  - every screen, and every stage of every model, at scale 1 and scale 2
+//    (a phone's screen), on pictures kept across the changes as the window
+//    keeps its own: the first frame after the change (damage-tracked), and
+//    the full repaint's median and p99, both drawn from the outlines alone
+//    and with the layer cache (whose first full repaints, making the layers
+//    of art seen once, are reported apart); the worst of each and the ratio;
 //  - the finish stage with 100 stickers while one is dragged, damage-tracked;
 //  - the window itself, when there is a display: process start to the first
-//    picture in the window, resident memory then and at the title, and the
-//    CPU the idle title uses.
+//    picture in the window, resident memory then, at the title and after a
+//    whole makeover played in it, and the CPU the idle title uses.
 // Targets (scale 2): full repaint p99 <= 8 ms, first frame after a change
 // <= 16 ms, drag p99 <= 4 ms; start-up <= 150 ms, resident memory at the
 // title <= 60 MB. The exit status is 1 when a measured target is missed.
@@ -62,30 +65,58 @@ struct Worst {
   }
 };
 
+// The worst of every figure at one scale.
 struct Totals {
-  Worst fullP99[2], first[2];
+  Worst plainP99, plainMedian, layeredP99, layeredMedian, plainFirst, layeredFirst, stageChangeFirst, making;
 };
 
-// Full repaints of whatever the runtime shows now, at both scales.
-void measureScene(rt::Runtime& rt, const std::string& name, int frames, Totals& totals) {
+// The window keeps one picture across screens and stages: these are its two
+// kinds, one drawing everything from the outlines, one keeping layers.
+struct Surfaces {
+  platform::StageSurface plain, layered;
+  Surfaces() { plain.useLayers(false); }
+};
+
+double timedPaint(platform::StageSurface& s, const rt::Runtime& rt, int w, int h, bool whole) {
+  if (whole) s.invalidate();
+  const auto t0 = clock_type::now();
+  s.paint(rt, w, h);
+  return msSince(t0);
+}
+
+// What the runtime shows now, on surfaces that showed what it showed
+// before: the first frame after the change (damage-tracked, as the window
+// paints it), then full repaints. With layers the first two full repaints
+// make the pictures of art seen once; they are reported apart, and the
+// steady full repaint after them.
+void measureScene(rt::Runtime& rt, const std::string& name, int frames, Surfaces (&surfaces)[2], Totals (&totals)[2],
+                  bool stageChange) {
   for (int scale : {1, 2}) {
     const int w = 800 * scale, h = 600 * scale;
-    platform::StageSurface surface;
-    auto t0 = clock_type::now();
-    surface.paint(rt, w, h);
-    const double first = msSince(t0);
-    std::vector<double> times;
-    for (int f = 0; f < frames; ++f) {
-      surface.invalidate();
-      t0 = clock_type::now();
-      surface.paint(rt, w, h);
-      times.push_back(msSince(t0));
-    }
-    const Stats s = stats(times);
-    std::printf("%-22s %dx  full repaint median %7.2f ms  p99 %7.2f ms  first frame %7.2f ms\n", name.c_str(), scale,
-                s.median, s.p99, first);
-    totals.fullP99[scale - 1].see(s.p99, name);
-    totals.first[scale - 1].see(first, name);
+    Surfaces& s = surfaces[scale - 1];
+    Totals& t = totals[scale - 1];
+    const double plainFirst = timedPaint(s.plain, rt, w, h, false);
+    std::vector<double> plain;
+    for (int f = 0; f < frames; ++f) plain.push_back(timedPaint(s.plain, rt, w, h, true));
+    const double layeredFirst = timedPaint(s.layered, rt, w, h, false);
+    double making = 0;
+    for (int f = 0; f < 2; ++f) making = std::max(making, timedPaint(s.layered, rt, w, h, true));
+    std::vector<double> layered;
+    for (int f = 0; f < frames; ++f) layered.push_back(timedPaint(s.layered, rt, w, h, true));
+    const Stats p = stats(plain), l = stats(layered);
+    std::printf(
+        "%-22s %dx  outlines: median %6.2f p99 %6.2f first %6.2f ms | layers: median %6.2f p99 %6.2f first %6.2f "
+        "making %6.2f ms, %3zu layers %5.1f MB | p99 ratio %5.1f\n",
+        name.c_str(), scale, p.median, p.p99, plainFirst, l.median, l.p99, layeredFirst, making,
+        s.layered.layers().layers(), s.layered.layers().bytes() / 1048576.0, p.p99 / l.p99);
+    t.plainP99.see(p.p99, name);
+    t.plainMedian.see(p.median, name);
+    t.layeredP99.see(l.p99, name);
+    t.layeredMedian.see(l.median, name);
+    t.plainFirst.see(plainFirst, name);
+    t.layeredFirst.see(layeredFirst, name);
+    if (stageChange) t.stageChangeFirst.see(layeredFirst, name);
+    t.making.see(making, name);
   }
 }
 
@@ -94,14 +125,22 @@ void advanceTicks(rt::Runtime& rt, int n) {
 }
 
 bool measureScreens(const std::shared_ptr<const rt::Library>& lib, const rt::ClassRegistry& classes, int frames,
-                    Totals& totals) {
-  for (const char* screen : {Config::SPLASH_SCREEN, Config::HELP_SCREEN, Config::GAME_PLAY}) {
+                    Totals (&totals)[2]) {
+  {
+    // One runtime through the screens, as a player goes from one to the next.
     rt::Runtime runtime(lib, classes, rt::Services{});
     runtime.start();
+    Surfaces surfaces[2];
     while (!runtime.root()->findElement<rt::Clip>("container")) runtime.advance(runtime.nextTickTime());
-    Main::of(runtime).loadScreen(screen);
-    advanceTicks(runtime, 2);
-    measureScene(runtime, screen, frames, totals);
+    for (int scale : {1, 2}) {
+      surfaces[scale - 1].plain.paint(runtime, 800 * scale, 600 * scale);
+      surfaces[scale - 1].layered.paint(runtime, 800 * scale, 600 * scale);
+    }
+    for (const char* screen : {Config::SPLASH_SCREEN, Config::HELP_SCREEN, Config::GAME_PLAY}) {
+      Main::of(runtime).loadScreen(screen);
+      advanceTicks(runtime, 2);
+      measureScene(runtime, screen, frames, surfaces, totals, false);
+    }
   }
   for (const char* model :
        {Config::PLAYER_MASK_1, Config::PLAYER_MASK_2, Config::PLAYER_MASK_3, Config::PLAYER_MASK_4}) {
@@ -111,10 +150,11 @@ bool measureScreens(const std::shared_ptr<const rt::Library>& lib, const rt::Cla
       std::fprintf(stderr, "frame_bench: %s has no makeover clip\n", model);
       return false;
     }
+    Surfaces surfaces[2];
     for (int f = 1; f <= mc->totalFrames(); ++f) {
       mc->gotoAndStop(f);
       advanceTicks(runtime, 1);
-      measureScene(runtime, std::string(model) + " stage " + std::to_string(f), frames, totals);
+      measureScene(runtime, std::string(model) + " stage " + std::to_string(f), frames, surfaces, totals, f > 1);
     }
   }
   return true;
@@ -273,10 +313,12 @@ int usage(int status) {
   std::fprintf(status ? stderr : stdout,
                "usage: frame_bench [--assets DIR] [--frames N] [--runs N] [--no-window] [--window-only]\n"
                "Build the release preset and run build/release/bench/frame_bench. Prints, for every screen and\n"
-               "every stage of every model at scale 1 and 2, the full repaint's median and p99 over N frames\n"
-               "(default 12) and the first frame after the change; the worst of each; the sticker drag on the\n"
-               "finish stage; and, with a display (xvfb-run -a works), the window's start-up over N runs\n"
-               "(default 5), its resident memory and its CPU at the idle title. Exits 1 when a target is missed.\n");
+               "every stage of every model at scale 1 and 2, the first frame after the change and the full\n"
+               "repaint's median and p99 over N frames (default 12), drawn from the outlines and with the layer\n"
+               "cache, the repaint that makes the layers, the layers kept; the worst of each and the ratio; the\n"
+               "sticker drag on the finish stage; and, with a display (xvfb-run -a works), the window's start-up\n"
+               "over N runs (default 5), its resident memory at the first picture, at the title and after a\n"
+               "whole makeover, and its CPU at the idle title. Exits 1 when a target is missed.\n");
   return status;
 }
 
@@ -308,17 +350,34 @@ int main(int argc, char** argv) {
   if (!lib) return 2;
 
   bool ok = true;
-  Totals totals;
+  Totals totals[2];
   if (repaints && !measureScreens(lib, classes, frames, totals)) return 2;
   if (repaints) {
     for (int scale : {1, 2}) {
-      std::printf("worst at %dx: full repaint p99 %.2f ms (%s), first frame %.2f ms (%s)\n", scale,
-                  totals.fullP99[scale - 1].value, totals.fullP99[scale - 1].where.c_str(),
-                  totals.first[scale - 1].value, totals.first[scale - 1].where.c_str());
+      const Totals& t = totals[scale - 1];
+      std::printf(
+          "worst at %dx, full repaint from outlines: median %.2f ms (%s), p99 %.2f ms (%s)\n"
+          "worst at %dx, full repaint with layers:   median %.2f ms (%s), p99 %.2f ms (%s); ratio of the worst p99s "
+          "%.1f\n"
+          "worst at %dx, first frame after a change: %.2f ms with layers (%s), %.2f ms from outlines (%s); after a "
+          "stage change within a makeover %.2f ms (%s)\n"
+          "worst at %dx, full repaint that makes the layers of art seen once: %.2f ms (%s)\n",
+          scale, t.plainMedian.value, t.plainMedian.where.c_str(), t.plainP99.value, t.plainP99.where.c_str(), scale,
+          t.layeredMedian.value, t.layeredMedian.where.c_str(), t.layeredP99.value, t.layeredP99.where.c_str(),
+          t.plainP99.value / t.layeredP99.value, scale, t.layeredFirst.value, t.layeredFirst.where.c_str(),
+          t.plainFirst.value, t.plainFirst.where.c_str(), t.stageChangeFirst.value, t.stageChangeFirst.where.c_str(),
+          scale, t.making.value, t.making.where.c_str());
     }
-    std::printf("targets at 2x: full repaint p99 <= %.0f ms (ratio %.2f), first frame <= %.0f ms (ratio %.2f)\n",
-                kFullP99Ms, totals.fullP99[1].value / kFullP99Ms, kFirstMs, totals.first[1].value / kFirstMs);
-    ok = ok && totals.fullP99[1].value <= kFullP99Ms && totals.first[1].value <= kFirstMs;
+    const Totals& t2 = totals[1];
+    std::printf(
+        "layer budget: %zu stages of pixels, %.1f MB at 1x, %.1f MB at 2x\n"
+        "targets at 2x: full repaint p99 <= %.0f ms (ratio %.2f), first frame after a change <= %.0f ms (ratio "
+        "%.2f)\n",
+        platform::StageSurface::kLayerBudgetStages,
+        platform::StageSurface::kLayerBudgetStages * 800.0 * 600 * 4 / 1048576,
+        platform::StageSurface::kLayerBudgetStages * 1600.0 * 1200 * 4 / 1048576, kFullP99Ms,
+        t2.layeredP99.value / kFullP99Ms, kFirstMs, t2.layeredFirst.value / kFirstMs);
+    ok = ok && t2.layeredP99.value <= kFullP99Ms && t2.layeredFirst.value <= kFirstMs;
 
     {
       rt::Runtime runtime(lib, classes, rt::Services{});
