@@ -41,6 +41,7 @@ SPARE_BUBBLES = {18: (262, 300), 19: (338, 300), 20: (300, 440), 150: (230, 220)
                  157: (300, 380), 158: (210, 380), 159: (390, 380)}
 
 PAN_POS = (690, 300)
+SPONGE_POS = (640, 290)  # resting on the shelf until the pointer picks it up
 # No control of a stage or screen lies under the control that led there, so
 # a second tap never lands on the next one: Next of stage 8 and Next of stage
 # 9 stand apart, the finish stage keeps clear of Next of stage 9, and Restart
@@ -791,7 +792,8 @@ def makeover(n, syms):
     L = lambda name, *keys: layers.append(A.layer(name, *keys))  # noqa: E731
 
     L("backdrop", A.key(1, symbol="MakeoverBackground"), A.key(10, empty=True))
-    L("shelf", A.key(1, items=shelf()), A.key(9, empty=True))
+    # the shelf holds the sponge, then each brush stage's product; the Next stages leave the wall bare
+    L("shelf", A.key(1, items=shelf()), A.key(2, empty=True), A.key(3, items=shelf()), A.key(8, empty=True))
     L("finish_backdrop", A.key(1, empty=True), A.key(10, items=finish_backdrop()))
     L("finish_frame", A.key(1, empty=True), A.key(10, symbol="FinishFrame"))
     L("model", A.key(1, symbol="ModelPortrait%d" % n))
@@ -886,7 +888,7 @@ def makeover(n, syms):
             syms[sym] = tap_target("BubbleLook", clean_patch(m, x, y))
         L("bal%d" % (i + 1), named(1, sym, "bal%d" % (i + 1), x, y), A.key(2, empty=True))
     L("aa", named(1, "FoamCluster", "aa", *AA_POS), A.key(2, empty=True))
-    L("sponge", named(1, "Sponge", "ball_mc7", 470, 330), A.key(2, empty=True))
+    L("sponge", named(1, "Sponge", "ball_mc7", *SPONGE_POS), A.key(2, empty=True))
 
     keys = [A.key(1, empty=True)]
     for stage in range(3, 8):
