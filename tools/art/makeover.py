@@ -383,21 +383,25 @@ def hair_art(n):
                 items.append(A.item(arc, stroke=A.alpha(deep, 0.5), width=3.5))
                 items.append(A.item(arc, stroke=A.alpha(light, 0.7), width=1.8))
             continue
-        # streaks across the hair, each fading at its sides: highlights, not a cap of colour
+        # streaks across the hair, each fading out at both sides into the hair's
+        # own colour, some bolder than others: highlights, not a striped cap
         b = preview.item_bounds({"d": d})
-        n_streaks = max(4, round((b[2] - b[0]) / 22))
+        n_streaks = max(4, round((b[2] - b[0]) / 30))
         stops = []
         for k in range(n_streaks):
-            o = k / n_streaks
-            stops += [(o, A.alpha(light, 0.08)), (o + 0.3 / n_streaks, A.alpha(deep, 0.5)),
-                      (o + 0.55 / n_streaks, A.alpha(light, 0.6)), (o + 0.85 / n_streaks, A.alpha(light, 0.08))]
+            o, w = k / n_streaks, 1 / n_streaks
+            peak = (0.62, 0.4, 0.55)[k % 3]
+            stops += [(o + 0.05 * w, A.alpha(light, 0)), (o + 0.3 * w, A.alpha(light, peak * 0.7)),
+                      (o + 0.5 * w, A.alpha(A.lighter(light, 0.25), peak)), (o + 0.62 * w, A.alpha(deep, peak * 0.45)),
+                      (o + 0.95 * w, A.alpha(light, 0))]
         items.append(A.item(d, fill=A.linear(b[0], b[1], b[2], b[1] + (b[2] - b[0]) * 0.25, *stops)))
     for pts, w in strands:
-        for off in (-5, 0, 5):
-            for run in on_hair_only(F.model(n), [(x + off, y) for x, y in pts], w):
-                d = F.smooth(run, closed=False)
-                items.append(A.item(d, stroke=A.alpha(deep, 0.42), width=w))
-                items.append(A.item(d, stroke=A.alpha(light, 0.7), width=w - 2.5))
+        # a soft streak down each strand: a wide glow round a brighter core
+        for run in on_hair_only(F.model(n), pts, w + 6):
+            d = F.smooth(run, closed=False)
+            items.append(A.item(d, stroke=A.alpha(light, 0.3), width=w + 6))
+            items.append(A.item(d, stroke=A.alpha(light, 0.45), width=w + 1))
+            items.append(A.item(d, stroke=A.alpha(A.lighter(light, 0.3), 0.8), width=max(1.5, w - 3)))
     return items
 
 
