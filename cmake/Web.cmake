@@ -5,7 +5,8 @@ file(GLOB web_srcs CONFIGURE_DEPENDS "${MAKEOVER_FOLDER_web}/*.cpp")
 # The page's imports (Js.cpp) hold no code the linker would pull out of an
 # archive, so they go straight into the executable.
 list(REMOVE_ITEM web_srcs "${MAKEOVER_FOLDER_web}/WebMain.cpp" "${MAKEOVER_FOLDER_web}/Js.cpp")
-add_library(web STATIC ${web_srcs} "${MAKEOVER_FOLDER_render}/StageDamage.cpp" "${MAKEOVER_FOLDER_render}/Letterbox.cpp")
+add_library(web STATIC ${web_srcs} "${MAKEOVER_FOLDER_render}/StageDamage.cpp"
+            "${MAKEOVER_FOLDER_render}/StillArt.cpp" "${MAKEOVER_FOLDER_render}/Letterbox.cpp")
 makeover_include_root(web web render runtime)
 target_include_directories(web PUBLIC "${MAKEOVER_INCLUDE_ROOTS}/web")
 target_link_libraries(web PUBLIC runtime)
@@ -14,13 +15,16 @@ add_executable(makeover_web "${MAKEOVER_FOLDER_web}/WebMain.cpp" "${MAKEOVER_FOL
 makeover_include_root(makeover_web main web render runtime)
 target_include_directories(makeover_web PRIVATE "${MAKEOVER_INCLUDE_ROOTS}/makeover_web")
 target_link_libraries(makeover_web PRIVATE web game)
+# The calls in from the page catch whatever the game throws, so that a fault
+# stops the game with a message instead of unwinding into the browser.
+target_compile_options(makeover_web PRIVATE -fexceptions)
 set_target_properties(makeover_web PROPERTIES OUTPUT_NAME makeover SUFFIX ".js"
                       RUNTIME_OUTPUT_DIRECTORY "${CMAKE_BINARY_DIR}/wasm")
 target_link_options(makeover_web PRIVATE
   -fexceptions
   -sMODULARIZE=1 -sEXPORT_NAME=createMakeover -sENVIRONMENT=web
   -sALLOW_MEMORY_GROWTH=1 -sINITIAL_MEMORY=33554432 -sFILESYSTEM=1 -sFORCE_FILESYSTEM=1
-  -sEXPORTED_FUNCTIONS=_main,_web_start,_web_pointer,_web_frame,_web_saved,_web_invalidate,_web_query
+  -sEXPORTED_FUNCTIONS=_main,_web_start,_web_pointer,_web_frame,_web_saved,_web_save_failed,_web_invalidate,_web_query
   -sEXPORTED_RUNTIME_METHODS=FS,ccall,UTF8ToString)
 
 find_program(MAKEOVER_NODE node REQUIRED)

@@ -33,11 +33,20 @@ test('a whole makeover by touch, checked against the harness', async (t) => {
   const context = await browser.newContext(phone);
   // Outside addresses never leave the machine: a popup gets an empty page.
   await context.route(/^https?:\/\/(?!127\.0\.0\.1)/, (route) => route.fulfill({ status: 200, body: 'elsewhere' }));
-  // The share sheet, as a phone has it, records what it was handed.
+  // The share sheet, as a phone has it, records what it was handed; the
+  // first time it refuses, and the save picker behind it cannot write.
   await context.addInitScript(() => {
     window.__shared = [];
+    window.__refusals = 1;
     navigator.canShare = (data) => !!(data && data.files && data.files.length);
+    window.showSaveFilePicker = async () => ({
+      createWritable: async () => ({
+        write: async () => { throw new DOMException('the disk is full', 'QuotaExceededError'); },
+        close: async () => {},
+      }),
+    });
     navigator.share = async (data) => {
+      if (window.__refusals-- > 0) throw new DOMException('refused', 'NotAllowedError');
       for (const f of data.files) {
         const b = new Uint8Array(await f.arrayBuffer());
         let s = '';
@@ -99,6 +108,15 @@ test('a whole makeover by touch, checked against the harness', async (t) => {
   assert.equal(popup.url(), expected.href);
   assert.equal(await popup.evaluate(() => window.opener), null, 'the link page can reach back into the game');
   await popup.close();
+
+  // A save that cannot be stored says so, and shows no post-save dialog.
+  await run.run('tap @screen.save_btnCapcter\nticks 2');
+  await page.waitForFunction(() => window.makeover.failed.length > 0, null, { timeout: 5000 });
+  await run.run('ticks 2');
+  const symbols = [];
+  for (let i = 0, n = (await run.query('@screen')).children; i < n; i++) symbols.push((await run.query(`@screen.[${i}]`)).symbol);
+  assert.ok(symbols.includes('SaveFailedNotice'), `no notice of the failed save among ${symbols}`);
+  assert.equal(await run.childOfClass('@screen', 'SaveDialog'), null, 'a post-save dialog after a failed save');
 
   // Save: the share sheet gets the PNG of the portrait, which ends above the
   // finish stage's dock, then the dialog shows.

@@ -234,6 +234,18 @@ describe('loading', () => {
     await context.close();
   });
 
+  test('a fault while the game runs stops it with a message, not a dead stage', async () => {
+    const { context, page, run, errors } = await titleScreen();
+    await page.evaluate(() => {
+      CanvasRenderingContext2D.prototype.fill = () => { throw new Error('the canvas broke'); };
+    });
+    await run.run('tap @screen.playBtn\nticks 10');
+    assert.equal(await page.evaluate(() => document.documentElement.dataset.state), 'fault');
+    assert.match(await page.evaluate(() => document.getElementById('fault').innerText), /stopped[\s\S]*the canvas broke/);
+    assert.deepEqual(errors, []);
+    await context.close();
+  });
+
   test('plays offline after the first visit, and a new build replaces the old', async () => {
     const dir = copyBuild();
     const own = await serve(dir);
@@ -282,6 +294,8 @@ describe('saving', () => {
     { name: 'without a share sheet the save picker stores it', share: null, picker: 'ok', handed: true, via: 'picker' },
     { name: 'a cancelled save picker shows nothing', share: null, picker: 'abort', handed: false, via: 'picker' },
     { name: 'with neither, the picture downloads', share: null, picker: null, handed: true, via: 'download' },
+    { name: 'a picture the picker cannot write is reported as failed', share: null, picker: 'writefail', handed: false,
+      via: 'picker', fails: /disk is full/ },
   ];
   for (const c of cases) {
     test(c.name, async () => {
@@ -301,7 +315,9 @@ describe('saving', () => {
         if (picker) {
           window.showSaveFilePicker = async (opts) => {
             await answer(picker);
-            return { createWritable: async () => ({ write: (blob) => take('picker', blob, opts.suggestedName), close: async () => {} }) };
+            const write = picker === 'writefail' ? async () => { throw new DOMException('the disk is full', 'QuotaExceededError'); }
+              : (blob) => take('picker', blob, opts.suggestedName);
+            return { createWritable: async () => ({ write, close: async () => {} }) };
           };
         } else {
           delete window.showSaveFilePicker;
@@ -322,6 +338,14 @@ describe('saving', () => {
       }
       await page.evaluate(() => new Promise((r) => setTimeout(r, 100)));
       assert.deepEqual(await page.evaluate(() => window.makeover.handedOver), c.handed ? [7] : []);
+      const failed = await page.evaluate(() => window.makeover.failed);
+      if (c.fails) {
+        assert.equal(failed.length, 1);
+        assert.equal(failed[0][0], 7);
+        assert.match(failed[0][1], c.fails);
+      } else {
+        assert.deepEqual(failed, [], 'a save that was handed over or cancelled was reported as failed');
+      }
       await context.close();
     });
   }

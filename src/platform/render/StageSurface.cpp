@@ -2,8 +2,6 @@
 
 #include <algorithm>
 #include <cmath>
-#include <cstdint>
-#include <unordered_set>
 
 #include "render/CairoPainter.h"
 #include "render/Letterbox.h"
@@ -30,31 +28,12 @@ void StageSurface::useLayers(bool on) {
 
 void StageSurface::keepStillArt(const rt::Runtime& runtime, const Letterbox& box, const rt::Rect& stagePixels,
                                 bool resized) {
-  const size_t lowest = damage_.lowestChange();
-  ++frame_;
   if (resized && still_surface_) {
     cairo_surface_destroy(still_surface_);
     still_surface_ = nullptr;
   }
-  if (resized || stillCount_ > lowest) {
-    stillCount_ = 0;
-    still_.clear();
-  }
-  if (stillCount_ > 0) return;
-  // Wait until the changes keep above some leaf for a few frames (a sticker
-  // being dragged, a zone filling in), and do not redo this every frame
-  // while the lowest change keeps moving down.
-  if (lowest == 0) {
-    steady_ = 0;
-    candidate_ = SIZE_MAX;
-    return;
-  }
-  candidate_ = std::min(candidate_, lowest);
-  if (++steady_ < kSettleFrames || frame_ < nextBuild_) return;
-  steady_ = 0;
-  nextBuild_ = frame_ + kRebuildGap;
-  const size_t count = candidate_;
-  candidate_ = SIZE_MAX;
+  const size_t count = still_.due(damage_, resized);
+  if (count == 0) return;
 
   const int width = w_, height = h_;
   if (!still_surface_) {
@@ -65,8 +44,7 @@ void StageSurface::keepStillArt(const rt::Runtime& runtime, const Letterbox& box
       return;
     }
   }
-  const auto& order = damage_.order();
-  std::unordered_set<const rt::DisplayObject*> above(order.begin() + static_cast<std::ptrdiff_t>(count), order.end());
+  const auto above = StillArt::above(damage_, count);
   const rt::Library& lib = runtime.library();
   cairo_t* c = cairo_create(still_surface_);
   {
@@ -86,8 +64,7 @@ void StageSurface::keepStillArt(const rt::Runtime& runtime, const Letterbox& box
     runtime.renderRegion(painter, stage.inflated(2 + 1.5 / box.scale));
   }
   cairo_destroy(c);
-  still_.insert(order.begin(), order.begin() + static_cast<std::ptrdiff_t>(count));
-  stillCount_ = count;
+  still_.hold(damage_, count);
 }
 
 bool StageSurface::paint(const rt::Runtime& runtime, int width, int height) {
@@ -157,7 +134,7 @@ bool StageSurface::paint(const rt::Runtime& runtime, int width, int height) {
   {
     CairoPainter painter(sc, &cache_);
     if (useLayers_) painter.useLayers(&layers_);
-    if (stillCount_ > 0) painter.skip(&still_);
+    if (still_.count() > 0) painter.skip(&still_.leaves());
     for (const rt::Rect& r : rects) {
       const double l = std::floor(r.left * box.scale + box.offsetX), t = std::floor(r.top * box.scale + box.offsetY);
       const double rr = std::ceil(r.right * box.scale + box.offsetX), b = std::ceil(r.bottom * box.scale + box.offsetY);
@@ -168,7 +145,7 @@ bool StageSurface::paint(const rt::Runtime& runtime, int width, int height) {
       cairo_clip(sc);
       cairo_rectangle(sc, sl, st, sr - sl, sb - st);
       cairo_clip(sc);
-      if (stillCount_ > 0) {
+      if (still_.count() > 0) {
         // The still art as a full repaint left it, and the rest drawn over it.
         cairo_set_operator(sc, CAIRO_OPERATOR_SOURCE);
         cairo_set_source_surface(sc, still_surface_, 0, 0);

@@ -2,15 +2,14 @@
 
 #include <cairo.h>
 
-#include <cstdint>
 #include <memory>
-#include <unordered_set>
 #include <vector>
 
 #include "render/CairoPathCache.h"
 #include "render/LayerCache.h"
 #include "render/Letterbox.h"
 #include "render/StageDamage.h"
+#include "render/StillArt.h"
 
 namespace rt {
 class Runtime;
@@ -58,15 +57,10 @@ class StageSurface {
   // picture, so a frame that moves a sticker over a busy stage draws the
   // sticker, not everything under it.
   void keepStillArt(const rt::Runtime& runtime, const Letterbox& box, const rt::Rect& stagePixels, bool resized);
-  static constexpr int kSettleFrames = 3;
-  static constexpr std::uint64_t kRebuildGap = 10;
   cairo_surface_t* surface_ = nullptr;
   cairo_surface_t* scratch_ = nullptr;
   cairo_surface_t* still_surface_ = nullptr;
-  std::unordered_set<const rt::DisplayObject*> still_;
-  size_t stillCount_ = 0, candidate_ = SIZE_MAX;
-  int steady_ = 0;
-  std::uint64_t frame_ = 0, nextBuild_ = 0;
+  StillArt still_;
   int w_ = 0, h_ = 0;
   StageDamage damage_;
   std::vector<PixelRect> changed_;

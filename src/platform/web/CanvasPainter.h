@@ -1,5 +1,6 @@
 #pragma once
 
+#include <unordered_set>
 #include <vector>
 
 #include "runtime/Painter.h"
@@ -29,6 +30,10 @@ class CanvasPainter : public rt::Painter {
   void multiplyAlpha(double alpha) override;
   void drawGraphic(const rt::Graphic& g) override;
 
+  bool draws(const rt::DisplayObject& leaf) const override { return !skip_ || !skip_->count(&leaf); }
+  // Leaves not to draw (nullptr: draw all); the set must outlive its use.
+  void skip(const std::unordered_set<const rt::DisplayObject*>* leaves) { skip_ = leaves; }
+
  private:
   struct State {
     double alpha = 1;
@@ -49,6 +54,7 @@ class CanvasPainter : public rt::Painter {
   State state_;
   std::vector<State> stack_;
   std::vector<double> stops_;
+  const std::unordered_set<const rt::DisplayObject*>* skip_ = nullptr;
 };
 
 }  // namespace web

@@ -55,6 +55,8 @@ EM_JS(void, mo_path_make, (int path, const double* data, int count), {
 });
 EM_JS(void, mo_path_free, (int path), { Module.web.paths.delete(path); });
 EM_JS(int, mo_offscreen, (int width, int height), { return Module.web.offscreen(width, height); });
+EM_JS(int, mo_still_canvas, (int width, int height), { return Module.web.still(width, height); });
+EM_JS(void, mo_ctx_draw_canvas, (int c, int source), { Module.web.ctx[c].drawImage(Module.web.ctx[source].canvas, 0, 0); });
 EM_JS(void, mo_read_pixels, (int c, std::uint8_t* out, int width, int height), {
   const img = Module.web.ctx[c].getImageData(0, 0, width, height);
   HEAPU8.set(img.data, out);
@@ -72,6 +74,7 @@ EM_JS(void, mo_save_offer, (const std::uint8_t* bytes, int count, const char* na
 });
 EM_JS(void, mo_open_url, (const char* url), { Module.web.openUrl(UTF8ToString(url)); });
 EM_JS(void, mo_log, (const char* line), { Module.web.log(UTF8ToString(line)); });
+EM_JS(void, mo_fault, (const char* message), { Module.web.stopped(UTF8ToString(message)); });
 EM_JS(int, mo_sound_start, (const char* name, double positionMs, int loops),
       { return Module.web.audio.start(UTF8ToString(name), positionMs, loops); });
 EM_JS(void, mo_sound_stop, (int channel), { Module.web.audio.stop(channel); });

@@ -4,10 +4,12 @@
 
 // What the page (page/web.js, as Module.web) does for the WebAssembly side.
 // A canvas is named by a small number: kStageCanvas is the one on the page,
-// kOffscreenCanvas the one pictures are rendered into.
+// kOffscreenCanvas the one pictures are rendered into, kStillCanvas the one
+// that holds the stage's still art.
 namespace web {
 constexpr int kStageCanvas = 0;
 constexpr int kOffscreenCanvas = 1;
+constexpr int kStillCanvas = 2;
 }  // namespace web
 
 extern "C" {
@@ -30,6 +32,10 @@ void mo_path_make(int path, const double* data, int count);
 void mo_path_free(int path);
 // Resizes the offscreen canvas (clearing it); 0 when the browser refuses that size.
 int mo_offscreen(int width, int height);
+// Resizes the still-art canvas (clearing it); 0 when the browser refuses that size.
+int mo_still_canvas(int width, int height);
+// Draws one canvas onto another at the origin, under the target's clip and transform.
+void mo_ctx_draw_canvas(int canvas, int source);
 void mo_read_pixels(int canvas, std::uint8_t* out, int width, int height);
 // Encodes w x h RGBA pixels; returns the byte count, kept until mo_png_take copies them.
 int mo_png_encode(const std::uint8_t* rgba, int width, int height);
@@ -37,6 +43,8 @@ void mo_png_take(std::uint8_t* out);
 void mo_save_offer(const std::uint8_t* bytes, int count, const char* name, int token);
 void mo_open_url(const char* url);
 void mo_log(const char* line);
+// The game cannot go on: the page shows why in place of the stage.
+void mo_fault(const char* message);
 int mo_sound_start(const char* name, double positionMs, int loops);
 void mo_sound_stop(int channel);
 void mo_cursor(int cursor);

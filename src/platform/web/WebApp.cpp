@@ -60,4 +60,8 @@ void WebApp::saved(int token) {
   if (dialog_->handedOver(token)) runtime_.drainPosted();
 }
 
+void WebApp::saveFailed(int token, const std::string& why) {
+  if (dialog_->failed(token, why)) runtime_.drainPosted();
+}
+
 }  // namespace web

@@ -25,6 +25,7 @@ class WebApp {
   // One animation frame at the page's clock; true when the canvas changed.
   bool frame(double pageMs, int width, int height);
   void saved(int token);
+  void saveFailed(int token, const std::string& why);
   void invalidate() { stage_.invalidate(); }
   const rt::ClipPtr& root() const { return runtime_.root(); }
 

@@ -2,23 +2,32 @@
 
 #include <functional>
 #include <map>
+#include <string>
 
 #include "runtime/SaveDialog.h"
 
 namespace web {
 
 // Hands the file to the page, which offers it through the share sheet, a
-// save-file picker or a download. The page answers later with the token,
-// and only when the file was handed over; a cancelled share or picker never
-// answers, so its completion is dropped with the dialog.
+// save-file picker or a download. The page answers later with the token:
+// handed over, or failed with the reason. A cancelled share or picker never
+// answers, so its completion stays pending and is never run.
 class WebSaveDialog : public rt::SaveDialog {
  public:
   void save(std::vector<std::uint8_t> bytes, std::string suggestedName, std::function<void()> onSaved) override;
+  void saveOrReport(std::vector<std::uint8_t> bytes, std::string suggestedName, std::function<void()> onSaved,
+                    std::function<void(const std::string&)> onFailed) override;
   // The page handed the file over; false for a token that is not pending.
   bool handedOver(int token);
+  // The page could not store the file; false for a token that is not pending.
+  bool failed(int token, const std::string& why);
 
  private:
-  std::map<int, std::function<void()>> pending_;
+  struct Pending {
+    std::function<void()> onSaved;
+    std::function<void(const std::string&)> onFailed;
+  };
+  std::map<int, Pending> pending_;
   int next_ = 0;
 };
 

@@ -1,6 +1,8 @@
 #pragma once
 
+#include "render/Letterbox.h"
 #include "render/StageDamage.h"
+#include "render/StillArt.h"
 #include "web/CanvasPathCache.h"
 
 namespace rt {
@@ -10,7 +12,8 @@ class Runtime;
 namespace web {
 
 // The page's stage canvas, letterboxed like the window's picture: each frame
-// repaints only where the stage changed, on whole device pixels.
+// repaints only where the stage changed, on whole device pixels, over a
+// kept picture of the still art below what keeps changing.
 class WebStage {
  public:
   // Brings the canvas (width x height device pixels) up to date; false if
@@ -21,7 +24,10 @@ class WebStage {
   void invalidate() { damage_.invalidate(); }
 
  private:
+  void keepStillArt(const rt::Runtime& runtime, const platform::Letterbox& box, const rt::Rect& stagePixels,
+                    bool resized);
   platform::StageDamage damage_;
+  platform::StillArt still_;
   CanvasPathCache cache_;
   int w_ = 0, h_ = 0;
 };

@@ -8,7 +8,7 @@
   // ?clock=manual: the page runs no clock of its own and records the pointer
   // input it forwards (for the tests, which move time as the harness does).
   const manualClock = new URLSearchParams(location.search).get('clock') === 'manual';
-  window.makeover = { sent: [], handedOver: [] };
+  window.makeover = { sent: [], handedOver: [], failed: [] };
   const canvas = $('stage');
   const loading = $('loading');
   let failed = false;
@@ -87,7 +87,7 @@
   // ---- Drawing helpers the painter calls.
   const paths = new Map();
   const web = {
-    ctx: [canvas.getContext('2d', { alpha: false }), null],
+    ctx: [canvas.getContext('2d', { alpha: false }), null, null],
     paths,
     png: null,
     rgba(r, g, b, a) {
@@ -118,6 +118,13 @@
       c.height = h;
       return c.width === w && c.height === h ? 1 : 0;
     },
+    still(w, h) {
+      if (!web.ctx[2]) web.ctx[2] = document.createElement('canvas').getContext('2d');
+      const c = web.ctx[2].canvas;
+      c.width = w;
+      c.height = h;
+      return c.width === w && c.height === h ? 1 : 0;
+    },
     encodePng(pixels, w, h) {
       try {
         const c = document.createElement('canvas');
@@ -137,6 +144,7 @@
       }
     },
     log(line) { console.log(line); },
+    stopped(message) { fault('The game stopped.', message); },
     cursor(kind) { canvas.style.cursor = kind === 1 ? 'pointer' : kind === 2 ? 'none' : 'default'; },
     openUrl(url) {
       let u;
@@ -207,9 +215,27 @@
 
   // ---- Saving: share sheet, else save picker, else a download.
   let game = null;
+  // Every call into the game goes through here: whatever goes wrong inside
+  // stops the game with a message on the page, never a dead stage.
+  function call(fn) {
+    if (!game || failed) return undefined;
+    try {
+      return fn(game);
+    } catch (e) {
+      fault('The game stopped.', String(e && e.stack ? e.stack : e));
+      return undefined;
+    }
+  }
   function handedOver(token) {
     if (manualClock) window.makeover.handedOver.push(token);
-    Promise.resolve().then(() => { if (game) game._web_saved(token); });
+    Promise.resolve().then(() => call((g) => g._web_saved(token)));
+  }
+  // The file could not be stored: the game tells the player.
+  function saveFailed(token, e) {
+    const why = String(e && e.message ? e.message : e);
+    console.error('the picture could not be saved:', e);
+    if (manualClock) window.makeover.failed.push([token, why]);
+    Promise.resolve().then(() => call((g) => g.ccall('web_save_failed', null, ['number', 'string'], [token, why])));
   }
   function download(file, token) {
     const a = document.createElement('a');
@@ -224,6 +250,13 @@
     handedOver(token);
   }
   async function saveFile(bytes, name, token) {
+    try {
+      await offerFile(bytes, name, token);
+    } catch (e) {
+      saveFailed(token, e);
+    }
+  }
+  async function offerFile(bytes, name, token) {
     const file = new File([bytes], name, { type: 'image/png' });
     if (navigator.canShare && navigator.share) {
       let shareable = false;
@@ -252,14 +285,10 @@
         download(file, token);
         return;
       }
-      try {
-        const w = await handle.createWritable();
-        await w.write(file);
-        await w.close();
-        handedOver(token);
-      } catch (e) {
-        console.error('the picture could not be written:', e);
-      }
+      const w = await handle.createWritable();
+      await w.write(file);
+      await w.close();
+      handedOver(token);
       return;
     }
     download(file, token);
@@ -277,7 +306,7 @@
     if (!game) return;
     last = p;
     if (manualClock) window.makeover.sent.push([kind, Math.round(p[0]), Math.round(p[1])]);
-    game._web_pointer(kind, p[0], p[1]);
+    call((g) => g._web_pointer(kind, p[0], p[1]));
   }
   function endPress() {
     if (active === null) return;
@@ -447,7 +476,14 @@
     for (const { f, bytes } of lib) writeFile(Module, '/' + f, bytes);
     for (const s of sounds)
       writeFile(Module, root + '/' + s.info.path, wavBytes(s.buffer || new AudioBufferLike(s.info.rate), s.info.frames / s.info.rate));
-    const err = Module.ccall('web_start', 'number', ['string', 'string'], [root, location.hostname]);
+    let err;
+    try {
+      err = Module.ccall('web_start', 'number', ['string', 'string'], [root, location.hostname]);
+    } catch (e) {
+      fault('The game cannot start.', String(e && e.stack ? e.stack : e));
+      return;
+    }
+    if (failed) return;
     if (err) {
       fault('The game library cannot be loaded.', Module.UTF8ToString(err));
       return;
@@ -458,20 +494,21 @@
     if (manualClock) {
       window.makeover.save = (bytes, name, token) => saveFile(bytes, name, token);
       // Input straight to the game, past the browser's event pipeline (the benchmark).
-      window.makeover.pointer = (kind, x, y) => game._web_pointer(kind, x, y);
+      window.makeover.pointer = (kind, x, y) => call((g) => g._web_pointer(kind, x, y));
     }
-    window.makeover.query = (p) => JSON.parse(game.UTF8ToString(game.ccall('web_query', 'number', ['string'], [p])));
+    window.makeover.query = (p) => JSON.parse(call((g) => g.UTF8ToString(g.ccall('web_query', 'number', ['string'], [p]))) ||
+      '{"present":0}');
     if (manualClock) {
       // The tests' clock: time moves only when they say, as in the harness.
       let clock = 0;
       const tickMs = 1000 / build.fps;
-      game._web_frame(0, canvas.width, canvas.height);
+      call((g) => g._web_frame(0, canvas.width, canvas.height));
       window.makeover.advance = (ms) => {
         const end = clock + ms;
-        while (clock < end) {
+        while (clock < end && !failed) {
           const next = (Math.floor(clock / tickMs + 1e-9) + 1) * tickMs;
           clock = Math.min(end, next);
-          game._web_frame(clock, canvas.width, canvas.height);
+          call((g) => g._web_frame(clock, canvas.width, canvas.height));
         }
         return clock;
       };
@@ -479,14 +516,8 @@
       return;
     }
     const frame = (t) => {
-      if (failed) return;
-      try {
-        game._web_frame(t, canvas.width, canvas.height);
-      } catch (e) {
-        fault('The game stopped.', String(e && e.stack ? e.stack : e));
-        return;
-      }
-      requestAnimationFrame(frame);
+      call((g) => g._web_frame(t, canvas.width, canvas.height));
+      if (!failed) requestAnimationFrame(frame);
     };
     requestAnimationFrame(frame);
   }

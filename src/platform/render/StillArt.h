@@ -1,0 +1,46 @@
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <unordered_set>
+
+#include "render/StageDamage.h"
+
+namespace platform {
+
+// Decides which leaves at the bottom of the stage a front end keeps as one
+// picture, so that a frame moving a sticker over a busy stage draws the
+// sticker, not everything under it. The front end owns the picture; this
+// says when to (re)make it and of how many leaves, and which leaves it holds.
+class StillArt {
+ public:
+  // Once a painted frame, after damage.update(): how many of the lowest
+  // leaves of damage.order() a new picture should hold, painted now as a
+  // full repaint with the rest skipped; 0 when the held picture still
+  // stands or none is due. A resize or a change among the held leaves
+  // drops what is held.
+  size_t due(const StageDamage& damage, bool resized);
+  // The picture of the `count` lowest leaves of damage.order() was made.
+  void hold(const StageDamage& damage, size_t count);
+
+  size_t count() const { return count_; }
+  // The leaves the held picture shows, for the painter to skip.
+  const std::unordered_set<const rt::DisplayObject*>& leaves() const { return leaves_; }
+  // The leaves of damage.order() from `count` up: what a picture of the
+  // `count` lowest ones leaves out.
+  static std::unordered_set<const rt::DisplayObject*> above(const StageDamage& damage, size_t count);
+
+ private:
+  // Changes must keep above some leaf for a few frames (a sticker being
+  // dragged, a zone filling in) before it pays, and the picture is not redone
+  // every frame while the lowest change keeps moving down.
+  static constexpr int kSettleFrames = 3;
+  static constexpr std::uint64_t kRebuildGap = 10;
+
+  std::unordered_set<const rt::DisplayObject*> leaves_;
+  size_t count_ = 0, candidate_ = SIZE_MAX;
+  int steady_ = 0;
+  std::uint64_t frame_ = 0, nextBuild_ = 0;
+};
+
+}  // namespace platform
