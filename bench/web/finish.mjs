@@ -3,7 +3,8 @@
 // with the tools), one of them dragged in a circle, ticked and painted frame
 // after frame on a 2x screen. Reports median and p99 frame times of both and
 // their ratio (target: web p99 at most 1.6x native p99), and what a first
-// visit transfers, gzip-compressed (target: at most 3 MB).
+// visit transfers, gzip-compressed (target: at most 3 MB), and the time from
+// navigation to the intro's first picture on a first visit (target: 2 s).
 //
 //   node bench/web/finish.mjs      (after cmake --build --preset web and the
 //                                   release preset's finish_bench)
@@ -22,7 +23,8 @@ finish stage with 100 placed stickers, one dragged in a circle, painted frame
 after frame on a 2x screen in headless Chromium and by the native build.
 Reports median and p99 frame times of both and their ratio (target: web p99
 at most 1.6x native p99), and what a first visit transfers, gzip-compressed
-(target: at most 3 MB).`);
+(target: at most 3 MB), and the time from navigation to the intro's first
+picture on a first visit with the page's own clock (target: at most 2 s).`);
   process.exit(0);
 }
 
@@ -123,6 +125,18 @@ const result = await page.evaluate(() => {
   return { median: times[150], p99: times[Math.floor(times.length * 0.99)], stickers,
     canvas: [document.getElementById('stage').width, document.getElementById('stage').height] };
 });
+await context.close();
+
+// A first visit with the page's own clock: from the start of navigation to
+// the intro's first picture on the canvas, on a phone-sized 3x screen.
+const cold = await browser.newContext({ viewport: { width: 844, height: 390 }, deviceScaleFactor: 3, isMobile: true, hasTouch: true });
+const coldPage = await cold.newPage();
+await coldPage.goto(server.url);
+const introMs = await coldPage.waitForFunction(() => {
+  const m = performance.getEntriesByName('makeover-first-frame')[0];
+  return m ? m.startTime : 0;
+}, null, { timeout: 30000 }).then((h) => h.jsonValue());
+await cold.close();
 await browser.close();
 server.close();
 
@@ -137,4 +151,5 @@ if (native) {
   console.log('native: build/release/bench/finish_bench not built (cmake --preset release && cmake --build --preset release)');
 }
 console.log(`first load: ${size.files} files, ${(size.raw / 1e6).toFixed(2)} MB, ${(size.gz / 1e6).toFixed(2)} MB gzip-compressed (target <= 3 MB)`);
-console.log(`page load to playing: ${loadMs} ms (manual clock; the intro's first frame is drawn then)`);
+console.log(`page load to playing: ${loadMs} ms (manual clock)`);
+console.log(`first visit, navigation start to the intro's first picture: ${introMs.toFixed(0)} ms (target <= 2000 ms)`);

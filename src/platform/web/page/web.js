@@ -515,8 +515,14 @@
       window.makeover.now = () => clock;
       return;
     }
+    // The moment the game's first picture is on the page, for whoever
+    // measures the start (performance.getEntriesByName).
+    let shown = false;
     const frame = (t) => {
-      call((g) => g._web_frame(t, canvas.width, canvas.height));
+      if (call((g) => g._web_frame(t, canvas.width, canvas.height)) && !shown) {
+        shown = true;
+        performance.mark('makeover-first-frame');
+      }
       if (!failed) requestAnimationFrame(frame);
     };
     requestAnimationFrame(frame);
