@@ -125,7 +125,7 @@ MODELS = [
          face=dict(temple=104, cheek=114, jaw=90, chin=30, bottom=462),
          eye=dict(iris=15.5, lower=1.0, lashes="flick"),
          brow=dict(thick=6.5, arch=13, tail=6, colour="#6E3A22"),
-         nose="button", mouth=dict(w=29, lift=6, sag=5, up=7, low=10, gap=0), freckles=True),
+         nose="button", mouth=dict(w=30, lift=8.5, sag=5.5, up=7, low=10, gap=0), freckles=True),
     dict(name="Zoe", skin=A.SKINS[1], hair="#F0C35A", hair_hi="#FBE39A", eyes="#3D86D6", lips="#D9837A",
          top=A.TEAL, top2="#7FE3D8", style="bob", earring=A.ROSE,
          face=dict(temple=110, cheek=121, jaw=104, chin=46, bottom=454),
