@@ -24,11 +24,13 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <filesystem>
 #include <fstream>
 #include <functional>
 #include <sstream>
 #include <string>
 #include <thread>
+#include <tuple>
 #include <vector>
 
 #include "BenchGame.h"
@@ -242,26 +244,41 @@ double cpuSeconds(pid_t pid) {
 struct Launch {
   pid_t pid = -1;
   double firstFrameMs = -1;
+  int replayed = -1;  // read end of the pipe the window tells on when its moves are played
 };
 
-// Starts the game in a window and waits for its first picture.
-Launch launch(const std::string& assets) {
-  int fds[2];
+// Starts the game in a window and waits for its first picture; with moves,
+// the window plays them (a file as the harness lists them).
+Launch launch(const std::string& assets, const std::string& moves = "") {
+  int fds[2], done[2] = {-1, -1};
   Launch out;
   if (pipe(fds) != 0) return out;
+  if (!moves.empty() && pipe(done) != 0) {
+    close(fds[0]);
+    close(fds[1]);
+    return out;
+  }
   const auto t0 = clock_type::now();
   const pid_t pid = fork();
   if (pid == 0) {
     close(fds[0]);
     const std::string fd = std::to_string(fds[1]);
     setenv("MAKEOVER_FIRST_FRAME_FD", fd.c_str(), 1);
+    if (!moves.empty()) {
+      close(done[0]);
+      const std::string dfd = std::to_string(done[1]);
+      setenv("MAKEOVER_REPLAY", moves.c_str(), 1);
+      setenv("MAKEOVER_REPLAY_DONE_FD", dfd.c_str(), 1);
+    }
     const int devnull = open("/dev/null", O_WRONLY);
     if (devnull >= 0) dup2(devnull, 2);  // no sound device on a build machine, and it says so
     execl(MAKEOVER_BIN, MAKEOVER_BIN, "--assets", assets.c_str(), static_cast<char*>(nullptr));
     _exit(127);
   }
   close(fds[1]);
+  if (done[1] >= 0) close(done[1]);
   out.pid = pid;
+  out.replayed = done[0];
   char buf[32];
   if (pid > 0 && read(fds[0], buf, sizeof buf) > 0) out.firstFrameMs = msSince(t0);
   close(fds[0]);
@@ -275,9 +292,31 @@ void stop(pid_t pid) {
   waitpid(pid, &status, 0);
 }
 
+// The moves of a whole makeover of the first model, title to finished
+// picture (short of saving, which would open the system's dialog), as the
+// harness makes them when it plays the playthrough's script; "" if it
+// cannot be had.
+std::string makeoverMoves(const std::string& assets, const std::string& dir) {
+  const std::string script = dir + "/makeover.txt", moves = dir + "/moves.txt";
+  FILE* gen = popen("python3 '" MAKEOVER_SOURCE "/tools/playthrough/playthrough.py' script 1", "r");
+  if (!gen) return "";
+  std::string text;
+  char buf[4096];
+  for (size_t n; (n = fread(buf, 1, sizeof buf, gen)) > 0;) text.append(buf, n);
+  if (pclose(gen) != 0) return "";
+  const size_t save = text.find("\ntap @screen.save_btn");
+  if (save != std::string::npos) text.resize(save + 1);
+  std::ofstream(script) << text;
+  const std::string cmd = "MAKEOVER_INPUT_LOG='" + moves + "' '" MAKEOVER_BIN "' --headless --assets '" + assets +
+                          "' --script '" + script + "' --out '" + dir + "' > /dev/null 2>&1";
+  if (std::system(cmd.c_str()) != 0) return "";
+  return moves;
+}
+
 struct WindowFigures {
   bool measured = false;
   double startMedian = 0, rssFirst = 0, rssTitle = 0, peak = 0, idleCpu = 0;
+  double rssMakeover = -1, peakMakeover = 0, makeoverSeconds = 0;
 };
 
 WindowFigures measureWindow(const std::string& assets, int runs, double introSeconds) {
@@ -306,6 +345,27 @@ WindowFigures measureWindow(const std::string& assets, int runs, double introSec
   }
   w.startMedian = stats(starts).median;
   w.measured = true;
+
+  char dir[] = "/tmp/frame_bench_XXXXXX";
+  if (!mkdtemp(dir)) return w;
+  const std::string moves = makeoverMoves(assets, dir);
+  if (moves.empty()) {
+    std::fprintf(stderr, "frame_bench: the harness did not play the makeover's script\n");
+  } else {
+    Launch l = launch(assets, moves);
+    const auto t0 = clock_type::now();
+    char buf[32];
+    if (l.firstFrameMs >= 0 && l.replayed >= 0 && read(l.replayed, buf, sizeof buf) > 0) {
+      w.makeoverSeconds = msSince(t0) / 1000;
+      std::this_thread::sleep_for(std::chrono::seconds(2));  // the last move's answer, on the screen
+      std::tie(w.rssMakeover, w.peakMakeover) = memoryOf(l.pid);
+    } else {
+      std::fprintf(stderr, "frame_bench: the window did not play the makeover\n");
+    }
+    if (l.replayed >= 0) close(l.replayed);
+    stop(l.pid);
+  }
+  std::filesystem::remove_all(dir);
   return w;
 }
 
@@ -406,6 +466,12 @@ int main(int argc, char** argv) {
           "peak %.1f MB\n",
           w.rssFirst, w.rssTitle, kRssMb, w.rssTitle / kRssMb, w.peak);
       std::printf("window: %.1f%% of a core at the title, whose art moves\n", w.idleCpu);
+      if (w.rssMakeover >= 0) {
+        std::printf("window: resident %.1f MB after a whole makeover played in it (%.0f s), peak %.1f MB\n",
+                    w.rssMakeover, w.makeoverSeconds, w.peakMakeover);
+      } else {
+        std::printf("window: resident memory after a makeover not measured\n");
+      }
       ok = ok && w.startMedian <= kStartMs && w.rssTitle <= kRssMb;
     }
   }

@@ -1,6 +1,8 @@
 #include "headless/HarnessSession.h"
 
 #include <cmath>
+#include <cstdio>
+#include <cstdlib>
 #include <exception>
 #include <filesystem>
 
@@ -83,6 +85,13 @@ HarnessSession::HarnessSession(std::shared_ptr<const rt::Library> library, const
       output_, [this]() -> const rt::DisplayObject* { return runtime_ ? runtime_->root().get() : nullptr; });
   services.domain = [domain = options_.domain] { return domain; };
   runtime_ = std::make_unique<rt::Runtime>(std::move(library), classes, std::move(services));
+  // The window's benchmark plays a whole makeover in the window with the
+  // moves a script makes here: it names a file to list them in. Nothing
+  // else reads this, and the output is the same with it or without.
+  if (const char* log = std::getenv("MAKEOVER_INPUT_LOG"); log && *log) {
+    inputLog_ = std::make_unique<std::ofstream>(log, std::ios::trunc);
+    if (!*inputLog_) inputLog_.reset();
+  }
 }
 
 HarnessSession::~HarnessSession() {
@@ -242,8 +251,18 @@ rt::Result<void> HarnessSession::untilScreen(const Words& w) {
 void HarnessSession::pointer(rt::PointerInput::Kind kind, rt::Point at) {
   // Script commands run between ticks: the input is the frame's whole
   // content, and the clock stays where the script has brought it.
-  const rt::PointerInput input{kind, at};
-  runtime_->frame(runtime_->now(), std::span(&input, 1));
+  feed(runtime_->now(), rt::PointerInput{kind, at});
+}
+
+void HarnessSession::feed(double at, const rt::PointerInput& input) {
+  if (inputLog_) {
+    static constexpr const char* kKinds[] = {"move", "press", "release"};
+    char line[96];
+    std::snprintf(line, sizeof line, "%.17g %s %.17g %.17g\n", at, kKinds[static_cast<int>(input.kind)],
+                  input.position.x, input.position.y);
+    *inputLog_ << line;
+  }
+  runtime_->frame(at, std::span(&input, 1));
 }
 
 void HarnessSession::clickAt(double x, double y) {
@@ -299,8 +318,8 @@ rt::Result<void> HarnessSession::sweep(const Words& w) {
   // landing on the end point.
   for (std::uint64_t i = 1; i <= *steps; ++i) {
     const double t = static_cast<double>(i) / static_cast<double>(*steps);
-    const rt::PointerInput step{rt::PointerInput::Kind::Move, {c[0] + (c[2] - c[0]) * t, c[1] + (c[3] - c[1]) * t}};
-    runtime_->frame(runtime_->nextTickTime(), std::span(&step, 1));
+    feed(runtime_->nextTickTime(),
+         rt::PointerInput{rt::PointerInput::Kind::Move, {c[0] + (c[2] - c[0]) * t, c[1] + (c[3] - c[1]) * t}});
   }
   return {};
 }

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <fstream>
 #include <istream>
 #include <memory>
 #include <ostream>
@@ -54,12 +55,17 @@ class HarnessSession {
   rt::Result<void> advanceUntil(double limitMs, Holds holds, Describe describe);
   void pointer(rt::PointerInput::Kind kind, rt::Point at);
   void clickAt(double x, double y);
+  // Hands the runtime one pointer input in a frame at time `at`.
+  void feed(double at, const rt::PointerInput& input);
 
   HeadlessOptions options_;
   std::ostream& err_;
   HarnessOutput output_;
   std::shared_ptr<HeadlessSaveDialog> dialog_;
   std::shared_ptr<HeadlessSoundPlayer> sound_;
+  // Every pointer input with its time, for a benchmark to play the same
+  // moves in the window; see feed().
+  std::unique_ptr<std::ofstream> inputLog_;
   std::unique_ptr<rt::Runtime> runtime_;  // last: torn down while the services it reports to still stand
 };
 

@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <cstdlib>
+#include <fstream>
 #include <iostream>
 #include <string>
 #include <vector>
@@ -138,6 +139,59 @@ void announceFirstFrame() {
   ::close(static_cast<int>(n));
 }
 
+// A benchmark plays a whole makeover in the window, to measure what the
+// window holds after one: it names a file of timed pointer moves (as the
+// harness lists a script's, "TIME move|press|release X Y" in stage pixels),
+// each handed to the game at its time once the window's clock is past it, and a
+// pipe to be told on when the last is played. Nothing else reads these.
+class Replay {
+ public:
+  Replay() {
+    const char* file = std::getenv("MAKEOVER_REPLAY");
+    if (!file || !*file) return;
+    std::ifstream in(file);
+    std::string kind;
+    for (Move m; in >> m.at >> kind >> m.input.position.x >> m.input.position.y;) {
+      if (kind == "press") {
+        m.input.kind = rt::PointerInput::Kind::Press;
+      } else if (kind == "release") {
+        m.input.kind = rt::PointerInput::Kind::Release;
+      } else {
+        m.input.kind = rt::PointerInput::Kind::Move;
+      }
+      moves_.push_back(m);
+    }
+    const char* fd = std::getenv("MAKEOVER_REPLAY_DONE_FD");
+    char* end = nullptr;
+    const long n = fd ? std::strtol(fd, &end, 10) : -1;
+    if (fd && !*end && n >= 3 && n <= 1024) doneFd_ = static_cast<int>(n);
+  }
+  // Hands the game the moves due by `now`, each in a step of its own at its
+  // own time, as the harness hands them: what one sets off (another screen)
+  // is there for the next.
+  void play(rt::Runtime& runtime, double now) {
+    for (; next_ < moves_.size() && moves_[next_].at <= now; ++next_) {
+      const double at = std::max(moves_[next_].at, runtime.now());
+      runtime.frame(at, std::span(&moves_[next_].input, 1));
+    }
+    if (next_ == moves_.size() && doneFd_ >= 0) {
+      static constexpr char kLine[] = "replayed\n";
+      (void)!::write(doneFd_, kLine, sizeof kLine - 1);
+      ::close(doneFd_);
+      doneFd_ = -1;
+    }
+  }
+
+ private:
+  struct Move {
+    double at = 0;
+    rt::PointerInput input;
+  };
+  std::vector<Move> moves_;
+  size_t next_ = 0;
+  int doneFd_ = -1;
+};
+
 }  // namespace
 
 int runNative(std::shared_ptr<const rt::Library> library, const rt::ClassRegistry& classes, const NativeOptions& opts) {
@@ -200,6 +254,7 @@ int runNative(std::shared_ptr<const rt::Library> library, const rt::ClassRegistr
     // Input is gathered over one pass of the event queue and handed to the
     // runtime with the frame's time, in the order it came.
     std::vector<rt::PointerInput> input;
+    Replay replay;
     auto pointer = [&](rt::PointerInput::Kind kind, double wx, double wy) {
       input.push_back(rt::PointerInput{kind, toStage(window.get(), *library, wx, wy)});
     };
@@ -256,6 +311,7 @@ int runNative(std::shared_ptr<const rt::Library> library, const rt::ClassRegistr
       const Uint64 counter = SDL_GetPerformanceCounter();
       now += std::min(static_cast<double>(counter - last) * 1000.0 / static_cast<double>(freq), kMaxCatchUpMs);
       last = counter;
+      replay.play(runtime, now);
       // Platform answers are collected first so that the frame runs them.
       dialog->poll();
       opener->poll();
