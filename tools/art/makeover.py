@@ -999,6 +999,12 @@ def finish_backdrop():
     items = [A.rect(0, top, 800, 600 - top, fill=A.linear(0, 0, 0, 600, (0, A.PINK), (1, A.BLUSH)))]
     items += stripes(0, 800, top)
     items.append(A.rect(116, 70, 368, 530, fill=A.linear(0, 70, 0, 600, (0, A.LAVENDER), (0.6, A.SKY), (1, A.MINT))))
+    # a lace trim along the picture's top edge: the white above it in the saved picture reads as its mat
+    for x in range(0, 800, 20):
+        # filled, not stroked, so no edge reaches past the picture's top or the stage's side
+        items.append(A.item("M%d %d Q%d %d %d %d Z" % (x, top, x + 10, top + 17, x + 20, top), fill="#F2C4D6"))
+        items.append(A.item("M%d %d Q%d %d %d %d Z" % (x + 1, top, x + 10, top + 15, x + 19, top), fill=A.WHITE))
+        items.append(A.circle(x + 10, top + 4.5, 1.8, fill="#F7D3E1"))
     for x, y, r, c in ((140, 110, 5, A.ROSE), (462, 150, 4, A.VIOLET), (136, 300, 4, A.TEAL), (466, 380, 5, A.SUN),
                        (140, 470, 4, A.VIOLET), (462, 250, 3, A.ROSE)):
         items.append(A.circle(x, y, r, fill=A.alpha(c, 0.6)))
