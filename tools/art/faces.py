@@ -683,7 +683,7 @@ def nose_items(m):
                                                                   nx + 8, ny + 6), stroke=shade, width=3),
             A.item("M%.1f %.1f Q%.1f %.1f %.1f %.1f" % (nx - 7, ny + 6, nx, ny + 10, nx + 7, ny + 6),
                    stroke=A.alpha(shade, 0.6), width=2.5),
-            A.ellipse(nx, ny - 4, 5, 3.5, fill=A.alpha(sheen(m), 0.35))]
+            A.ellipse(nx, ny - 4, 4.5, 3, fill=A.alpha(sheen(m), 0.2))]
 
 
 def nose_mouth_items(m, mood="calm"):

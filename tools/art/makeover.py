@@ -490,7 +490,7 @@ def fresh_glow(m):
     # light down the bridge of the nose only: patches on the forehead or under
     # the eyes would stay on her face to the end and read as ashy on deeper tones
     glow = F.sheen(m)
-    items = [A.ellipse(300, 316, 5, 22, fill=A.radial(300, 316, 22, (0, A.alpha(glow, 0.3)), (1, A.alpha(glow, 0))))]
+    items = [A.ellipse(300, 314, 4, 20, fill=A.radial(300, 314, 20, (0, A.alpha(glow, 0.2)), (1, A.alpha(glow, 0))))]
     return A.clip(1, A.layer("glow", A.key(1, items=items)))
 
 
