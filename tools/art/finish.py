@@ -128,14 +128,14 @@ def more_face(base):
 
 
 def save_face(base):
-    cx, cy = -84.0, -1.0
+    cx, cy = -88.0, -1.0
     arrow = polygon([(cx - 3, cy - 10), (cx + 3, cy - 10), (cx + 3, cy), (cx + 7.5, cy), (cx, cy + 7.5),
                      (cx - 7.5, cy), (cx - 3, cy)])
     return ([circle(cx, cy + 1, 15, fill=alpha(darker(base, 0.3), 0.35)),
              item(arrow, fill=WHITE, stroke=WHITE, width=1.2, join="round"),
              line("M%g %g L%g %g L%g %g L%g %g" % (cx - 10, cy + 5, cx - 10, cy + 10.5, cx + 10, cy + 10.5,
                                                    cx + 10, cy + 5), WHITE, 2.8)]
-            + label("Save your picture!", 16, 6, 17, shadow=darker(base, 0.5)))
+            + label("Save your picture!", 14, 6, 17, shadow=darker(base, 0.5)))
 
 
 # ---- the finish stage's dock --------------------------------------------------------------
@@ -509,7 +509,7 @@ def symbols():
     # The save control carries its own call to save: it is shown with it, and
     # stays out of the saved picture.
     # It stands above the picture's top edge, where the clip draws nothing on the finish stage.
-    out["SaveButton"] = clip(1, layer("art", key(1, items=pill_body(214, 44, TEAL) + save_face(TEAL))))
+    out["SaveButton"] = clip(1, layer("art", key(1, items=pill_body(224, 44, TEAL) + save_face(TEAL))))
     return out
 
 

@@ -55,7 +55,7 @@ NEXT9_POS = (700, 486)
 # picture. The save control stands on the model screen, in the strip above.
 PICTURE_TOP = 50
 DOCK_Y = 575.5
-SAVE_POS = (684, 24)
+SAVE_POS = (683, 24)
 RESTART_POS = (29.2, DOCK_Y)
 MORE_POS, MORE_SCALE = (52, 94), 0.93
 LOGO_POS, LOGO_SCALE = (52, 150), 0.97
