@@ -248,3 +248,41 @@ TEST_F(StageSurfaceTest, DamageCoversOnlyWhatChanged) {
 }
 
 }  // namespace
+
+namespace {
+
+// Art that costs far more to draw than its picture does to copy: soft
+// glows.
+rt::GraphicPtr glows() {
+  std::vector<rt::GraphicItem> items;
+  for (int i = 0; i < 16; ++i) {
+    rt::GraphicItem it;
+    const rt::Point c{15.0 + 24 * (i % 4), 15.0 + 24 * (i / 4)};
+    it.path.addEllipse(c, 14, 14);
+    it.fill = rt::RadialGradient{c, 14, {{0, {1, 0.9, 0.95, 1}}, {1, {1, 0.4, 0.6, 0.2}}}};
+    items.push_back(std::move(it));
+  }
+  return std::make_shared<const rt::Graphic>(std::move(items));
+}
+
+}  // namespace
+
+// One library graphic placed many times is one picture wherever its
+// placements differ by whole device pixels; another sub-pixel phase is
+// another picture.
+TEST_F(StageSurfaceTest, PlacementsOfOneArtShareALayerAtTheSamePhase) {
+  for (auto& s : shapes_) s->setVisible(false);
+  const auto art = glows();
+  for (int i = 0; i < 6; ++i) {
+    auto s = std::make_shared<rt::Shape>(runtime_.get(), art);
+    s->setPosition({100.0 + 110 * i, i == 5 ? 400.5 : 400.0});
+    root().addChild(s);
+  }
+  platform::StageSurface surface;
+  for (int f = 0; f < 3; ++f) {
+    surface.invalidate();
+    ASSERT_TRUE(surface.paint(*runtime_, 800, 600));
+  }
+  EXPECT_EQ(surface.layers().layers(), 2u);
+  expectSameAsFresh(surface, 800, 600, "six placements", true);
+}
