@@ -871,8 +871,8 @@ def makeover(n, syms):
         if f in hints:
             keys.append(A.key(f, items=speech(hints[f])))
         elif f == 9:
-            keys.append(A.key(f, items=pill(["Decorate with stickers!", "Drag them on, then grow, turn or hide them"],
-                                            x=112, y=4, w=376)))
+            # one line, clear of the tallest hair below it
+            keys.append(A.key(f, items=pill(["Drag stickers on, then grow, turn or hide them!"], x=96, y=4, w=440)))
         else:
             keys.append(A.key(f, empty=True))
     L("hints", *keys)
