@@ -438,7 +438,10 @@ def on_hair_only(m, pts, width):
 
 # How far down each hair style comes over the forehead: the cream mask and
 # its guide stay below it, on the skin.
-MASK_TOP = {"waves": 250, "bob": 246, "updo": 214, "puffs": 206}
+# Where the cream stops at the top. The swept fringe of the waves slants
+# across the forehead, so there the cream goes up under it and the fringe is
+# drawn again over the cream.
+MASK_TOP = {"waves": 176, "bob": 246, "updo": 214, "puffs": 206}
 
 
 def mask_outline(m, n=72, scale=0.9):
@@ -481,8 +484,34 @@ def mask_guide(m):
     x0, x1 = (min(xs), max(xs)) if xs else (250, 350)
     dots = pts + [(x0 + (x1 - x0) * k / max(1, round((x1 - x0) / 13)), top)
                   for k in range(1, max(1, round((x1 - x0) / 13)))]
+    if m["style"] == "waves":
+        # the cream runs up under the fringe, but the dots stay on the skin,
+        # following the fringe's edge across the forehead
+        edge = [(x - (8 if x > 330 else 0), y + 12) for x, y in F.WAVES_FRONT[5:13]]
+        along = []
+        for (x0, y0), (x1, y1) in zip(edge, edge[1:]):
+            steps = max(1, round(math.dist((x0, y0), (x1, y1)) / 13))
+            along += [(x0 + (x1 - x0) * k / steps, y0 + (y1 - y0) * k / steps) for k in range(steps)]
+        face = mask_outline(m, 70)[0]
+        dots = [p for p in dots if not near_polygon(p, F.WAVES_FRONT, 7)]
+        dots += [p for p in along if near_polygon(p, face, 0) and not near_polygon(p, F.WAVES_FRONT, 7)
+                 and all(math.dist(p, q) > 9 for q in dots)]
     items = [A.circle(x, y, 2.6, fill=A.alpha("#2EC4B6", 0.85)) for x, y in dots]
     return A.clip(1, A.layer("dots", A.key(1, items=items)))
+
+
+def near_polygon(p, poly, margin):
+    """Whether p lies inside poly or within margin of its edge."""
+    x, y = p
+    inside = False
+    for (x0, y0), (x1, y1) in zip(poly, poly[1:] + poly[:1]):
+        if (y0 > y) != (y1 > y) and x < x0 + (y - y0) * (x1 - x0) / (y1 - y0):
+            inside = not inside
+        dx, dy = x1 - x0, y1 - y0
+        t = max(0.0, min(1.0, ((x - x0) * dx + (y - y0) * dy) / (dx * dx + dy * dy)))
+        if math.hypot(x - (x0 + t * dx), y - (y0 + t * dy)) < margin:
+            return True
+    return inside
 
 
 def fresh_glow(m):
@@ -538,6 +567,11 @@ def zone(name, cls, frames, strokes, syms, pad=3, ready=None):
 
     for k, (items, mode, *top) in enumerate(strokes):
         art = "Stroke_%s_%d" % (name, k)
+        if top:
+            # both copies measure the same, so one reveal uncovers them line for line
+            u = bounds(items + top[0])
+            same = A.rect(round(u[0], 1), round(u[1], 1), round(u[2] - u[0], 1), round(u[3] - u[1], 1), fill=CLEAR)
+            items, top = [same] + items, [[same] + top[0]]
         syms[art] = A.shape(*items)
         u0, u1 = k / len(strokes), (k + 1) / len(strokes)
         copies = list(FEATHER)
@@ -934,7 +968,8 @@ def zones_for(n, syms):
 
     lid_l, lid_r = lid_stroke(n, -1), lid_stroke(n, 1)
     cheek_l, cheek_r = (blush_art(n, [F.CHEEK_L]), "right"), (blush_art(n, [F.CHEEK_R]), "left")
-    out[3] = {"hit1": put("Zone_S3_Mask%d" % n, "Symbol23", 164, [(mask_art(m), "down")])}
+    mask = (mask_art(m), "down") + ((F.hair_front_items(m),) if m["style"] == "waves" else ())
+    out[3] = {"hit1": put("Zone_S3_Mask%d" % n, "Symbol23", 164, [mask])}
     if original:
         out[4] = {"hit1": put("Zone_S4_LidLeft", "Symbol3", 101, [lid_l], shared),
                   "hit2": put("Zone_S4_LidRight", "Symbol2", 101, [lid_r], shared),
