@@ -62,8 +62,13 @@ bool buildScene(rt::Runtime& rt) {
   return true;
 }
 
-Stats run(rt::Runtime& rt, platform::StageSurface& canvas, int w, int h, bool full) {
-  std::vector<double> times;
+struct Run {
+  Stats paint;  // the paint alone
+  Stats frame;  // the pointer step, the tick and the paint: what a browser frame does
+};
+
+Run run(rt::Runtime& rt, platform::StageSurface& canvas, int w, int h, bool full) {
+  std::vector<double> times, frames;
   // Drag the sticker at the centre of the grid in a small circle, one step a frame.
   const double cx = 190 + 5 * 24, cy = 130 + 5 * 34;
   pointer(rt, rt::PointerInput::Kind::Move, cx, cy);
@@ -71,15 +76,18 @@ Stats run(rt::Runtime& rt, platform::StageSurface& canvas, int w, int h, bool fu
   canvas.paint(rt, w, h);
   for (int f = 0; f < 300; ++f) {
     const double a = f * 0.1;
+    const auto start = clock_type::now();
     pointer(rt, rt::PointerInput::Kind::Move, cx + 30 * std::cos(a), cy + 30 * std::sin(a));
     rt.advance(rt.nextTickTime());
     const auto t0 = clock_type::now();
     if (full) canvas.invalidate();  // what a front end without damage tracking does every frame
     canvas.paint(rt, w, h);
-    times.push_back(std::chrono::duration<double, std::milli>(clock_type::now() - t0).count());
+    const auto end = clock_type::now();
+    times.push_back(std::chrono::duration<double, std::milli>(end - t0).count());
+    frames.push_back(std::chrono::duration<double, std::milli>(end - start).count());
   }
   pointer(rt, rt::PointerInput::Kind::Release, cx, cy);
-  return stats(times);
+  return {stats(times), stats(frames)};
 }
 
 }  // namespace
@@ -91,7 +99,8 @@ constexpr const char* kHelp =
     "drawn frame after frame while one sticker is dragged: the window's\n"
     "damage-tracked surface against a full redraw of the same tree, at scale 1\n"
     "and 2. Targets: p99 at most 4 ms at scale 2, and at least 3x faster than the\n"
-    "full redraw.\n";
+    "full redraw. Also the whole damage-tracked frame with the pointer step and\n"
+    "the tick, as the browser benchmark measures its own.\n";
 
 int main(int argc, char** argv) {
   if (bench::answerHelp(argc, argv, kHelp)) return 0;
@@ -104,13 +113,16 @@ int main(int argc, char** argv) {
   for (int scale : {1, 2}) {
     platform::StageSurface canvas;
     const int w = 800 * scale, h = 600 * scale;
-    const Stats full = run(runtime, canvas, w, h, true);
-    const Stats cached = run(runtime, canvas, w, h, false);
+    const Stats full = run(runtime, canvas, w, h, true).paint;
+    const Run damage = run(runtime, canvas, w, h, false);
+    const Stats& cached = damage.paint;
     std::printf(
         "scale %d: full redraw median %.2f ms p99 %.2f ms; damage-tracked median %.2f ms p99 %.2f ms%s; "
         "speed-up median %.1fx p99 %.1fx (target >= 3x)\n",
         scale, full.median, full.p99, cached.median, cached.p99, scale == 2 ? " (target p99 <= 4 ms)" : "",
         full.median / cached.median, full.p99 / cached.p99);
+    std::printf("scale %d: damage-tracked whole frame (pointer step, tick, paint) median %.2f ms p99 %.2f ms\n", scale,
+                damage.frame.median, damage.frame.p99);
   }
   return 0;
 }

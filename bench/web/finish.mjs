@@ -53,7 +53,9 @@ function nativeFinish() {
   if (!fs.existsSync(bin)) return null;
   const r = spawnSync(bin, [path.join(repo, 'assets')], { encoding: 'utf8' });
   const m = r.stdout.match(/scale 2: .*damage-tracked median ([\d.]+) ms p99 ([\d.]+) ms/);
-  return m ? { median: Number(m[1]), p99: Number(m[2]) } : null;
+  const f = r.stdout.match(/scale 2: damage-tracked whole frame .* median ([\d.]+) ms p99 ([\d.]+) ms/);
+  if (!m || !f) return null;
+  return { median: Number(m[1]), p99: Number(m[2]), frame: { median: Number(f[1]), p99: Number(f[2]) } };
 }
 
 const server = await serve();
@@ -145,8 +147,11 @@ const native = nativeFinish();
 console.log(`web: finish stage, ${result.stickers} stickers, one dragged, canvas ${result.canvas.join('x')}: ` +
   `median ${result.median.toFixed(2)} ms, p99 ${result.p99.toFixed(2)} ms`);
 if (native) {
-  console.log(`native (finish_bench, scale 2, damage-tracked): median ${native.median.toFixed(2)} ms, p99 ${native.p99.toFixed(2)} ms`);
-  console.log(`ratio web/native: median ${(result.median / native.median).toFixed(2)}x, p99 ${(result.p99 / native.p99).toFixed(2)}x (target p99 <= 1.6x)`);
+  // Like for like: both frames step the pointer, tick and paint.
+  const n = native.frame;
+  console.log(`native (finish_bench, scale 2, damage-tracked, pointer step + tick + paint): median ${n.median.toFixed(2)} ms, p99 ${n.p99.toFixed(2)} ms` +
+    ` (the paint alone: median ${native.median.toFixed(2)} ms, p99 ${native.p99.toFixed(2)} ms)`);
+  console.log(`ratio web/native: median ${(result.median / n.median).toFixed(2)}x, p99 ${(result.p99 / n.p99).toFixed(2)}x (target p99 <= 1.6x)`);
 } else {
   console.log('native: build/release/bench/finish_bench not built (cmake --preset release && cmake --build --preset release)');
 }

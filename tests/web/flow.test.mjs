@@ -88,6 +88,16 @@ test('a whole makeover by touch, checked against the harness', async (t) => {
     const cx = Math.round((l + r) / 2), cy = Math.round((t + b) / 2);
     await play(`move ${cx} ${cy}\npress\nsweep ${cx} ${cy} ${x} ${y} 6\nrelease\nticks 1`);
   }
+  // The canvas kept from frame to frame, with its pictures of the still art
+  // under and over the dragged stickers, is what a full repaint draws. The
+  // canvas anti-aliases an edge cut by a clip a few levels differently, so
+  // single edge pixels may differ a little; stale or missing art is far off.
+  const kept = await canvasPixels(page);
+  await page.evaluate(() => window.makeover.invalidate());
+  await run.run('ticks 1');
+  const fresh = compare(kept, await canvasPixels(page));
+  assert.ok(fresh.farShare < 0.0002 && fresh.mean < 0.05, `the kept canvas differs from a full repaint: ${JSON.stringify(fresh)}`);
+
   // The last sticker placed is the selected one; the first tool changes it.
   const before = await canvasPixels(page);
   await play(`tap ${CLIP}.tBtns0\nticks 2`);

@@ -81,16 +81,31 @@ std::vector<rt::Rect> StageDamage::update(const rt::DisplayObject& root, const r
   order_.clear();
   below_ = nullptr;
   walk(root, rt::Matrix{}, 1, 0);
+  const auto changed = [this](size_t i) {
+    const auto old = last_.find(order_[i]);
+    return old == last_.end() || !same(now_[order_[i]], old->second);
+  };
   lowestChange_ = full_ ? 0 : order_.size();
   if (!full_) {
     for (size_t i = 0; i < order_.size(); ++i) {
-      const auto old = last_.find(order_[i]);
-      if (old == last_.end() || !same(now_[order_[i]], old->second)) {
+      if (changed(i)) {
         lowestChange_ = i;
         break;
       }
     }
   }
+  // A leaf that went from the top leaves no changed leaf behind it.
+  const rt::DisplayObject* top = order_.empty() ? nullptr : order_.back();
+  highestChange_ = full_ || top != top_ ? order_.size() : 0;
+  if (highestChange_ == 0) {
+    for (size_t i = order_.size(); i-- > 0;) {
+      if (changed(i)) {
+        highestChange_ = i + 1;
+        break;
+      }
+    }
+  }
+  top_ = top;
 
   std::vector<rt::Rect> rects;
   auto add = [&rects, &stage](const rt::Rect& r) {

@@ -25,6 +25,10 @@ class StageDamage {
   // Every leaf below that one looks as it did, and in the same order.
   const std::vector<const rt::DisplayObject*>& order() const { return order_; }
   size_t lowestChange() const { return lowestChange_; }
+  // The position just above the highest leaf that changed then (0 when
+  // none did; the size when the top leaf is new or the old one is gone):
+  // every leaf from there up looks as it did, and in the same order.
+  size_t highestChange() const { return highestChange_; }
 
  private:
   struct Leaf {
@@ -42,7 +46,8 @@ class StageDamage {
 
   std::unordered_map<const rt::DisplayObject*, Leaf> last_, now_;
   std::vector<const rt::DisplayObject*> order_;
-  size_t lowestChange_ = 0;
+  size_t lowestChange_ = 0, highestChange_ = 0;
+  const rt::DisplayObject* top_ = nullptr;
   const rt::DisplayObject* below_ = nullptr;
   bool full_ = true;
 };

@@ -44,7 +44,7 @@ void StageSurface::keepStillArt(const rt::Runtime& runtime, const Letterbox& box
       return;
     }
   }
-  const auto above = StillArt::above(damage_, count);
+  const auto above = still_.others(damage_, count);
   const rt::Library& lib = runtime.library();
   cairo_t* c = cairo_create(still_surface_);
   {

@@ -5,7 +5,9 @@
 namespace platform {
 
 size_t StillArt::due(const StageDamage& damage, bool resized) {
-  const size_t lowest = damage.lowestChange();
+  // How many leaves at this end look as they did.
+  const size_t lowest =
+      end_ == End::Bottom ? damage.lowestChange() : damage.order().size() - damage.highestChange();
   ++frame_;
   if (resized || count_ > lowest) {
     count_ = 0;
@@ -30,14 +32,16 @@ void StillArt::hold(const StageDamage& damage, size_t count) {
   const auto& order = damage.order();
   count = std::min(count, order.size());
   leaves_.clear();
-  leaves_.insert(order.begin(), order.begin() + static_cast<std::ptrdiff_t>(count));
+  const auto from = end_ == End::Bottom ? order.begin() : order.end() - static_cast<std::ptrdiff_t>(count);
+  leaves_.insert(from, from + static_cast<std::ptrdiff_t>(count));
   count_ = count;
 }
 
-std::unordered_set<const rt::DisplayObject*> StillArt::above(const StageDamage& damage, size_t count) {
+std::unordered_set<const rt::DisplayObject*> StillArt::others(const StageDamage& damage, size_t count) const {
   const auto& order = damage.order();
-  count = std::min(count, order.size());
-  return {order.begin() + static_cast<std::ptrdiff_t>(count), order.end()};
+  const auto n = static_cast<std::ptrdiff_t>(std::min(count, order.size()));
+  if (end_ == End::Bottom) return {order.begin() + n, order.end()};
+  return {order.begin(), order.end() - n};
 }
 
 }  // namespace platform

@@ -8,27 +8,31 @@
 
 namespace platform {
 
-// Decides which leaves at the bottom of the stage a front end keeps as one
-// picture, so that a frame moving a sticker over a busy stage draws the
-// sticker, not everything under it. The front end owns the picture; this
-// says when to (re)make it and of how many leaves, and which leaves it holds.
+// Decides which leaves at one end of the stage's paint order a front end
+// keeps as one picture: those below what keeps changing, so that a frame
+// moving a sticker over a busy stage draws the sticker, not everything
+// under it, or those above it, drawn over it as one picture. The front end
+// owns the picture; this says when to (re)make it and of how many leaves,
+// and which leaves it holds.
 class StillArt {
  public:
-  // Once a painted frame, after damage.update(): how many of the lowest
-  // leaves of damage.order() a new picture should hold, painted now as a
-  // full repaint with the rest skipped; 0 when the held picture still
-  // stands or none is due. A resize or a change among the held leaves
-  // drops what is held.
+  enum class End { Bottom, Top };
+  explicit StillArt(End end = End::Bottom) : end_(end) {}
+
+  // Once a painted frame, after damage.update(): how many leaves at this end
+  // of damage.order() a new picture should hold, painted now as a full
+  // repaint of just them; 0 when the held picture still stands or none is
+  // due. A resize or a change among the held leaves drops what is held.
   size_t due(const StageDamage& damage, bool resized);
-  // The picture of the `count` lowest leaves of damage.order() was made.
+  // The picture of the `count` leaves at this end of damage.order() was made.
   void hold(const StageDamage& damage, size_t count);
 
   size_t count() const { return count_; }
   // The leaves the held picture shows, for the painter to skip.
   const std::unordered_set<const rt::DisplayObject*>& leaves() const { return leaves_; }
-  // The leaves of damage.order() from `count` up: what a picture of the
-  // `count` lowest ones leaves out.
-  static std::unordered_set<const rt::DisplayObject*> above(const StageDamage& damage, size_t count);
+  // The leaves of damage.order() a picture of `count` leaves at this end
+  // leaves out.
+  std::unordered_set<const rt::DisplayObject*> others(const StageDamage& damage, size_t count) const;
 
  private:
   // Changes must keep above some leaf for a few frames (a sticker being
@@ -37,6 +41,7 @@ class StillArt {
   static constexpr int kSettleFrames = 3;
   static constexpr std::uint64_t kRebuildGap = 10;
 
+  End end_;
   std::unordered_set<const rt::DisplayObject*> leaves_;
   size_t count_ = 0, candidate_ = SIZE_MAX;
   int steady_ = 0;

@@ -30,9 +30,12 @@ class CanvasPainter : public rt::Painter {
   void multiplyAlpha(double alpha) override;
   void drawGraphic(const rt::Graphic& g) override;
 
-  bool draws(const rt::DisplayObject& leaf) const override { return !skip_ || !skip_->count(&leaf); }
-  // Leaves not to draw (nullptr: draw all); the set must outlive its use.
-  void skip(const std::unordered_set<const rt::DisplayObject*>* leaves) { skip_ = leaves; }
+  bool draws(const rt::DisplayObject& leaf) const override {
+    return !(skip_[0] && skip_[0]->count(&leaf)) && !(skip_[1] && skip_[1]->count(&leaf));
+  }
+  using Leaves = std::unordered_set<const rt::DisplayObject*>;
+  // Leaves not to draw (nullptr: none); the sets must outlive their use.
+  void skip(const Leaves* leaves, const Leaves* more = nullptr) { skip_[0] = leaves, skip_[1] = more; }
 
  private:
   struct State {
@@ -54,7 +57,7 @@ class CanvasPainter : public rt::Painter {
   State state_;
   std::vector<State> stack_;
   std::vector<double> stops_;
-  const std::unordered_set<const rt::DisplayObject*>* skip_ = nullptr;
+  const Leaves* skip_[2] = {nullptr, nullptr};
 };
 
 }  // namespace web

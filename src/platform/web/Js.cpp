@@ -55,7 +55,7 @@ EM_JS(void, mo_path_make, (int path, const double* data, int count), {
 });
 EM_JS(void, mo_path_free, (int path), { Module.web.paths.delete(path); });
 EM_JS(int, mo_offscreen, (int width, int height), { return Module.web.offscreen(width, height); });
-EM_JS(int, mo_still_canvas, (int width, int height), { return Module.web.still(width, height); });
+EM_JS(int, mo_still_canvas, (int c, int width, int height), { return Module.web.still(c, width, height); });
 EM_JS(void, mo_ctx_draw_canvas, (int c, int source), { Module.web.ctx[c].drawImage(Module.web.ctx[source].canvas, 0, 0); });
 EM_JS(void, mo_read_pixels, (int c, std::uint8_t* out, int width, int height), {
   const img = Module.web.ctx[c].getImageData(0, 0, width, height);

@@ -4,12 +4,14 @@
 
 // What the page (page/web.js, as Module.web) does for the WebAssembly side.
 // A canvas is named by a small number: kStageCanvas is the one on the page,
-// kOffscreenCanvas the one pictures are rendered into, kStillCanvas the one
-// that holds the stage's still art.
+// kOffscreenCanvas the one pictures are rendered into, kStillBelowCanvas and
+// kStillAboveCanvas the ones that hold the stage's still art under and over
+// what keeps changing.
 namespace web {
 constexpr int kStageCanvas = 0;
 constexpr int kOffscreenCanvas = 1;
-constexpr int kStillCanvas = 2;
+constexpr int kStillBelowCanvas = 2;
+constexpr int kStillAboveCanvas = 3;
 }  // namespace web
 
 extern "C" {
@@ -32,8 +34,8 @@ void mo_path_make(int path, const double* data, int count);
 void mo_path_free(int path);
 // Resizes the offscreen canvas (clearing it); 0 when the browser refuses that size.
 int mo_offscreen(int width, int height);
-// Resizes the still-art canvas (clearing it); 0 when the browser refuses that size.
-int mo_still_canvas(int width, int height);
+// Resizes one of the still-art canvases (clearing it); 0 when the browser refuses that size.
+int mo_still_canvas(int canvas, int width, int height);
 // Draws one canvas onto another at the origin, under the target's clip and transform.
 void mo_ctx_draw_canvas(int canvas, int source);
 void mo_read_pixels(int canvas, std::uint8_t* out, int width, int height);

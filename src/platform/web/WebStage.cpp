@@ -9,29 +9,31 @@
 
 namespace web {
 
-void WebStage::keepStillArt(const rt::Runtime& runtime, const platform::Letterbox& box, const rt::Rect& stagePixels,
-                            bool resized) {
-  const size_t count = still_.due(damage_, resized);
+void WebStage::keepStillArt(platform::StillArt& art, int c, const rt::Runtime& runtime,
+                            const platform::Letterbox& box, const rt::Rect& stagePixels, bool resized) {
+  const size_t count = art.due(damage_, resized);
   // A canvas the browser will not make leaves every frame drawing in full.
-  if (count == 0 || !mo_still_canvas(w_, h_)) return;
-  const auto above = platform::StillArt::above(damage_, count);
+  if (count == 0 || !mo_still_canvas(c, w_, h_)) return;
+  const auto others = art.others(damage_, count);
   const rt::Library& lib = runtime.library();
-  const int c = kStillCanvas;
   mo_ctx_save(c);
   {
     CanvasPainter painter(c, cache_);
-    painter.skip(&above);
-    // Under the same clip as a full repaint of the stage, so these pixels
-    // are the ones a full repaint has when it reaches the first moving leaf.
+    painter.skip(&others);
+    // Under the same clip as a full repaint of the stage, so the art under
+    // what changes has the pixels a full repaint has when it gets there.
     mo_ctx_clip_rect(c, stagePixels.left, stagePixels.top, stagePixels.width(), stagePixels.height());
-    const rt::Color& bg = lib.background();
-    mo_ctx_fill_rect(c, stagePixels.left, stagePixels.top, stagePixels.width(), stagePixels.height(), bg.r, bg.g, bg.b);
+    if (c == kStillBelowCanvas) {
+      const rt::Color& bg = lib.background();
+      mo_ctx_fill_rect(c, stagePixels.left, stagePixels.top, stagePixels.width(), stagePixels.height(), bg.r, bg.g,
+                       bg.b);
+    }
     mo_ctx_transform(c, box.scale, 0, 0, box.scale, box.offsetX, box.offsetY);
     const rt::Rect stage = rt::Rect::ltrb(0, 0, lib.width(), lib.height());
     runtime.renderRegion(painter, stage.inflated(2 + 1.5 / box.scale));
   }
   mo_ctx_restore(c);
-  still_.hold(damage_, count);
+  art.hold(damage_, count);
 }
 
 bool WebStage::paint(const rt::Runtime& runtime, int width, int height) {
@@ -57,12 +59,14 @@ bool WebStage::paint(const rt::Runtime& runtime, int width, int height) {
   const double sl = std::round(box.offsetX), st = std::round(box.offsetY);
   const double sr = std::round(box.offsetX + lib.width() * box.scale),
                sb = std::round(box.offsetY + lib.height() * box.scale);
+  const rt::Rect stagePixels = rt::Rect::ltrb(sl, st, sr, sb);
   const rt::Color& bg = lib.background();
-  keepStillArt(runtime, box, rt::Rect::ltrb(sl, st, sr, sb), resized);
-  const bool still = still_.count() > 0;
+  keepStillArt(below_, kStillBelowCanvas, runtime, box, stagePixels, resized);
+  keepStillArt(above_, kStillAboveCanvas, runtime, box, stagePixels, resized);
+  const bool below = below_.count() > 0, above = above_.count() > 0;
   {
     CanvasPainter painter(c, cache_);
-    if (still) painter.skip(&still_.leaves());
+    painter.skip(below ? &below_.leaves() : nullptr, above ? &above_.leaves() : nullptr);
     for (const rt::Rect& r : rects) {
       const double l = std::floor(r.left * box.scale + box.offsetX), t = std::floor(r.top * box.scale + box.offsetY);
       const double rr = std::ceil(r.right * box.scale + box.offsetX), b = std::ceil(r.bottom * box.scale + box.offsetY);
@@ -71,15 +75,19 @@ bool WebStage::paint(const rt::Runtime& runtime, int width, int height) {
       mo_ctx_save(c);
       mo_ctx_clip_rect(c, l, t, rr - l, b - t);
       mo_ctx_clip_rect(c, sl, st, sr - sl, sb - st);
-      // The still art as a full repaint left it, and the rest drawn over it.
-      if (still)
-        mo_ctx_draw_canvas(c, kStillCanvas);
+      // The still art under what changes as a full repaint left it, what
+      // changes drawn over it, and the still art over that on top.
+      if (below)
+        mo_ctx_draw_canvas(c, kStillBelowCanvas);
       else
         mo_ctx_fill_rect(c, l, t, rr - l, b - t, bg.r, bg.g, bg.b);
+      mo_ctx_save(c);
       mo_ctx_transform(c, box.scale, 0, 0, box.scale, box.offsetX, box.offsetY);
       // The tree culls by bounds measured on flattened outlines, which can fall
       // a hair inside the true curve; art that close to the cut still draws.
       runtime.renderRegion(painter, region.inflated(2 + 1.5 / box.scale));
+      mo_ctx_restore(c);
+      if (above) mo_ctx_draw_canvas(c, kStillAboveCanvas);
       mo_ctx_restore(c);
     }
   }

@@ -12,8 +12,8 @@ class Runtime;
 namespace web {
 
 // The page's stage canvas, letterboxed like the window's picture: each frame
-// repaints only where the stage changed, on whole device pixels, over a
-// kept picture of the still art below what keeps changing.
+// repaints only where the stage changed, on whole device pixels, between
+// kept pictures of the still art below and above what keeps changing.
 class WebStage {
  public:
   // Brings the canvas (width x height device pixels) up to date; false if
@@ -24,10 +24,11 @@ class WebStage {
   void invalidate() { damage_.invalidate(); }
 
  private:
-  void keepStillArt(const rt::Runtime& runtime, const platform::Letterbox& box, const rt::Rect& stagePixels,
-                    bool resized);
+  void keepStillArt(platform::StillArt& art, int canvas, const rt::Runtime& runtime, const platform::Letterbox& box,
+                    const rt::Rect& stagePixels, bool resized);
   platform::StageDamage damage_;
-  platform::StillArt still_;
+  platform::StillArt below_{platform::StillArt::End::Bottom};
+  platform::StillArt above_{platform::StillArt::End::Top};
   CanvasPathCache cache_;
   int w_ = 0, h_ = 0;
 };

@@ -87,7 +87,7 @@
   // ---- Drawing helpers the painter calls.
   const paths = new Map();
   const web = {
-    ctx: [canvas.getContext('2d', { alpha: false }), null, null],
+    ctx: [canvas.getContext('2d', { alpha: false }), null, null, null],
     paths,
     png: null,
     rgba(r, g, b, a) {
@@ -118,9 +118,9 @@
       c.height = h;
       return c.width === w && c.height === h ? 1 : 0;
     },
-    still(w, h) {
-      if (!web.ctx[2]) web.ctx[2] = document.createElement('canvas').getContext('2d');
-      const c = web.ctx[2].canvas;
+    still(i, w, h) {
+      if (!web.ctx[i]) web.ctx[i] = document.createElement('canvas').getContext('2d');
+      const c = web.ctx[i].canvas;
       c.width = w;
       c.height = h;
       return c.width === w && c.height === h ? 1 : 0;
@@ -495,6 +495,7 @@
       window.makeover.save = (bytes, name, token) => saveFile(bytes, name, token);
       // Input straight to the game, past the browser's event pipeline (the benchmark).
       window.makeover.pointer = (kind, x, y) => call((g) => g._web_pointer(kind, x, y));
+      window.makeover.invalidate = () => call((g) => g._web_invalidate());
     }
     window.makeover.query = (p) => JSON.parse(call((g) => g.UTF8ToString(g.ccall('web_query', 'number', ['string'], [p]))) ||
       '{"present":0}');

@@ -1,0 +1,90 @@
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <vector>
+
+#include "render/StageDamage.h"
+#include "render/StillArt.h"
+#include "runtime/Runtime.h"
+#include "runtime/Shape.h"
+
+namespace {
+
+// Six shapes in paint order; one of them is moved every frame, as a dragged
+// sticker is, and the pictures at both ends must hold what did not move.
+class StillArtTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    auto lib = rt::Library::load(MAKEOVER_FIXTURES "/platform", classes_);
+    ASSERT_TRUE(lib) << lib.error();
+    runtime_ = std::make_unique<rt::Runtime>(lib.value(), classes_, rt::Services{});
+    runtime_->start();
+    rt::GraphicItem it;
+    it.path.addEllipse({20, 20}, 20, 20);
+    it.fill = rt::Color{1, 0.4, 0.5, 1};
+    auto art = std::make_shared<const rt::Graphic>(std::vector<rt::GraphicItem>{it});
+    for (int i = 0; i < 6; ++i) {
+      auto s = std::make_shared<rt::Shape>(runtime_.get(), art);
+      s->setPosition({60.0 * i, 100});
+      runtime_->root()->addChild(s);
+      shapes_.push_back(s);
+    }
+  }
+  // One painted frame: the damage, then what each end asks to hold, made at once.
+  std::pair<size_t, size_t> frame() {
+    damage_.update(*runtime_->root(), rt::Rect::ltrb(0, 0, 800, 600));
+    const size_t b = below_.due(damage_, false), a = above_.due(damage_, false);
+    if (b) below_.hold(damage_, b);
+    if (a) above_.hold(damage_, a);
+    return {b, a};
+  }
+  bool holds(const platform::StillArt& art, int shape) const { return art.leaves().count(shapes_[shape].get()) > 0; }
+
+  rt::ClassRegistry classes_;
+  std::unique_ptr<rt::Runtime> runtime_;
+  std::vector<std::shared_ptr<rt::Shape>> shapes_;
+  platform::StageDamage damage_;
+  platform::StillArt below_{platform::StillArt::End::Bottom};
+  platform::StillArt above_{platform::StillArt::End::Top};
+};
+
+TEST_F(StillArtTest, BothEndsHoldWhatStaysStillAroundTheMovingLeafAndDropItWhenItChanges) {
+  frame();  // the first paint is a full one: nothing held
+  EXPECT_EQ(below_.count(), 0u);
+  EXPECT_EQ(above_.count(), 0u);
+  for (int f = 0; f < 12; ++f) {
+    shapes_[2]->setX(shapes_[2]->x() + 1);
+    frame();
+  }
+  ASSERT_EQ(below_.count(), 2u);
+  ASSERT_EQ(above_.count(), 3u);
+  EXPECT_TRUE(holds(below_, 0) && holds(below_, 1) && !holds(below_, 2));
+  EXPECT_TRUE(holds(above_, 3) && holds(above_, 5) && !holds(above_, 2));
+  // What a picture of one end leaves out is everything else.
+  EXPECT_EQ(below_.others(damage_, 2).size(), 4u);
+  EXPECT_EQ(above_.others(damage_, 3).size(), 3u);
+
+  // A held leaf that changes drops its end's picture, not the other one.
+  shapes_[4]->setAlpha(0.5);
+  shapes_[2]->setX(shapes_[2]->x() + 1);
+  frame();
+  EXPECT_EQ(above_.count(), 0u);
+  EXPECT_EQ(below_.count(), 2u);
+  // The top leaf going away is a change at the top, though no leaf is left
+  // to show it.
+  for (int f = 0; f < 12; ++f) {
+    shapes_[2]->setX(shapes_[2]->x() + 1);
+    frame();
+  }
+  ASSERT_GT(above_.count(), 0u);
+  runtime_->root()->removeChild(shapes_[5].get());
+  frame();
+  EXPECT_EQ(above_.count(), 0u);
+  // A full repaint drops both.
+  damage_.invalidate();
+  frame();
+  EXPECT_EQ(below_.count(), 0u);
+  EXPECT_EQ(above_.count(), 0u);
+}
+
+}  // namespace
