@@ -26,7 +26,10 @@ TEST(LayerCache, KeepsToItsBudgetDroppingTheLeastRecentlyDrawn) {
   EXPECT_FALSE(cache.store(key(7), layer(500, 500))) << "larger than the whole budget";
   for (std::uint64_t art : {3, 4, 5}) ASSERT_TRUE(cache.find(key(art)));
   // Everything was drawn this frame: nothing may go to make room.
+  EXPECT_FALSE(cache.roomFor(40000));
   EXPECT_FALSE(cache.store(key(8), layer(100, 100)));
+  cache.endFrame();
+  EXPECT_TRUE(cache.roomFor(40000)) << "a new frame has drawn none of them yet";
   EXPECT_EQ(cache.bytes(), 5u * 40000);
   cache.setBudget(2 * 40000);
   EXPECT_LE(cache.bytes(), 2u * 40000) << "a smaller budget (a smaller window) takes effect at once";

@@ -4,6 +4,8 @@
 #include <cassert>
 #include <chrono>
 #include <cmath>
+#include <cstdint>
+#include <cstring>
 
 #include "runtime/Graphic.h"
 #include "runtime/Paint.h"
@@ -287,7 +289,7 @@ void CairoPainter::drawCached(const rt::Graphic& g) {
                      static_cast<int>(std::ceil(cr)), static_cast<int>(std::ceil(cb))}) >= pixels / 2;
     const double cost = layers_->costBefore(key);
     if (!mostlySeen || cost < kWorth * layers_->copyCost(pixels) ||
-        static_cast<size_t>(pixels) * 4 > layers_->budget() / 2) {
+        static_cast<size_t>(pixels) * 4 > layers_->budget() / 2 || !layers_->roomFor(static_cast<size_t>(pixels) * 4)) {
       const auto t0 = std::chrono::steady_clock::now();
       drawItems(cr_, g);
       if (mostlySeen) layers_->sawCost(key, nanosSince(t0));
@@ -338,8 +340,50 @@ const LayerCache::Layer* CairoPainter::makeLayer(const rt::Graphic& g, const Lay
   drawItems(lc, g);
   cairo_destroy(lc);
   cairo_surface_flush(layer.surface);
+  trim(layer);
   if (!layers_->store(key, layer)) return nullptr;
   return layers_->find(key);
+}
+
+void CairoPainter::trim(LayerCache::Layer& layer) {
+  const unsigned char* data = cairo_image_surface_get_data(layer.surface);
+  const int stride = cairo_image_surface_get_stride(layer.surface);
+  int left = layer.w, right = 0, top = layer.h, bottom = 0;
+  for (int y = 0; y < layer.h; ++y) {
+    const auto* row = reinterpret_cast<const std::uint32_t*>(data + static_cast<size_t>(y) * stride);
+    int first = 0;
+    while (first < layer.w && row[first] == 0) ++first;
+    if (first == layer.w) continue;
+    int last = layer.w - 1;
+    while (row[last] == 0) --last;
+    left = std::min(left, first);
+    right = std::max(right, last + 1);
+    top = std::min(top, y);
+    bottom = y + 1;
+  }
+  // Keep a pixel when nothing shows, so the picture stays a picture.
+  if (left >= right) left = top = 0, right = bottom = 1;
+  const int w = right - left, h = bottom - top;
+  if (static_cast<double>(w) * h > 0.9 * layer.w * layer.h) return;
+  cairo_surface_t* kept = cairo_image_surface_create(CAIRO_FORMAT_ARGB32, w, h);
+  if (cairo_surface_status(kept) != CAIRO_STATUS_SUCCESS) {
+    cairo_surface_destroy(kept);
+    return;
+  }
+  unsigned char* out = cairo_image_surface_get_data(kept);
+  const int outStride = cairo_image_surface_get_stride(kept);
+  for (int y = 0; y < h; ++y) {
+    std::memcpy(out + static_cast<size_t>(y) * outStride,
+                data + static_cast<size_t>(top + y) * stride + static_cast<size_t>(left) * 4,
+                static_cast<size_t>(w) * 4);
+  }
+  cairo_surface_mark_dirty(kept);
+  cairo_surface_destroy(layer.surface);
+  layer.surface = kept;
+  layer.x += left;
+  layer.y += top;
+  layer.w = w;
+  layer.h = h;
 }
 
 void CairoPainter::drawItems(cairo_t* cr, const rt::Graphic& g) {

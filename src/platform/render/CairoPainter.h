@@ -62,6 +62,9 @@ class CairoPainter : public rt::Painter {
   static void setStroke(cairo_t* cr, const rt::StrokeStyle& style);
   void appendPath(const rt::Path& path);
   void drawItems(cairo_t* cr, const rt::Graphic& g);
+  // Cuts the picture down to the pixels its art covers: outlines' bounds
+  // hold much that nothing paints, which would be copied for nothing.
+  static void trim(LayerCache::Layer& layer);
   // Draws g from a kept picture, making one when drawing the art from its
   // outlines was timed at well over what copying the picture costs.
   void drawCached(const rt::Graphic& g);

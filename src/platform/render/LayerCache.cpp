@@ -30,7 +30,7 @@ void LayerCache::clear() {
   for (auto& [key, e] : layers_) cairo_surface_destroy(e.layer.surface);
   layers_.clear();
   seen_.clear();
-  bytes_ = 0;
+  bytes_ = frameBytes_ = 0;
 }
 
 void LayerCache::setCanvas(const Canvas& canvas) {
@@ -47,6 +47,7 @@ void LayerCache::setBudget(size_t bytes) {
 const LayerCache::Layer* LayerCache::find(const Key& key) {
   const auto it = layers_.find(key);
   if (it == layers_.end()) return nullptr;
+  if (it->second.lastUsed != frame_) frameBytes_ += sizeOf(it->second.layer);
   it->second.lastUsed = frame_;
   return &it->second.layer;
 }
@@ -79,6 +80,7 @@ void LayerCache::timedCopy(double pixels, double nanoseconds) {
 
 void LayerCache::drop(std::unordered_map<Key, Entry, Hash>::iterator it) {
   bytes_ -= sizeOf(it->second.layer);
+  if (it->second.lastUsed == frame_) frameBytes_ -= sizeOf(it->second.layer);
   cairo_surface_destroy(it->second.layer.surface);
   layers_.erase(it);
 }
@@ -87,7 +89,8 @@ bool LayerCache::makeRoom(size_t need, bool spareThisFrame) {
   while (bytes_ + need > budget_) {
     auto oldest = layers_.end();
     for (auto it = layers_.begin(); it != layers_.end(); ++it) {
-      if ((!spareThisFrame || it->second.lastUsed < frame_) && (oldest == layers_.end() || it->second.lastUsed < oldest->second.lastUsed))
+      if ((!spareThisFrame || it->second.lastUsed < frame_) &&
+          (oldest == layers_.end() || it->second.lastUsed < oldest->second.lastUsed))
         oldest = it;
     }
     if (oldest == layers_.end()) return false;
@@ -107,15 +110,18 @@ bool LayerCache::store(const Key& key, const Layer& layer) {
     bytes_ -= sizeOf(it->second.layer);
     cairo_surface_destroy(it->second.layer.surface);
   }
+  if (!fresh && it->second.lastUsed == frame_) frameBytes_ -= sizeOf(it->second.layer);
   it->second.layer = layer;
   it->second.lastUsed = frame_;
   bytes_ += size;
+  frameBytes_ += size;
   seen_.erase(key);
   return true;
 }
 
 void LayerCache::endFrame() {
   ++frame_;
+  frameBytes_ = 0;
   if (frame_ % 32 != 0 || frame_ <= kIdleFrames) return;
   const std::uint64_t cut = frame_ - kIdleFrames;
   for (auto it = layers_.begin(); it != layers_.end();) {

@@ -78,6 +78,9 @@ class LayerCache {
   // the copies timed so far.
   double copyCost(double pixels) const { return kCopyOverheadNs + pixels * copyNsPerPixel_; }
   void timedCopy(double pixels, double nanoseconds);
+  // Whether a picture of this many bytes can be kept without dropping one
+  // this frame has drawn (those are on the screen now).
+  bool roomFor(size_t bytes) const { return frameBytes_ + bytes <= budget_; }
   // Takes the picture (and its surface) for key; false, and the surface
   // destroyed, when it cannot fit in the budget.
   bool store(const Key& key, const Layer& layer);
@@ -111,6 +114,7 @@ class LayerCache {
   double copyNsPerPixel_ = kInitialCopyNsPerPixel;
   Canvas canvas_;
   size_t budget_ = 0, bytes_ = 0;
+  size_t frameBytes_ = 0;  // of the pictures drawn this frame
   std::uint64_t frame_ = 1;
 };
 
