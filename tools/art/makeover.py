@@ -965,11 +965,15 @@ def zones_for(n, syms):
     # The original form's stages 4 and 5 end when the bar reaches frame 145,
     # which three zones share: each is brushed whole in a third of that.
     shared = 145 // 3 - 2
+    # A zone whose check frame is the bar's threshold (150) would finish only
+    # on the stage's last tick, and only for a brush that never left it: it
+    # is brushed whole with a third of the time to spare.
+    spare = 150 * 2 // 3
 
     lid_l, lid_r = lid_stroke(n, -1), lid_stroke(n, 1)
     cheek_l, cheek_r = (blush_art(n, [F.CHEEK_L]), "right"), (blush_art(n, [F.CHEEK_R]), "left")
     mask = (mask_art(m), "down") + ((F.hair_front_items(m),) if m["style"] == "waves" else ())
-    out[3] = {"hit1": put("Zone_S3_Mask%d" % n, "Symbol23", 164, [mask])}
+    out[3] = {"hit1": put("Zone_S3_Mask%d" % n, "Symbol23", 164, [mask], spare)}
     if original:
         out[4] = {"hit1": put("Zone_S4_LidLeft", "Symbol3", 101, [lid_l], shared),
                   "hit2": put("Zone_S4_LidRight", "Symbol2", 101, [lid_r], shared),
@@ -983,7 +987,7 @@ def zones_for(n, syms):
         out[4] = {"hit1": put("Zone_S4_Lids%d" % n, "Symbol24", 150, [lid_l, lid_r]),
                   "hit2": put("Zone_S4_UnderLeft", "Symbol8", 100, [(undereye_art(-1, n), "right")]),
                   "hit3": put("Zone_S4_UnderRight", "Symbol7", 100, [(undereye_art(1, n), "left")])}
-        out[5] = {"hit1": put("Zone_S5_Blush%d" % n, "Symbol25", 150, [cheek_l, cheek_r])}
+        out[5] = {"hit1": put("Zone_S5_Blush%d" % n, "Symbol25", 150, [cheek_l, cheek_r], spare)}
         out[6] = {"hit1": put("Zone_S6_Lips%d" % n, "Symbol24", 150, [(lips_art(look["lipstick"], m=m), "left")])}
     out[7] = {"hit1": put("Zone_S7_Hair%d" % n, "sprite311", 282, [(hair_art(n), "down")])}
     for stage, slots in out.items():
