@@ -139,13 +139,36 @@ void CanvasPainter::stroke(const rt::Path& path, const rt::Paint& paint, const r
 
 void CanvasPainter::drawGraphic(const rt::Graphic& g) {
   if (!drawing()) return;
-  for (const auto& it : g.items()) {
+  // A graphic's id is never reused and its items never change, so the page
+  // keeps each item's styles under the id and the item's place; ids stay
+  // below 2^44, so the keys are exact in a double.
+  const auto& items = g.items();
+  const bool keyed = g.id() < (std::uint64_t{1} << 44) && items.size() <= 256;
+  for (size_t i = 0; i < items.size(); ++i) {
+    const auto& it = items[i];
     if (it.path.empty()) continue;
     const bool stroked = it.stroke && strokes(it.strokeStyle);
     if (!it.fill && !stroked) continue;
     const int path = cache_.handle(it.path);
-    if (it.fill && setStyle(*it.fill, Target::Fill)) fillWith(path, it.rule);
-    if (stroked && setStyle(*it.stroke, Target::Stroke)) strokeWith(path, it.strokeStyle);
+    const double key = keyed ? static_cast<double>((g.id() << 9) | (i << 1)) : -1;
+    if (it.fill) {
+      const int evenOdd = it.rule == rt::FillRule::EvenOdd ? 1 : 0;
+      if (!keyed || !mo_ctx_fill_kept(canvas_, path, evenOdd, key)) {
+        if (setStyle(*it.fill, Target::Fill)) {
+          if (keyed) mo_style_keep(canvas_, 0, key);
+          fillWith(path, it.rule);
+        }
+      }
+    }
+    if (stroked) {
+      const rt::StrokeStyle& s = it.strokeStyle;
+      if (!keyed || !mo_ctx_stroke_kept(canvas_, path, s.width, capCode(s.cap), joinCode(s.join), key + 1)) {
+        if (setStyle(*it.stroke, Target::Stroke)) {
+          if (keyed) mo_style_keep(canvas_, 1, key + 1);
+          strokeWith(path, s);
+        }
+      }
+    }
   }
 }
 

@@ -50,6 +50,30 @@ EM_JS(void, mo_ctx_stroke, (int c, int path, double width, int cap, int join), {
   ctx.miterLimit = 4;
   ctx.stroke(Module.web.paths.get(path));
 });
+EM_JS(int, mo_ctx_fill_kept, (int c, int path, int evenOdd, double style), {
+  const s = Module.web.styles.get(style);
+  if (s === undefined) return 0;
+  const ctx = Module.web.ctx[c];
+  ctx.fillStyle = s;
+  ctx.fill(Module.web.paths.get(path), evenOdd ? "evenodd" : "nonzero");
+  return 1;
+});
+EM_JS(int, mo_ctx_stroke_kept, (int c, int path, double width, int cap, int join, double style), {
+  const s = Module.web.styles.get(style);
+  if (s === undefined) return 0;
+  const ctx = Module.web.ctx[c];
+  ctx.strokeStyle = s;
+  ctx.lineWidth = width;
+  ctx.lineCap = cap == 0 ? "butt" : cap == 2 ? "square" : "round";
+  ctx.lineJoin = join == 0 ? "miter" : join == 2 ? "bevel" : "round";
+  ctx.miterLimit = 4;
+  ctx.stroke(Module.web.paths.get(path));
+  return 1;
+});
+EM_JS(void, mo_style_keep, (int c, int which, double style), {
+  const ctx = Module.web.ctx[c];
+  Module.web.keepStyle(style, which ? ctx.strokeStyle : ctx.fillStyle);
+});
 EM_JS(void, mo_path_make, (int path, const double* data, int count), {
   Module.web.makePath(path, HEAPF64.subarray(data >> 3, (data >> 3) + count));
 });

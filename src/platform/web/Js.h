@@ -29,6 +29,12 @@ void mo_ctx_linear(int canvas, int which, double x0, double y0, double x1, doubl
 void mo_ctx_radial(int canvas, int which, double cx, double cy, double radius, const double* stops, int count);
 void mo_ctx_fill(int canvas, int path, int evenOdd);
 void mo_ctx_stroke(int canvas, int path, double width, int cap, int join);
+// As mo_ctx_fill and mo_ctx_stroke, in the style the page keeps under `style`;
+// 0, drawing nothing, when it keeps none: then set the style and keep it.
+int mo_ctx_fill_kept(int canvas, int path, int evenOdd, double style);
+int mo_ctx_stroke_kept(int canvas, int path, double width, int cap, int join, double style);
+// Keeps the context's current fill (which 0) or stroke (1) style under `style`.
+void mo_style_keep(int canvas, int which, double style);
 // data: op, then its points' coordinates (0 move x y, 1 line x y, 2 cubic 6 numbers, 3 close).
 void mo_path_make(int path, const double* data, int count);
 void mo_path_free(int path);

@@ -89,6 +89,19 @@
   const web = {
     ctx: [canvas.getContext('2d', { alpha: false }), null, null, null],
     paths,
+    // Fill and stroke styles (colour strings, gradient objects) of library
+    // art, under a key made from the art's never-reused id: making them
+    // again every frame costs more than the drawing.
+    styles: new Map(),
+    keepStyle(key, style) {
+      const s = web.styles;
+      if (s.size >= 65536) {
+        // The oldest quarter goes; art still on the screen is kept again at once.
+        let n = s.size / 4;
+        for (const k of s.keys()) { if (n-- <= 0) break; s.delete(k); }
+      }
+      s.set(key, style);
+    },
     png: null,
     rgba(r, g, b, a) {
       return 'rgba(' + Math.round(r * 255) + ',' + Math.round(g * 255) + ',' + Math.round(b * 255) + ',' + a + ')';
