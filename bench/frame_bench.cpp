@@ -88,9 +88,9 @@ double timedPaint(platform::StageSurface& s, const rt::Runtime& rt, int w, int h
 
 // What the runtime shows now, on surfaces that showed what it showed
 // before: the first frame after the change (damage-tracked, as the window
-// paints it), then full repaints. With layers the first two full repaints
-// make the pictures of art seen once; they are reported apart, and the
-// steady full repaint after them.
+// paints it), then full repaints. With layers the first full repaints make
+// the pictures of art seen once; they are reported apart (until one makes
+// none), and the steady full repaint after them.
 void measureScene(rt::Runtime& rt, const std::string& name, int frames, Surfaces (&surfaces)[2], Totals (&totals)[2],
                   bool stageChange) {
   for (int scale : {1, 2}) {
@@ -101,8 +101,14 @@ void measureScene(rt::Runtime& rt, const std::string& name, int frames, Surfaces
     std::vector<double> plain;
     for (int f = 0; f < frames; ++f) plain.push_back(timedPaint(s.plain, rt, w, h, true));
     const double layeredFirst = timedPaint(s.layered, rt, w, h, false);
+    // Until a full repaint makes no more layers (art seen once, art whose
+    // timing only now shows it worth a layer).
     double making = 0;
-    for (int f = 0; f < 2; ++f) making = std::max(making, timedPaint(s.layered, rt, w, h, true));
+    for (int f = 0; f < 5; ++f) {
+      const std::uint64_t made = s.layered.layers().made();
+      making = std::max(making, timedPaint(s.layered, rt, w, h, true));
+      if (s.layered.layers().made() == made) break;
+    }
     std::vector<double> layered;
     for (int f = 0; f < frames; ++f) layered.push_back(timedPaint(s.layered, rt, w, h, true));
     const Stats p = stats(plain), l = stats(layered);

@@ -115,6 +115,7 @@ bool LayerCache::store(const Key& key, const Layer& layer) {
   it->second.lastUsed = frame_;
   bytes_ += size;
   frameBytes_ += size;
+  ++made_;
   seen_.erase(key);
   return true;
 }

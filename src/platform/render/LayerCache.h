@@ -90,6 +90,8 @@ class LayerCache {
 
   size_t bytes() const { return bytes_; }
   size_t layers() const { return layers_.size(); }
+  // How many pictures were ever made.
+  std::uint64_t made() const { return made_; }
 
  private:
   struct Hash {
@@ -115,7 +117,7 @@ class LayerCache {
   Canvas canvas_;
   size_t budget_ = 0, bytes_ = 0;
   size_t frameBytes_ = 0;  // of the pictures drawn this frame
-  std::uint64_t frame_ = 1;
+  std::uint64_t frame_ = 1, made_ = 0;
 };
 
 }  // namespace platform
