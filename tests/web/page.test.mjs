@@ -206,6 +206,9 @@ describe('loading', () => {
       says: /lib\/menus\.json: the server answered 404/ },
     { name: 'a broken library file', breakIt: (d) => fs.writeFileSync(path.join(d, 'lib/menus.json'), '{"symbols": [1, 2'),
       says: /menus\.json.*(parse|syntax)/ },
+    { name: 'a broken compiled game',
+      breakIt: (d) => fs.writeFileSync(path.join(d, JSON.parse(fs.readFileSync(path.join(d, 'build.json'))).wasm), 'not wasm'),
+      says: /makeover\.wasm: is not a WebAssembly game/ },
   ];
   for (const f of faults) {
     test(`${f.name} is named on the page`, async () => {

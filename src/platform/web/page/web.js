@@ -477,12 +477,19 @@
 
     progress(total, total, 'Getting ready…');
     if (typeof window.createMakeover !== 'function') throw new LoadError(build.js, 'did not define the game');
+    // A compiled game that does not start is a fault of its file, said as
+    // one; once it runs, an abort stops the game.
     const moduleP = window.createMakeover({
       web,
       wasmBinary: wasm,
       print: (t) => console.log(t),
       printErr: (t) => console.warn(t),
-      onAbort: (what) => fault('The game stopped.', String(what)),
+      onAbort: (what) => { if (game) fault('The game stopped.', String(what)); },
+    }).catch((e) => {
+      // The toolchain wraps the browser's reason in advice for developers.
+      const why = String(e && e.message ? e.message : e).replace(/\s*Build with -s ASSERTIONS=1 for more info\.?/, '')
+        .replace(/^Aborted\((.*)\)\.?$/s, '$1');
+      throw new LoadError(build.wasm, 'is not a WebAssembly game this page can run (' + why + ')');
     });
     const [Module, sounds] = await Promise.all([moduleP, soundP]);
     const root = '/' + build.root;
