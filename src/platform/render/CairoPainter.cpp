@@ -310,7 +310,7 @@ void CairoPainter::drawCached(const rt::Graphic& g) {
   cairo_rectangle(cr_, x, y, found->w, found->h);
   cairo_fill(cr_);
   cairo_restore(cr_);
-  layers_->timedCopy(pixels, nanosSince(t0));
+  layers_->timedCopy(static_cast<double>(found->w) * found->h, nanosSince(t0));
 }
 
 const LayerCache::Layer* CairoPainter::makeLayer(const rt::Graphic& g, const LayerCache::Key& key,
