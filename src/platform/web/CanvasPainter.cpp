@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cassert>
+#include <chrono>
 #include <cmath>
 
 #include "runtime/Graphic.h"
@@ -46,6 +47,23 @@ int joinCode(rt::LineJoin join) {
 
 bool strokes(const rt::StrokeStyle& s) { return s.width > 0 && std::isfinite(s.width); }
 
+// How far an item's paint reaches past its outline: half the line, more at
+// a miter (the limit is 4) or a square cap's corner.
+double strokeReach(const rt::GraphicItem& it) {
+  if (!it.stroke || !strokes(it.strokeStyle)) return 0;
+  const double half = it.strokeStyle.width / 2;
+  if (it.strokeStyle.join == rt::LineJoin::Miter) return half * 4;
+  return it.strokeStyle.cap == rt::LineCap::Square ? half * std::sqrt(2.0) : half;
+}
+
+// A picture pays off when drawing the art from its outlines costs this many
+// times copying the picture.
+constexpr double kWorth = 2;
+
+double nanosSince(std::chrono::steady_clock::time_point t0) {
+  return std::chrono::duration<double, std::nano>(std::chrono::steady_clock::now() - t0).count();
+}
+
 }  // namespace
 
 CanvasPainter::CanvasPainter(int canvas, CanvasPathCache& cache) : canvas_(canvas), cache_(cache) {}
@@ -71,6 +89,7 @@ void CanvasPainter::transform(const rt::Matrix& m) {
     state_.hidden = true;
     return;
   }
+  state_.m = state_.m * m;
   mo_ctx_transform(canvas_, m.a, m.b, m.c, m.d, m.tx, m.ty);
 }
 
@@ -83,6 +102,7 @@ void CanvasPainter::multiplyAlpha(double alpha) {
 void CanvasPainter::clip(const rt::Path& path) {
   if (state_.hidden) return;
   mo_ctx_clip_path(canvas_, cache_.handle(path));
+  ++state_.clips;
 }
 
 bool CanvasPainter::setStyle(const rt::Paint& paint, Target target) {
@@ -139,6 +159,102 @@ void CanvasPainter::stroke(const rt::Path& path, const rt::Paint& paint, const r
 
 void CanvasPainter::drawGraphic(const rt::Graphic& g) {
   if (!drawing()) return;
+  if (layers_ && state_.clips == 0) {
+    drawCached(g);
+  } else {
+    drawItems(g);
+  }
+}
+
+void CanvasPainter::drawCached(const rt::Graphic& g) {
+  const rt::Matrix& m = state_.m;
+  const CanvasLayers::Canvas& canvas = layers_->canvas();
+  // The picture's box, relative to the whole part of the translation, so
+  // every placement with the same phase finds the same one.
+  const double wholeX = std::floor(m.tx), wholeY = std::floor(m.ty);
+  rt::Matrix rel = m;
+  rel.tx = m.tx - wholeX;
+  rel.ty = m.ty - wholeY;
+  rt::Rect reach;
+  for (const auto& it : g.items()) {
+    if (it.path.empty()) continue;
+    reach.include(rel.apply(it.path.bounds().inflated(strokeReach(it))));
+  }
+  if (reach.empty() || !std::isfinite(reach.left + reach.top + reach.right + reach.bottom) ||
+      std::abs(wholeX) > 1e6 || std::abs(wholeY) > 1e6 || reach.width() > 1 << 14 || reach.height() > 1 << 14) {
+    drawItems(g);
+    return;
+  }
+  // A pixel of anti-aliasing each side.
+  CanvasLayers::Layer layer;
+  layer.x = static_cast<int>(std::floor(reach.left)) - 1;
+  layer.y = static_cast<int>(std::floor(reach.top)) - 1;
+  layer.w = static_cast<int>(std::ceil(reach.right)) + 1 - layer.x;
+  layer.h = static_cast<int>(std::ceil(reach.bottom)) + 1 - layer.y;
+  const int dx = static_cast<int>(wholeX) + layer.x, dy = static_cast<int>(wholeY) + layer.y;
+  CanvasLayers::Key key{g.id(), m.a, m.b, m.c, m.d, rel.tx, rel.ty, state_.alpha, false};
+  int left = dx, top = dy, right = dx + layer.w, bottom = dy + layer.h;
+  if (right <= canvas.left || left >= canvas.right || bottom <= canvas.top || top >= canvas.bottom) {
+    drawItems(g);
+    return;
+  }
+  if (left < canvas.left || top < canvas.top || right > canvas.right || bottom > canvas.bottom) {
+    // Cut by the canvas edge, as the screen cuts it: tied to this position.
+    key.placed = true;
+    key.x = m.tx;
+    key.y = m.ty;
+    left = std::max(left, canvas.left);
+    top = std::max(top, canvas.top);
+    right = std::min(right, canvas.right);
+    bottom = std::min(bottom, canvas.bottom);
+    layer = {0, left, top, right - left, bottom - top};
+  }
+  const double pixels = static_cast<double>(right - left) * (bottom - top);
+  const CanvasLayers::Layer* found = layers_->find(key);
+  if (!found) {
+    // How much of the art this paint repaints: a picture draws all of it,
+    // and the time of a draw the clip cuts short says little.
+    const rt::Rect seen = rt::Rect::ltrb(left, top, right, bottom).intersected(area_);
+    const bool mostlySeen = !seen.empty() && seen.width() * seen.height() >= pixels / 2;
+    const double cost = layers_->costBefore(key);
+    const auto bytes = static_cast<size_t>(pixels) * 4;
+    if (!mostlySeen || cost < kWorth * layers_->copyCost(pixels) || bytes > layers_->budget() / 2 ||
+        !layers_->roomFor(bytes)) {
+      const auto t0 = std::chrono::steady_clock::now();
+      drawItems(g);
+      if (mostlySeen) layers_->sawCost(key, nanosSince(t0));
+      return;
+    }
+    layer.surface = layers_->newId();
+    if (!mo_layer_begin(layer.surface, layer.w, layer.h, state_.alpha)) {
+      drawItems(g);
+      return;
+    }
+    if (key.placed) {
+      // The canvas cut, as the screen's clip makes it.
+      mo_ctx_clip_rect(kLayerCanvas, canvas.left - layer.x, canvas.top - layer.y, canvas.right - canvas.left,
+                       canvas.bottom - canvas.top);
+      mo_ctx_set_transform(kLayerCanvas, m.a, m.b, m.c, m.d, m.tx - layer.x, m.ty - layer.y);
+    } else {
+      mo_ctx_set_transform(kLayerCanvas, m.a, m.b, m.c, m.d, rel.tx - layer.x, rel.ty - layer.y);
+    }
+    const int screen = canvas_;
+    canvas_ = kLayerCanvas;
+    drawItems(g);
+    canvas_ = screen;
+    if (!layers_->store(key, layer) || !(found = layers_->find(key))) {
+      drawItems(g);
+      return;
+    }
+  }
+  const int x = found->x + (key.placed ? 0 : static_cast<int>(wholeX));
+  const int y = found->y + (key.placed ? 0 : static_cast<int>(wholeY));
+  const auto t0 = std::chrono::steady_clock::now();
+  mo_layer_draw(canvas_, found->surface, x, y);
+  layers_->timedCopy(static_cast<double>(found->w) * found->h, nanosSince(t0));
+}
+
+void CanvasPainter::drawItems(const rt::Graphic& g) {
   // A graphic's id is never reused and its items never change, so the page
   // keeps each item's styles under the id and the item's place; ids stay
   // below 2^44, so the keys are exact in a double.

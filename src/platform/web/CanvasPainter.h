@@ -3,10 +3,27 @@
 #include <unordered_set>
 #include <vector>
 
+#include "render/LayerBook.h"
+#include "runtime/Geometry.h"
 #include "runtime/Painter.h"
 #include "web/CanvasPathCache.h"
+#include "web/Js.h"
 
 namespace web {
+
+// The page's pictures of art, each an offscreen canvas under an id this side
+// hands out; a dropped picture's canvas is let go at once.
+class CanvasLayers : public platform::LayerBook<int, &mo_layer_free> {
+ public:
+  using LayerBook::LayerBook;
+  int newId() {
+    if (++last_ <= 0) last_ = 1;
+    return last_;
+  }
+
+ private:
+  int last_ = 0;
+};
 
 // Paints the display tree onto one of the page's Canvas 2D contexts, with
 // the same outlines, gradients, clips and opacity as the cairo painter.
@@ -36,6 +53,11 @@ class CanvasPainter : public rt::Painter {
   using Leaves = std::unordered_set<const rt::DisplayObject*>;
   // Leaves not to draw (nullptr: none); the sets must outlive their use.
   void skip(const Leaves* leaves, const Leaves* more = nullptr) { skip_[0] = leaves, skip_[1] = more; }
+  // Library art outside any clip of the tree is copied from pictures kept in
+  // `layers` where that pays. The context's transform must be the identity
+  // when painting starts (transforms come through transform()), and `area`
+  // is the part of the canvas, in device pixels, this paint repaints.
+  void useLayers(CanvasLayers* layers, const rt::Rect& area) { layers_ = layers, area_ = area; }
 
  private:
   struct State {
@@ -44,6 +66,9 @@ class CanvasPainter : public rt::Painter {
     // scale): the canvas would silently stop drawing until restored anyway,
     // and skipping saves the crossings into the page.
     bool hidden = false;
+    int clips = 0;
+    // The context's transform, device pixels from user space.
+    rt::Matrix m;
   };
   bool drawing() const { return !state_.hidden && state_.alpha > 0; }
   enum class Target { Fill = 0, Stroke = 1 };
@@ -51,6 +76,8 @@ class CanvasPainter : public rt::Painter {
   bool setStyle(const rt::Paint& paint, Target target);
   void fillWith(int path, rt::FillRule rule);
   void strokeWith(int path, const rt::StrokeStyle& style);
+  void drawItems(const rt::Graphic& g);
+  void drawCached(const rt::Graphic& g);
 
   int canvas_;
   CanvasPathCache& cache_;
@@ -58,6 +85,8 @@ class CanvasPainter : public rt::Painter {
   std::vector<State> stack_;
   std::vector<double> stops_;
   const Leaves* skip_[2] = {nullptr, nullptr};
+  CanvasLayers* layers_ = nullptr;
+  rt::Rect area_;
 };
 
 }  // namespace web

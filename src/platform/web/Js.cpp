@@ -81,6 +81,10 @@ EM_JS(void, mo_path_free, (int path), { Module.web.paths.delete(path); });
 EM_JS(int, mo_offscreen, (int width, int height), { return Module.web.offscreen(width, height); });
 EM_JS(int, mo_still_canvas, (int c, int width, int height), { return Module.web.still(c, width, height); });
 EM_JS(void, mo_ctx_draw_canvas, (int c, int source), { Module.web.ctx[c].drawImage(Module.web.ctx[source].canvas, 0, 0); });
+EM_JS(int, mo_layer_begin, (int layer, int width, int height, double alpha),
+      { return Module.web.layerBegin(layer, width, height, alpha); });
+EM_JS(void, mo_layer_draw, (int c, int layer, int x, int y), { Module.web.layerDraw(c, layer, x, y); });
+EM_JS(void, mo_layer_free, (int layer), { Module.web.layerFree(layer); });
 EM_JS(void, mo_read_pixels, (int c, std::uint8_t* out, int width, int height), {
   const img = Module.web.ctx[c].getImageData(0, 0, width, height);
   HEAPU8.set(img.data, out);

@@ -6,12 +6,14 @@
 // A canvas is named by a small number: kStageCanvas is the one on the page,
 // kOffscreenCanvas the one pictures are rendered into, kStillBelowCanvas and
 // kStillAboveCanvas the ones that hold the stage's still art under and over
-// what keeps changing.
+// what keeps changing, kLayerCanvas the picture of art being made (see
+// mo_layer_begin).
 namespace web {
 constexpr int kStageCanvas = 0;
 constexpr int kOffscreenCanvas = 1;
 constexpr int kStillBelowCanvas = 2;
 constexpr int kStillAboveCanvas = 3;
+constexpr int kLayerCanvas = 4;
 }  // namespace web
 
 extern "C" {
@@ -44,6 +46,16 @@ int mo_offscreen(int width, int height);
 int mo_still_canvas(int canvas, int width, int height);
 // Draws one canvas onto another at the origin, under the target's clip and transform.
 void mo_ctx_draw_canvas(int canvas, int source);
+// A new canvas of width x height pixels kept under `layer` (a positive id),
+// made kLayerCanvas for drawing into, its opacity `alpha`; 0 when the
+// browser refuses that size.
+int mo_layer_begin(int layer, int width, int height, double alpha);
+// Copies the kept canvas onto `canvas` with its top left at device pixel
+// (x, y), whole, under the target's clip but neither its transform nor its
+// opacity.
+void mo_layer_draw(int canvas, int layer, int x, int y);
+// Lets the kept canvas go.
+void mo_layer_free(int layer);
 void mo_read_pixels(int canvas, std::uint8_t* out, int width, int height);
 // Encodes w x h RGBA pixels; returns the byte count, kept until mo_png_take copies them.
 int mo_png_encode(const std::uint8_t* rgba, int width, int height);

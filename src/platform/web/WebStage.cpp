@@ -28,7 +28,8 @@ void WebStage::keepStillArt(platform::StillArt& art, int c, const rt::Runtime& r
       mo_ctx_fill_rect(c, stagePixels.left, stagePixels.top, stagePixels.width(), stagePixels.height(), bg.r, bg.g,
                        bg.b);
     }
-    mo_ctx_transform(c, box.scale, 0, 0, box.scale, box.offsetX, box.offsetY);
+    painter.useLayers(&layers_, stagePixels);
+    painter.transform(rt::Matrix{box.scale, 0, 0, box.scale, box.offsetX, box.offsetY});
     const rt::Rect stage = rt::Rect::ltrb(0, 0, lib.width(), lib.height());
     runtime.renderRegion(painter, stage.inflated(2 + 1.5 / box.scale));
   }
@@ -61,6 +62,11 @@ bool WebStage::paint(const rt::Runtime& runtime, int width, int height) {
                sb = std::round(box.offsetY + lib.height() * box.scale);
   const rt::Rect stagePixels = rt::Rect::ltrb(sl, st, sr, sb);
   const rt::Color& bg = lib.background();
+  const CanvasLayers::Canvas canvas{static_cast<int>(sl), static_cast<int>(st),
+                                                                static_cast<int>(sr), static_cast<int>(sb)};
+  layers_.setCanvas(canvas);
+  layers_.setBudget(kLayerBudgetStages * 4 * static_cast<size_t>(canvas.right - canvas.left) *
+                    static_cast<size_t>(canvas.bottom - canvas.top));
   keepStillArt(below_, kStillBelowCanvas, runtime, box, stagePixels, resized);
   keepStillArt(above_, kStillAboveCanvas, runtime, box, stagePixels, resized);
   const bool below = below_.count() > 0, above = above_.count() > 0;
@@ -81,17 +87,19 @@ bool WebStage::paint(const rt::Runtime& runtime, int width, int height) {
         mo_ctx_draw_canvas(c, kStillBelowCanvas);
       else
         mo_ctx_fill_rect(c, l, t, rr - l, b - t, bg.r, bg.g, bg.b);
-      mo_ctx_save(c);
-      mo_ctx_transform(c, box.scale, 0, 0, box.scale, box.offsetX, box.offsetY);
+      painter.useLayers(&layers_, rt::Rect::ltrb(std::max(l, sl), std::max(t, st), std::min(rr, sr), std::min(b, sb)));
+      painter.save();
+      painter.transform(rt::Matrix{box.scale, 0, 0, box.scale, box.offsetX, box.offsetY});
       // The tree culls by bounds measured on flattened outlines, which can fall
       // a hair inside the true curve; art that close to the cut still draws.
       runtime.renderRegion(painter, region.inflated(2 + 1.5 / box.scale));
-      mo_ctx_restore(c);
+      painter.restore();
       if (above) mo_ctx_draw_canvas(c, kStillAboveCanvas);
       mo_ctx_restore(c);
     }
   }
   cache_.endFrame();
+  layers_.endFrame();
   return true;
 }
 

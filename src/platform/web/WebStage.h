@@ -3,6 +3,7 @@
 #include "render/Letterbox.h"
 #include "render/StageDamage.h"
 #include "render/StillArt.h"
+#include "web/CanvasPainter.h"
 #include "web/CanvasPathCache.h"
 
 namespace rt {
@@ -30,6 +31,10 @@ class WebStage {
   platform::StillArt below_{platform::StillArt::End::Bottom};
   platform::StillArt above_{platform::StillArt::End::Top};
   CanvasPathCache cache_;
+  // Pictures of costly art, by the same measure and in the same budget, in
+  // stages' worth of pixels, as the window's.
+  static constexpr size_t kLayerBudgetStages = 6;
+  CanvasLayers layers_;
   int w_ = 0, h_ = 0;
 };
 

@@ -87,7 +87,7 @@
   // ---- Drawing helpers the painter calls.
   const paths = new Map();
   const web = {
-    ctx: [canvas.getContext('2d', { alpha: false }), null, null, null],
+    ctx: [canvas.getContext('2d', { alpha: false }), null, null, null, null],
     paths,
     // Fill and stroke styles (colour strings, gradient objects) of library
     // art, under a key made from the art's never-reused id: making them
@@ -137,6 +137,36 @@
       c.width = w;
       c.height = h;
       return c.width === w && c.height === h ? 1 : 0;
+    },
+    // Pictures of costly art, each its own canvas under the game's id.
+    layers: new Map(),
+    layerBegin(id, w, h, alpha) {
+      const c = document.createElement('canvas');
+      c.width = w;
+      c.height = h;
+      const x = c.getContext('2d');
+      if (!x || c.width !== w || c.height !== h) return 0;
+      x.globalAlpha = alpha;
+      web.ctx[4] = x;
+      web.layers.set(id, c);
+      return 1;
+    },
+    layerDraw(i, id, x, y) {
+      const ctx = web.ctx[i], c = web.layers.get(id);
+      if (!c) return;
+      ctx.save();
+      ctx.setTransform(1, 0, 0, 1, 0, 0);
+      ctx.globalAlpha = 1;
+      ctx.drawImage(c, x, y);
+      ctx.restore();
+    },
+    layerFree(id) {
+      const c = web.layers.get(id);
+      if (!c) return;
+      web.layers.delete(id);
+      if (web.ctx[4] && web.ctx[4].canvas === c) web.ctx[4] = null;
+      // A canvas of no size gives its pixels back now, not at collection.
+      c.width = c.height = 0;
     },
     encodePng(pixels, w, h) {
       try {
