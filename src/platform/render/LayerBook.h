@@ -126,7 +126,6 @@ class LayerBook {
   std::uint64_t frame_ = 1, made_ = 0;
 };
 
-
 namespace layer_book_detail {
 
 inline std::uint64_t bits(double v) {
@@ -135,7 +134,9 @@ inline std::uint64_t bits(double v) {
   return out;
 }
 
-inline std::uint64_t mix(std::uint64_t h, std::uint64_t v) { return h ^ (v + 0x9E3779B97F4A7C15ull + (h << 6) + (h >> 2)); }
+inline std::uint64_t mix(std::uint64_t h, std::uint64_t v) {
+  return h ^ (v + 0x9E3779B97F4A7C15ull + (h << 6) + (h >> 2));
+}
 
 }  // namespace layer_book_detail
 

@@ -180,8 +180,8 @@ void CanvasPainter::drawCached(const rt::Graphic& g) {
     if (it.path.empty()) continue;
     reach.include(rel.apply(it.path.bounds().inflated(strokeReach(it))));
   }
-  if (reach.empty() || !std::isfinite(reach.left + reach.top + reach.right + reach.bottom) ||
-      std::abs(wholeX) > 1e6 || std::abs(wholeY) > 1e6 || reach.width() > 1 << 14 || reach.height() > 1 << 14) {
+  if (reach.empty() || !std::isfinite(reach.left + reach.top + reach.right + reach.bottom) || std::abs(wholeX) > 1e6 ||
+      std::abs(wholeY) > 1e6 || reach.width() > 1 << 14 || reach.height() > 1 << 14) {
     drawItems(g);
     return;
   }

@@ -62,8 +62,8 @@ bool WebStage::paint(const rt::Runtime& runtime, int width, int height) {
                sb = std::round(box.offsetY + lib.height() * box.scale);
   const rt::Rect stagePixels = rt::Rect::ltrb(sl, st, sr, sb);
   const rt::Color& bg = lib.background();
-  const CanvasLayers::Canvas canvas{static_cast<int>(sl), static_cast<int>(st),
-                                                                static_cast<int>(sr), static_cast<int>(sb)};
+  const CanvasLayers::Canvas canvas{static_cast<int>(sl), static_cast<int>(st), static_cast<int>(sr),
+                                    static_cast<int>(sb)};
   layers_.setCanvas(canvas);
   layers_.setBudget(kLayerBudgetStages * 4 * static_cast<size_t>(canvas.right - canvas.left) *
                     static_cast<size_t>(canvas.bottom - canvas.top));
