@@ -21,7 +21,9 @@ if (process.argv.includes('--help') || process.argv.includes('-h')) {
 After cmake --build --preset web and the release preset's finish_bench: the
 finish stage with 100 placed stickers, one dragged in a circle, painted frame
 after frame on a 2x screen in headless Chromium and by the native build.
-Reports median and p99 frame times of both and their ratio (target: web p99
+The circle is dragged twice and timed the second time, as the native run
+follows a first run of the same drag; the first drag's figures are printed
+too. Reports median and p99 frame times of both and their ratio (target: web p99
 at most 1.6x native p99), and what a first visit transfers, gzip-compressed
 (target: at most 3 MB), and the time from navigation to the intro's first
 picture on a first visit with the page's own clock (target: at most 2 s).`);
@@ -110,21 +112,31 @@ const result = await page.evaluate(() => {
   // finish its drawing (a one-pixel read), as a shown frame needs.
   const ctx = document.getElementById('stage').getContext('2d');
   const cx = 190 + 5 * 24, cy = 130 + 5 * 34;
-  m.pointer(MOVE, cx, cy); m.pointer(PRESS, cx, cy);
-  m.advance(tick);
-  const times = [];
-  for (let f = 0; f < 300; f++) {
-    const a = f * 0.1;
-    const start = performance.now();
-    m.pointer(MOVE, cx + 30 * Math.cos(a), cy + 30 * Math.sin(a));
+  // The same circle twice, timed the second time: the native benchmark's
+  // damage-tracked run follows a full-redraw run of the same drag, so its
+  // kept pictures are made before it is timed, and so are these.
+  const drag = () => {
+    const out = [];
+    m.pointer(MOVE, cx, cy); m.pointer(PRESS, cx, cy);
     m.advance(tick);
-    ctx.getImageData(0, 0, 1, 1);
-    times.push(performance.now() - start);
-  }
-  m.pointer(RELEASE, cx, cy);
+    for (let f = 0; f < 300; f++) {
+      const a = f * 0.1;
+      const start = performance.now();
+      m.pointer(MOVE, cx + 30 * Math.cos(a), cy + 30 * Math.sin(a));
+      m.advance(tick);
+      ctx.getImageData(0, 0, 1, 1);
+      out.push(performance.now() - start);
+    }
+    m.pointer(RELEASE, cx, cy);
+    m.advance(tick);
+    return out;
+  };
+  const coldTimes = drag().sort((x, y) => x - y);
+  const times = drag();
   times.sort((x, y) => x - y);
   const stickers = m.query(`${clip}.[${m.query(clip).children - 21}]`).children;
   return { median: times[150], p99: times[Math.floor(times.length * 0.99)], stickers,
+    coldMedian: coldTimes[150], coldP99: coldTimes[Math.floor(coldTimes.length * 0.99)],
     canvas: [document.getElementById('stage').width, document.getElementById('stage').height] };
 });
 await context.close();
@@ -145,7 +157,8 @@ server.close();
 const size = firstLoad();
 const native = nativeFinish();
 console.log(`web: finish stage, ${result.stickers} stickers, one dragged, canvas ${result.canvas.join('x')}: ` +
-  `median ${result.median.toFixed(2)} ms, p99 ${result.p99.toFixed(2)} ms`);
+  `median ${result.median.toFixed(2)} ms, p99 ${result.p99.toFixed(2)} ms ` +
+  `(the first drag, while the kept pictures are made: median ${result.coldMedian.toFixed(2)} ms, p99 ${result.coldP99.toFixed(2)} ms)`);
 if (native) {
   // Like for like: both frames step the pointer, tick and paint.
   const n = native.frame;
