@@ -12,14 +12,10 @@
 
 namespace platform {
 
+using rt::clamp01;
+using rt::finite;
+
 namespace {
-
-bool finite(const rt::Matrix& m) {
-  return std::isfinite(m.a) && std::isfinite(m.b) && std::isfinite(m.c) && std::isfinite(m.d) && std::isfinite(m.tx) &&
-         std::isfinite(m.ty);
-}
-
-bool finite(rt::Point p) { return std::isfinite(p.x) && std::isfinite(p.y); }
 
 cairo_fill_rule_t cairoRule(rt::FillRule rule) {
   return rule == rt::FillRule::EvenOdd ? CAIRO_FILL_RULE_EVEN_ODD : CAIRO_FILL_RULE_WINDING;
@@ -48,8 +44,6 @@ cairo_line_join_t cairoJoin(rt::LineJoin join) {
   }
   return CAIRO_LINE_JOIN_ROUND;
 }
-
-double clamp01(double v) { return std::isfinite(v) ? std::clamp(v, 0.0, 1.0) : 0.0; }
 
 void addStops(cairo_pattern_t* pattern, const std::vector<rt::GradientStop>& stops, double alpha) {
   for (const auto& s : stops) {
@@ -106,33 +100,25 @@ CairoPainter::CairoPainter(cairo_t* cr, CairoPathCache* cache) : cr_(cr), cache_
   cairo_set_miter_limit(cr_, 4);
 }
 
-CairoPainter::~CairoPainter() { assert(stack_.empty() && "save without restore"); }
+CairoPainter::~CairoPainter() = default;
 
 void CairoPainter::save() {
-  stack_.push_back(state_);
+  states_.save();
   cairo_save(cr_);
 }
 
 void CairoPainter::restore() {
-  assert(!stack_.empty() && "restore without save");
-  if (stack_.empty()) return;
-  state_ = stack_.back();
-  stack_.pop_back();
-  cairo_restore(cr_);
+  if (states_.restore()) cairo_restore(cr_);
 }
 
 void CairoPainter::transform(const rt::Matrix& m) {
-  if (state_.hidden) return;
-  if (!finite(m) || !m.invertible()) {
-    state_.hidden = true;
-    return;
-  }
+  if (!states_.transform(m)) return;
   cairo_matrix_t cm;
   cairo_matrix_init(&cm, m.a, m.b, m.c, m.d, m.tx, m.ty);
   cairo_transform(cr_, &cm);
 }
 
-void CairoPainter::multiplyAlpha(double alpha) { state_.alpha *= clamp01(alpha); }
+void CairoPainter::multiplyAlpha(double alpha) { states_.multiplyAlpha(alpha); }
 
 void CairoPainter::appendPath(const rt::Path& path) {
   for (const auto& c : path.commands()) {
@@ -154,12 +140,11 @@ void CairoPainter::appendPath(const rt::Path& path) {
 }
 
 void CairoPainter::clip(const rt::Path& path) {
-  if (state_.hidden) return;
+  if (!states_.clip()) return;
   cairo_new_path(cr_);
   appendPath(path);
   cairo_set_fill_rule(cr_, CAIRO_FILL_RULE_WINDING);
   cairo_clip(cr_);
-  ++state_.clips;
 }
 
 bool CairoPainter::setSource(cairo_t* cr, const rt::Paint& paint, double alpha) {
@@ -201,7 +186,7 @@ void CairoPainter::setStroke(cairo_t* cr, const rt::StrokeStyle& style) {
 }
 
 void CairoPainter::fill(const rt::Path& path, const rt::Paint& paint, rt::FillRule rule) {
-  if (!drawing() || path.empty() || !setSource(cr_, paint, state_.alpha)) return;
+  if (!drawing() || path.empty() || !setSource(cr_, paint, states_.state().alpha)) return;
   cairo_new_path(cr_);
   appendPath(path);
   cairo_set_fill_rule(cr_, cairoRule(rule));
@@ -210,7 +195,7 @@ void CairoPainter::fill(const rt::Path& path, const rt::Paint& paint, rt::FillRu
 
 void CairoPainter::stroke(const rt::Path& path, const rt::Paint& paint, const rt::StrokeStyle& style) {
   if (!drawing() || path.empty() || !(style.width > 0) || !std::isfinite(style.width)) return;
-  if (!setSource(cr_, paint, state_.alpha)) return;
+  if (!setSource(cr_, paint, states_.state().alpha)) return;
   cairo_new_path(cr_);
   appendPath(path);
   setStroke(cr_, style);
@@ -219,7 +204,7 @@ void CairoPainter::stroke(const rt::Path& path, const rt::Paint& paint, const rt
 
 void CairoPainter::drawGraphic(const rt::Graphic& g) {
   if (!drawing()) return;
-  if (layers_ && state_.clips == 0) {
+  if (layers_ && states_.state().clips == 0) {
     drawCached(g);
   } else {
     drawItems(cr_, g);
@@ -256,7 +241,7 @@ void CairoPainter::drawCached(const rt::Graphic& g) {
   layer.w = static_cast<int>(std::ceil(reach.right)) + 1 - layer.x;
   layer.h = static_cast<int>(std::ceil(reach.bottom)) + 1 - layer.y;
   const int dx = static_cast<int>(wholeX) + layer.x, dy = static_cast<int>(wholeY) + layer.y;
-  LayerCache::Key key{g.id(), m.xx, m.yx, m.xy, m.yy, rel.x0, rel.y0, state_.alpha, false};
+  LayerCache::Key key{g.id(), m.xx, m.yx, m.xy, m.yy, rel.x0, rel.y0, states_.state().alpha, false};
   int left = dx, top = dy, right = dx + layer.w, bottom = dy + layer.h;
   if (right <= canvas.left || left >= canvas.right || bottom <= canvas.top || top >= canvas.bottom) {
     drawItems(cr_, g);
@@ -387,7 +372,7 @@ void CairoPainter::trim(LayerCache::Layer& layer) {
 }
 
 void CairoPainter::drawItems(cairo_t* cr, const rt::Graphic& g) {
-  const double alpha = state_.alpha;
+  const double alpha = states_.state().alpha;
   for (const auto& it : g.items()) {
     if (it.path.empty()) continue;
     const bool strokes = it.stroke && it.strokeStyle.width > 0 && std::isfinite(it.strokeStyle.width);

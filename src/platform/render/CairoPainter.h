@@ -8,6 +8,7 @@
 #include "render/CairoPathCache.h"
 #include "render/LayerCache.h"
 #include "runtime/Painter.h"
+#include "runtime/PainterState.h"
 
 namespace platform {
 
@@ -47,16 +48,7 @@ class CairoPainter : public rt::Painter {
   cairo_t* context() const { return cr_; }
 
  private:
-  struct State {
-    double alpha = 1;
-    // Set under a transform that collapses everything to nothing (a zero
-    // scale): cairo would put the whole context into an error state.
-    bool hidden = false;
-    // Clips this painter was asked for: what they cut is tied to where the
-    // art is, so art under one is not drawn from the layer cache.
-    int clips = 0;
-  };
-  bool drawing() const { return !state_.hidden && state_.alpha > 0; }
+  bool drawing() const { return states_.drawing(); }
   // False when the paint would draw nothing.
   static bool setSource(cairo_t* cr, const rt::Paint& paint, double alpha);
   static void setStroke(cairo_t* cr, const rt::StrokeStyle& style);
@@ -75,8 +67,7 @@ class CairoPainter : public rt::Painter {
   CairoPathCache ownCache_;
   CairoPathCache* cache_;
   LayerCache* layers_ = nullptr;
-  State state_;
-  std::vector<State> stack_;
+  rt::PainterState states_;
   const std::unordered_set<const rt::DisplayObject*>* skip_ = nullptr;
 };
 

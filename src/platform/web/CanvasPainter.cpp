@@ -10,16 +10,10 @@
 
 namespace web {
 
+using rt::clamp01;
+using rt::finite;
+
 namespace {
-
-bool finite(const rt::Matrix& m) {
-  return std::isfinite(m.a) && std::isfinite(m.b) && std::isfinite(m.c) && std::isfinite(m.d) && std::isfinite(m.tx) &&
-         std::isfinite(m.ty);
-}
-
-bool finite(rt::Point p) { return std::isfinite(p.x) && std::isfinite(p.y); }
-
-double clamp01(double v) { return std::isfinite(v) ? std::clamp(v, 0.0, 1.0) : 0.0; }
 
 int capCode(rt::LineCap cap) {
   switch (cap) {
@@ -68,41 +62,28 @@ double nanosSince(std::chrono::steady_clock::time_point t0) {
 
 CanvasPainter::CanvasPainter(int canvas, CanvasPathCache& cache) : canvas_(canvas), cache_(cache) {}
 
-CanvasPainter::~CanvasPainter() { assert(stack_.empty() && "save without restore"); }
+CanvasPainter::~CanvasPainter() = default;
 
 void CanvasPainter::save() {
-  stack_.push_back(state_);
+  states_.save();
   mo_ctx_save(canvas_);
 }
 
 void CanvasPainter::restore() {
-  assert(!stack_.empty() && "restore without save");
-  if (stack_.empty()) return;
-  state_ = stack_.back();
-  stack_.pop_back();
-  mo_ctx_restore(canvas_);
+  if (states_.restore()) mo_ctx_restore(canvas_);
 }
 
 void CanvasPainter::transform(const rt::Matrix& m) {
-  if (state_.hidden) return;
-  if (!finite(m) || !m.invertible()) {
-    state_.hidden = true;
-    return;
-  }
-  state_.m = state_.m * m;
-  mo_ctx_transform(canvas_, m.a, m.b, m.c, m.d, m.tx, m.ty);
+  if (states_.transform(m)) mo_ctx_transform(canvas_, m.a, m.b, m.c, m.d, m.tx, m.ty);
 }
 
 void CanvasPainter::multiplyAlpha(double alpha) {
-  const double a = clamp01(alpha);
-  state_.alpha *= a;
+  const double a = states_.multiplyAlpha(alpha);
   if (a != 1) mo_ctx_alpha(canvas_, a);
 }
 
 void CanvasPainter::clip(const rt::Path& path) {
-  if (state_.hidden) return;
-  mo_ctx_clip_path(canvas_, cache_.handle(path));
-  ++state_.clips;
+  if (states_.clip()) mo_ctx_clip_path(canvas_, cache_.handle(path));
 }
 
 bool CanvasPainter::setStyle(const rt::Paint& paint, Target target) {
@@ -159,7 +140,7 @@ void CanvasPainter::stroke(const rt::Path& path, const rt::Paint& paint, const r
 
 void CanvasPainter::drawGraphic(const rt::Graphic& g) {
   if (!drawing()) return;
-  if (layers_ && state_.clips == 0) {
+  if (layers_ && states_.state().clips == 0) {
     drawCached(g);
   } else {
     drawItems(g);
@@ -167,7 +148,7 @@ void CanvasPainter::drawGraphic(const rt::Graphic& g) {
 }
 
 void CanvasPainter::drawCached(const rt::Graphic& g) {
-  const rt::Matrix& m = state_.m;
+  const rt::Matrix& m = states_.state().m;
   const CanvasLayers::Canvas& canvas = layers_->canvas();
   // The picture's box, relative to the whole part of the translation, so
   // every placement with the same phase finds the same one.
@@ -192,7 +173,7 @@ void CanvasPainter::drawCached(const rt::Graphic& g) {
   layer.w = static_cast<int>(std::ceil(reach.right)) + 1 - layer.x;
   layer.h = static_cast<int>(std::ceil(reach.bottom)) + 1 - layer.y;
   const int dx = static_cast<int>(wholeX) + layer.x, dy = static_cast<int>(wholeY) + layer.y;
-  CanvasLayers::Key key{g.id(), m.a, m.b, m.c, m.d, rel.tx, rel.ty, state_.alpha, false};
+  CanvasLayers::Key key{g.id(), m.a, m.b, m.c, m.d, rel.tx, rel.ty, states_.state().alpha, false};
   int left = dx, top = dy, right = dx + layer.w, bottom = dy + layer.h;
   if (right <= canvas.left || left >= canvas.right || bottom <= canvas.top || top >= canvas.bottom) {
     drawItems(g);
@@ -226,7 +207,7 @@ void CanvasPainter::drawCached(const rt::Graphic& g) {
       return;
     }
     layer.surface = layers_->newId();
-    if (!mo_layer_begin(layer.surface, layer.w, layer.h, state_.alpha)) {
+    if (!mo_layer_begin(layer.surface, layer.w, layer.h, states_.state().alpha)) {
       drawItems(g);
       return;
     }

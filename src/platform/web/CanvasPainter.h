@@ -6,6 +6,7 @@
 #include "render/LayerBook.h"
 #include "runtime/Geometry.h"
 #include "runtime/Painter.h"
+#include "runtime/PainterState.h"
 #include "web/CanvasPathCache.h"
 #include "web/Js.h"
 
@@ -60,17 +61,7 @@ class CanvasPainter : public rt::Painter {
   void useLayers(CanvasLayers* layers, const rt::Rect& area) { layers_ = layers, area_ = area; }
 
  private:
-  struct State {
-    double alpha = 1;
-    // Set under a transform that collapses everything to nothing (a zero
-    // scale): the canvas would silently stop drawing until restored anyway,
-    // and skipping saves the crossings into the page.
-    bool hidden = false;
-    int clips = 0;
-    // The context's transform, device pixels from user space.
-    rt::Matrix m;
-  };
-  bool drawing() const { return !state_.hidden && state_.alpha > 0; }
+  bool drawing() const { return states_.drawing(); }
   enum class Target { Fill = 0, Stroke = 1 };
   // False when the paint would draw nothing.
   bool setStyle(const rt::Paint& paint, Target target);
@@ -81,8 +72,7 @@ class CanvasPainter : public rt::Painter {
 
   int canvas_;
   CanvasPathCache& cache_;
-  State state_;
-  std::vector<State> stack_;
+  rt::PainterState states_;
   std::vector<double> stops_;
   const Leaves* skip_[2] = {nullptr, nullptr};
   CanvasLayers* layers_ = nullptr;
