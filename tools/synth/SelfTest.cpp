@@ -20,7 +20,7 @@
 #include "PatternParser.h"
 #include "Score.h"
 #include "SongRenderer.h"
-#include "Spectrum.h"
+#include "SoundMeasures.h"
 #include "WavWriter.h"
 
 namespace synth {
@@ -358,7 +358,7 @@ void effects(Tally& t) {
     const rt::WavData* w = find(e.name);
     t.expect(w != nullptr, std::string("effects: ") + e.name + " is rendered");
     if (!w) continue;
-    const auto env = spectrum::envelopeDb(*w, 0.005);
+    const auto env = measures::envelopeDb(*w, 0.005);
     std::size_t last = 0, loudest = 0;
     for (std::size_t k = 0; k < env.size(); ++k) {
       if (env[k] > -40.0) last = k;
@@ -371,18 +371,18 @@ void effects(Tally& t) {
     t.expect(peakAt >= e.loudestFrom && peakAt <= e.loudestTo,
              std::string("effects: ") + e.name + " is loudest at " + std::to_string(peakAt) + " s");
     for (const auto& p : e.pitches) {
-      const double hz = spectrum::dominantHz(*w, static_cast<std::size_t>(p.at * kRate), 1024);
+      const double hz = measures::dominantHz(*w, static_cast<std::size_t>(p.at * kRate), 1024);
       t.expect(std::fabs(hz / p.hz - 1.0) < 0.03, std::string("effects: ") + e.name + " at " + std::to_string(p.at) +
                                                       " s sounds " + std::to_string(hz) + " Hz, not " +
                                                       std::to_string(p.hz));
     }
   }
   if (const rt::WavData* swish = find("BrushSwish")) {
-    const double c = spectrum::centroidHz(*swish, static_cast<std::size_t>(0.1 * kRate), 4096);
+    const double c = measures::centroidHz(*swish, static_cast<std::size_t>(0.1 * kRate), 4096);
     t.expect(c > 1500.0 && c < 5000.0, "effects: the swish is a soft noise, its energy between 1.5 and 5 kHz");
   }
   if (const rt::WavData* shutter = find("Shutter")) {
-    const auto env = spectrum::envelopeDb(*shutter, 0.005);
+    const auto env = measures::envelopeDb(*shutter, 0.005);
     t.expect(env.size() > 16 && env[0] > -3.0 && env[15] < -15.0,
              "effects: the shutter's two blades are two snaps with a gap between them");
   }

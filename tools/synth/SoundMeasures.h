@@ -14,7 +14,7 @@ namespace synth {
 
 // Measurements that tell what a sound is: where its energy lies in
 // frequency, and how it rises and falls.
-namespace spectrum {
+namespace measures {
 
 // Magnitudes of a Hann-windowed stretch of the left and right channels
 // summed, from frame `from`, `size` frames long (a power of two); bin k is
@@ -61,7 +61,7 @@ inline double dominantHz(const rt::WavData& w, std::size_t from, std::size_t siz
   return (static_cast<double>(best) + shift) * w.sampleRate() / static_cast<double>(size);
 }
 
-// The centre of mass of the power spectrum.
+// The centre of mass of the power over frequency.
 inline double centroidHz(const rt::WavData& w, std::size_t from, std::size_t size) {
   const auto mag = magnitudes(w, from, size);
   double sum = 0.0, weighted = 0.0;
@@ -88,6 +88,6 @@ inline std::vector<double> envelopeDb(const rt::WavData& w, double blockSeconds)
   return env;
 }
 
-}  // namespace spectrum
+}  // namespace measures
 
 }  // namespace synth
