@@ -52,44 +52,14 @@ void addStops(cairo_pattern_t* pattern, const std::vector<rt::GradientStop>& sto
   }
 }
 
-// The part of the device a box of user space covers under m.
-struct DeviceBox {
-  double left, top, right, bottom;
-};
-
-DeviceBox deviceBox(const cairo_matrix_t& m, const rt::Rect& r) {
-  DeviceBox out{INFINITY, INFINITY, -INFINITY, -INFINITY};
-  for (const rt::Point p : {rt::Point{r.left, r.top}, rt::Point{r.right, r.top}, rt::Point{r.left, r.bottom},
-                            rt::Point{r.right, r.bottom}}) {
-    const double x = m.xx * p.x + m.xy * p.y + m.x0, y = m.yx * p.x + m.yy * p.y + m.y0;
-    out.left = std::min(out.left, x);
-    out.top = std::min(out.top, y);
-    out.right = std::max(out.right, x);
-    out.bottom = std::max(out.bottom, y);
-  }
-  return out;
-}
-
-// How far an item's paint reaches past its outline: half the line, more at
-// a miter (the painter's limit is 4) or a square cap's corner.
-double strokeReach(const rt::GraphicItem& it) {
-  if (!it.stroke || !(it.strokeStyle.width > 0) || !std::isfinite(it.strokeStyle.width)) return 0;
-  const double half = it.strokeStyle.width / 2;
-  if (it.strokeStyle.join == rt::LineJoin::Miter) return half * 4;
-  return it.strokeStyle.cap == rt::LineCap::Square ? half * std::sqrt(2.0) : half;
-}
-
-// A picture pays off when drawing the art from its outlines costs this many
-// times copying the picture.
-constexpr double kWorth = 2;
-
 double nanosSince(std::chrono::steady_clock::time_point t0) {
   return std::chrono::duration<double, std::nano>(std::chrono::steady_clock::now() - t0).count();
 }
 
-double clippedArea(const DeviceBox& b, const platform::LayerCache::Canvas& c) {
-  const double w = std::min(b.right, double(c.right)) - std::max(b.left, double(c.left));
-  const double h = std::min(b.bottom, double(c.bottom)) - std::max(b.top, double(c.top));
+// The pixels of a picture's place that lie inside a box of device pixels.
+double clippedArea(const platform::LayerCache::Place& p, const platform::LayerCache::Canvas& c) {
+  const double w = std::min(p.right, c.right) - std::max(p.left, c.left);
+  const double h = std::min(p.bottom, c.bottom) - std::max(p.top, c.top);
   return w > 0 && h > 0 ? w * h : 0;
 }
 
@@ -212,54 +182,15 @@ void CairoPainter::drawGraphic(const rt::Graphic& g) {
 }
 
 void CairoPainter::drawCached(const rt::Graphic& g) {
-  cairo_matrix_t m;
-  cairo_get_matrix(cr_, &m);
-  const LayerCache::Canvas& canvas = layers_->canvas();
-  // The picture's box, relative to the whole part of the translation, so
-  // every placement with the same phase finds the same one.
-  const double wholeX = std::floor(m.x0), wholeY = std::floor(m.y0);
-  cairo_matrix_t rel = m;
-  rel.x0 = m.x0 - wholeX;
-  rel.y0 = m.y0 - wholeY;
-  DeviceBox reach{INFINITY, INFINITY, -INFINITY, -INFINITY};
-  for (const auto& it : g.items()) {
-    if (it.path.empty()) continue;
-    const DeviceBox b = deviceBox(rel, it.path.bounds().inflated(strokeReach(it)));
-    reach = {std::min(reach.left, b.left), std::min(reach.top, b.top), std::max(reach.right, b.right),
-             std::max(reach.bottom, b.bottom)};
-  }
-  if (!(reach.left < reach.right) || !std::isfinite(reach.left + reach.top + reach.right + reach.bottom) ||
-      std::abs(wholeX) > 1e6 || std::abs(wholeY) > 1e6 || reach.right - reach.left > 1 << 14 ||
-      reach.bottom - reach.top > 1 << 14) {
+  cairo_matrix_t cm;
+  cairo_get_matrix(cr_, &cm);
+  const rt::Matrix m{cm.xx, cm.yx, cm.xy, cm.yy, cm.x0, cm.y0};
+  const auto place = layers_->place(g, m, states_.state().alpha);
+  if (!place) {
     drawItems(cr_, g);
     return;
   }
-  // A pixel of anti-aliasing each side.
-  LayerCache::Layer layer;
-  layer.x = static_cast<int>(std::floor(reach.left)) - 1;
-  layer.y = static_cast<int>(std::floor(reach.top)) - 1;
-  layer.w = static_cast<int>(std::ceil(reach.right)) + 1 - layer.x;
-  layer.h = static_cast<int>(std::ceil(reach.bottom)) + 1 - layer.y;
-  const int dx = static_cast<int>(wholeX) + layer.x, dy = static_cast<int>(wholeY) + layer.y;
-  LayerCache::Key key{g.id(), m.xx, m.yx, m.xy, m.yy, rel.x0, rel.y0, states_.state().alpha, false};
-  int left = dx, top = dy, right = dx + layer.w, bottom = dy + layer.h;
-  if (right <= canvas.left || left >= canvas.right || bottom <= canvas.top || top >= canvas.bottom) {
-    drawItems(cr_, g);
-    return;
-  }
-  if (left < canvas.left || top < canvas.top || right > canvas.right || bottom > canvas.bottom) {
-    // Cut by the canvas edge, as the screen cuts it: tied to this position.
-    key.placed = true;
-    key.x = m.x0;
-    key.y = m.y0;
-    left = std::max(left, canvas.left);
-    top = std::max(top, canvas.top);
-    right = std::min(right, canvas.right);
-    bottom = std::min(bottom, canvas.bottom);
-    layer = {nullptr, left, top, right - left, bottom - top};
-  }
-  const double pixels = static_cast<double>(right - left) * (bottom - top);
-  const LayerCache::Layer* found = layers_->find(key);
+  const LayerCache::Layer* found = layers_->find(place->key);
   if (!found) {
     // How much of the art this frame repaints: a picture draws all of it,
     // and the time of a draw the clip cuts short says little.
@@ -268,26 +199,23 @@ void CairoPainter::drawCached(const rt::Graphic& g) {
     cairo_identity_matrix(cr_);
     cairo_clip_extents(cr_, &cl, &ct, &cr, &cb);
     cairo_restore(cr_);
-    const bool mostlySeen =
-        clippedArea({double(left), double(top), double(right), double(bottom)},
-                    {static_cast<int>(std::floor(cl)), static_cast<int>(std::floor(ct)),
-                     static_cast<int>(std::ceil(cr)), static_cast<int>(std::ceil(cb))}) >= pixels / 2;
-    const double cost = layers_->costBefore(key);
-    if (!mostlySeen || cost < kWorth * layers_->copyCost(pixels) ||
-        static_cast<size_t>(pixels) * 4 > layers_->budget() / 2 || !layers_->roomFor(static_cast<size_t>(pixels) * 4)) {
+    const double pixels = place->pixels();
+    const bool mostlySeen = clippedArea(*place, {static_cast<int>(std::floor(cl)), static_cast<int>(std::floor(ct)),
+                                                 static_cast<int>(std::ceil(cr)), static_cast<int>(std::ceil(cb))}) >=
+                            pixels / 2;
+    if (!mostlySeen || !layers_->worthMaking(place->key, pixels)) {
       const auto t0 = std::chrono::steady_clock::now();
       drawItems(cr_, g);
-      if (mostlySeen) layers_->sawCost(key, nanosSince(t0));
+      if (mostlySeen) layers_->sawCost(place->key, nanosSince(t0));
       return;
     }
-    found = makeLayer(g, key, layer, m, rel);
+    found = makeLayer(g, *place, m);
     if (!found) {
       drawItems(cr_, g);
       return;
     }
   }
-  const int x = found->x + (key.placed ? 0 : static_cast<int>(wholeX));
-  const int y = found->y + (key.placed ? 0 : static_cast<int>(wholeY));
+  const int x = place->x(*found), y = place->y(*found);
   const auto t0 = std::chrono::steady_clock::now();
   cairo_save(cr_);
   cairo_identity_matrix(cr_);
@@ -298,9 +226,9 @@ void CairoPainter::drawCached(const rt::Graphic& g) {
   layers_->timedCopy(static_cast<double>(found->w) * found->h, nanosSince(t0));
 }
 
-const LayerCache::Layer* CairoPainter::makeLayer(const rt::Graphic& g, const LayerCache::Key& key,
-                                                 LayerCache::Layer layer, const cairo_matrix_t& m,
-                                                 const cairo_matrix_t& rel) {
+const LayerCache::Layer* CairoPainter::makeLayer(const rt::Graphic& g, const LayerCache::Place& place,
+                                                 const rt::Matrix& m) {
+  LayerCache::Layer layer = place.layer;
   layer.surface = cairo_image_surface_create(CAIRO_FORMAT_ARGB32, layer.w, layer.h);
   if (cairo_surface_status(layer.surface) != CAIRO_STATUS_SUCCESS) {
     cairo_surface_destroy(layer.surface);
@@ -308,26 +236,23 @@ const LayerCache::Layer* CairoPainter::makeLayer(const rt::Graphic& g, const Lay
   }
   cairo_t* lc = cairo_create(layer.surface);
   cairo_set_miter_limit(lc, 4);
-  cairo_matrix_t lm = m;
-  if (key.placed) {
+  if (place.key.placed) {
     // The canvas cut, as the screen's clip makes it.
     const LayerCache::Canvas& canvas = layers_->canvas();
     cairo_rectangle(lc, canvas.left - layer.x, canvas.top - layer.y, canvas.right - canvas.left,
                     canvas.bottom - canvas.top);
     cairo_clip(lc);
-    lm.x0 = m.x0 - layer.x;
-    lm.y0 = m.y0 - layer.y;
-  } else {
-    lm.x0 = rel.x0 - layer.x;
-    lm.y0 = rel.y0 - layer.y;
   }
+  const rt::Matrix pm = place.inPicture(m);
+  cairo_matrix_t lm;
+  cairo_matrix_init(&lm, pm.a, pm.b, pm.c, pm.d, pm.tx, pm.ty);
   cairo_set_matrix(lc, &lm);
   drawItems(lc, g);
   cairo_destroy(lc);
   cairo_surface_flush(layer.surface);
   trim(layer);
-  if (!layers_->store(key, layer)) return nullptr;
-  return layers_->find(key);
+  if (!layers_->store(place.key, layer)) return nullptr;
+  return layers_->find(place.key);
 }
 
 void CairoPainter::trim(LayerCache::Layer& layer) {

@@ -60,8 +60,7 @@ class CairoPainter : public rt::Painter {
   // Draws g from a kept picture, making one when drawing the art from its
   // outlines was timed at well over what copying the picture costs.
   void drawCached(const rt::Graphic& g);
-  const LayerCache::Layer* makeLayer(const rt::Graphic& g, const LayerCache::Key& key, LayerCache::Layer layer,
-                                     const cairo_matrix_t& m, const cairo_matrix_t& rel);
+  const LayerCache::Layer* makeLayer(const rt::Graphic& g, const LayerCache::Place& place, const rt::Matrix& m);
 
   cairo_t* cr_;
   CairoPathCache ownCache_;

@@ -1,11 +1,16 @@
 #pragma once
 
 #include <algorithm>
+#include <cmath>
 #include <cstddef>
 #include <cstdint>
 #include <cstring>
 #include <iterator>
+#include <optional>
 #include <unordered_map>
+
+#include "runtime/Geometry.h"
+#include "runtime/Graphic.h"
 
 namespace platform {
 
@@ -87,6 +92,40 @@ class LayerBook {
   // Whether a picture of this many bytes can be kept without dropping one
   // this frame has drawn (those are on the screen now).
   bool roomFor(size_t bytes) const { return frameBytes_ + bytes <= budget_; }
+  // Where the picture of g, drawn under the device transform m, would go
+  // and under which key; none when the art is drawn from its outlines
+  // whatever the cost (nothing to draw, out of any sane size, or wholly off
+  // the canvas). A layer at the canvas edge is cut there and tied to its
+  // position.
+  struct Place {
+    Key key;
+    Layer layer;  // the picture's box, before anything is drawn into it
+    int wholeX = 0, wholeY = 0;  // the whole part of m's translation
+    int left = 0, top = 0, right = 0, bottom = 0;  // the device pixels it covers
+    double pixels() const { return static_cast<double>(right - left) * (bottom - top); }
+    // The device pixel where a picture found under key is drawn.
+    int x(const Layer& found) const { return found.x + (key.placed ? 0 : wholeX); }
+    int y(const Layer& found) const { return found.y + (key.placed ? 0 : wholeY); }
+    // m with its translation moved to the picture's top left pixel.
+    rt::Matrix inPicture(const rt::Matrix& m) const {
+      rt::Matrix out = m;
+      out.tx = (key.placed ? m.tx : key.x) - layer.x;
+      out.ty = (key.placed ? m.ty : key.y) - layer.y;
+      return out;
+    }
+  };
+  std::optional<Place> place(const rt::Graphic& g, const rt::Matrix& m, double alpha) const;
+  // Whether making a picture of art not yet held pays: drawing it from its
+  // outlines, when last timed, cost well over copying the picture, and the
+  // picture fits the budget beside what this frame already shows.
+  bool worthMaking(const Key& key, double pixels) const {
+    const auto bytes = static_cast<size_t>(pixels) * 4;
+    return costBefore(key) >= kWorth * copyCost(pixels) && bytes <= budget_ / 2 && roomFor(bytes);
+  }
+  // A picture pays off when drawing the art from its outlines costs this
+  // many times copying the picture.
+  static constexpr double kWorth = 2;
+
   // Takes the picture for key; false, and the picture released, when it
   // cannot fit in the budget.
   bool store(const Key& key, const Layer& layer);
@@ -138,6 +177,15 @@ inline std::uint64_t mix(std::uint64_t h, std::uint64_t v) {
   return h ^ (v + 0x9E3779B97F4A7C15ull + (h << 6) + (h >> 2));
 }
 
+// How far an item's paint reaches past its outline: half the line, more at
+// a miter (the limit is 4) or a square cap's corner.
+inline double strokeReach(const rt::GraphicItem& it) {
+  if (!it.stroke || !(it.strokeStyle.width > 0) || !std::isfinite(it.strokeStyle.width)) return 0;
+  const double half = it.strokeStyle.width / 2;
+  if (it.strokeStyle.join == rt::LineJoin::Miter) return half * 4;
+  return it.strokeStyle.cap == rt::LineCap::Square ? half * std::sqrt(2.0) : half;
+}
+
 }  // namespace layer_book_detail
 
 template <class Picture, void (*Release)(Picture)>
@@ -176,6 +224,53 @@ const typename LayerBook<Picture, Release>::Layer* LayerBook<Picture, Release>::
   if (it->second.lastUsed != frame_) frameBytes_ += sizeOf(it->second.layer);
   it->second.lastUsed = frame_;
   return &it->second.layer;
+}
+
+template <class Picture, void (*Release)(Picture)>
+auto LayerBook<Picture, Release>::place(const rt::Graphic& g, const rt::Matrix& m, double alpha) const
+    -> std::optional<Place> {
+  // The picture's box, relative to the whole part of the translation, so
+  // every placement with the same phase finds the same one.
+  const double wholeX = std::floor(m.tx), wholeY = std::floor(m.ty);
+  rt::Matrix rel = m;
+  rel.tx = m.tx - wholeX;
+  rel.ty = m.ty - wholeY;
+  rt::Rect reach;
+  for (const auto& it : g.items()) {
+    if (it.path.empty()) continue;
+    reach.include(rel.apply(it.path.bounds().inflated(layer_book_detail::strokeReach(it))));
+  }
+  if (reach.empty() || !std::isfinite(reach.left + reach.top + reach.right + reach.bottom) || std::abs(wholeX) > 1e6 ||
+      std::abs(wholeY) > 1e6 || reach.width() > 1 << 14 || reach.height() > 1 << 14)
+    return std::nullopt;
+  Place p;
+  p.wholeX = static_cast<int>(wholeX);
+  p.wholeY = static_cast<int>(wholeY);
+  // A pixel of anti-aliasing each side.
+  Layer& layer = p.layer;
+  layer.x = static_cast<int>(std::floor(reach.left)) - 1;
+  layer.y = static_cast<int>(std::floor(reach.top)) - 1;
+  layer.w = static_cast<int>(std::ceil(reach.right)) + 1 - layer.x;
+  layer.h = static_cast<int>(std::ceil(reach.bottom)) + 1 - layer.y;
+  p.key = Key{g.id(), m.a, m.b, m.c, m.d, rel.tx, rel.ty, alpha, false};
+  p.left = p.wholeX + layer.x;
+  p.top = p.wholeY + layer.y;
+  p.right = p.left + layer.w;
+  p.bottom = p.top + layer.h;
+  const Canvas& c = canvas_;
+  if (p.right <= c.left || p.left >= c.right || p.bottom <= c.top || p.top >= c.bottom) return std::nullopt;
+  if (p.left < c.left || p.top < c.top || p.right > c.right || p.bottom > c.bottom) {
+    // Cut by the canvas edge, as the screen cuts it: tied to this position.
+    p.key.placed = true;
+    p.key.x = m.tx;
+    p.key.y = m.ty;
+    p.left = std::max(p.left, c.left);
+    p.top = std::max(p.top, c.top);
+    p.right = std::min(p.right, c.right);
+    p.bottom = std::min(p.bottom, c.bottom);
+    layer = {Picture{}, p.left, p.top, p.right - p.left, p.bottom - p.top};
+  }
+  return p;
 }
 
 template <class Picture, void (*Release)(Picture)>

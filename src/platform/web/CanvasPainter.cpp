@@ -41,19 +41,6 @@ int joinCode(rt::LineJoin join) {
 
 bool strokes(const rt::StrokeStyle& s) { return s.width > 0 && std::isfinite(s.width); }
 
-// How far an item's paint reaches past its outline: half the line, more at
-// a miter (the limit is 4) or a square cap's corner.
-double strokeReach(const rt::GraphicItem& it) {
-  if (!it.stroke || !strokes(it.strokeStyle)) return 0;
-  const double half = it.strokeStyle.width / 2;
-  if (it.strokeStyle.join == rt::LineJoin::Miter) return half * 4;
-  return it.strokeStyle.cap == rt::LineCap::Square ? half * std::sqrt(2.0) : half;
-}
-
-// A picture pays off when drawing the art from its outlines costs this many
-// times copying the picture.
-constexpr double kWorth = 2;
-
 double nanosSince(std::chrono::steady_clock::time_point t0) {
   return std::chrono::duration<double, std::nano>(std::chrono::steady_clock::now() - t0).count();
 }
@@ -149,89 +136,49 @@ void CanvasPainter::drawGraphic(const rt::Graphic& g) {
 
 void CanvasPainter::drawCached(const rt::Graphic& g) {
   const rt::Matrix& m = states_.state().m;
-  const CanvasLayers::Canvas& canvas = layers_->canvas();
-  // The picture's box, relative to the whole part of the translation, so
-  // every placement with the same phase finds the same one.
-  const double wholeX = std::floor(m.tx), wholeY = std::floor(m.ty);
-  rt::Matrix rel = m;
-  rel.tx = m.tx - wholeX;
-  rel.ty = m.ty - wholeY;
-  rt::Rect reach;
-  for (const auto& it : g.items()) {
-    if (it.path.empty()) continue;
-    reach.include(rel.apply(it.path.bounds().inflated(strokeReach(it))));
-  }
-  if (reach.empty() || !std::isfinite(reach.left + reach.top + reach.right + reach.bottom) || std::abs(wholeX) > 1e6 ||
-      std::abs(wholeY) > 1e6 || reach.width() > 1 << 14 || reach.height() > 1 << 14) {
+  const auto place = layers_->place(g, m, states_.state().alpha);
+  if (!place) {
     drawItems(g);
     return;
   }
-  // A pixel of anti-aliasing each side.
-  CanvasLayers::Layer layer;
-  layer.x = static_cast<int>(std::floor(reach.left)) - 1;
-  layer.y = static_cast<int>(std::floor(reach.top)) - 1;
-  layer.w = static_cast<int>(std::ceil(reach.right)) + 1 - layer.x;
-  layer.h = static_cast<int>(std::ceil(reach.bottom)) + 1 - layer.y;
-  const int dx = static_cast<int>(wholeX) + layer.x, dy = static_cast<int>(wholeY) + layer.y;
-  CanvasLayers::Key key{g.id(), m.a, m.b, m.c, m.d, rel.tx, rel.ty, states_.state().alpha, false};
-  int left = dx, top = dy, right = dx + layer.w, bottom = dy + layer.h;
-  if (right <= canvas.left || left >= canvas.right || bottom <= canvas.top || top >= canvas.bottom) {
-    drawItems(g);
-    return;
-  }
-  if (left < canvas.left || top < canvas.top || right > canvas.right || bottom > canvas.bottom) {
-    // Cut by the canvas edge, as the screen cuts it: tied to this position.
-    key.placed = true;
-    key.x = m.tx;
-    key.y = m.ty;
-    left = std::max(left, canvas.left);
-    top = std::max(top, canvas.top);
-    right = std::min(right, canvas.right);
-    bottom = std::min(bottom, canvas.bottom);
-    layer = {0, left, top, right - left, bottom - top};
-  }
-  const double pixels = static_cast<double>(right - left) * (bottom - top);
-  const CanvasLayers::Layer* found = layers_->find(key);
+  const CanvasLayers::Layer* found = layers_->find(place->key);
   if (!found) {
     // How much of the art this paint repaints: a picture draws all of it,
     // and the time of a draw the clip cuts short says little.
-    const rt::Rect seen = rt::Rect::ltrb(left, top, right, bottom).intersected(area_);
+    const double pixels = place->pixels();
+    const rt::Rect seen = rt::Rect::ltrb(place->left, place->top, place->right, place->bottom).intersected(area_);
     const bool mostlySeen = !seen.empty() && seen.width() * seen.height() >= pixels / 2;
-    const double cost = layers_->costBefore(key);
-    const auto bytes = static_cast<size_t>(pixels) * 4;
-    if (!mostlySeen || cost < kWorth * layers_->copyCost(pixels) || bytes > layers_->budget() / 2 ||
-        !layers_->roomFor(bytes)) {
+    if (!mostlySeen || !layers_->worthMaking(place->key, pixels)) {
       const auto t0 = std::chrono::steady_clock::now();
       drawItems(g);
-      if (mostlySeen) layers_->sawCost(key, nanosSince(t0));
+      if (mostlySeen) layers_->sawCost(place->key, nanosSince(t0));
       return;
     }
+    CanvasLayers::Layer layer = place->layer;
     layer.surface = layers_->newId();
     if (!mo_layer_begin(layer.surface, layer.w, layer.h, states_.state().alpha)) {
       drawItems(g);
       return;
     }
-    if (key.placed) {
+    if (place->key.placed) {
       // The canvas cut, as the screen's clip makes it.
+      const CanvasLayers::Canvas& canvas = layers_->canvas();
       mo_ctx_clip_rect(kLayerCanvas, canvas.left - layer.x, canvas.top - layer.y, canvas.right - canvas.left,
                        canvas.bottom - canvas.top);
-      mo_ctx_set_transform(kLayerCanvas, m.a, m.b, m.c, m.d, m.tx - layer.x, m.ty - layer.y);
-    } else {
-      mo_ctx_set_transform(kLayerCanvas, m.a, m.b, m.c, m.d, rel.tx - layer.x, rel.ty - layer.y);
     }
+    const rt::Matrix pm = place->inPicture(m);
+    mo_ctx_set_transform(kLayerCanvas, pm.a, pm.b, pm.c, pm.d, pm.tx, pm.ty);
     const int screen = canvas_;
     canvas_ = kLayerCanvas;
     drawItems(g);
     canvas_ = screen;
-    if (!layers_->store(key, layer) || !(found = layers_->find(key))) {
+    if (!layers_->store(place->key, layer) || !(found = layers_->find(place->key))) {
       drawItems(g);
       return;
     }
   }
-  const int x = found->x + (key.placed ? 0 : static_cast<int>(wholeX));
-  const int y = found->y + (key.placed ? 0 : static_cast<int>(wholeY));
   const auto t0 = std::chrono::steady_clock::now();
-  mo_layer_draw(canvas_, found->surface, x, y);
+  mo_layer_draw(canvas_, found->surface, place->x(*found), place->y(*found));
   layers_->timedCopy(static_cast<double>(found->w) * found->h, nanosSince(t0));
 }
 
