@@ -87,4 +87,32 @@ TEST_F(StillArtTest, BothEndsHoldWhatStaysStillAroundTheMovingLeafAndDropItWhenI
   EXPECT_EQ(above_.count(), 0u);
 }
 
+TEST_F(StillArtTest, APictureMadeWhileMoreMovedGrowsOnceTheRestHasLongKeptStill) {
+  frame();
+  // Two leaves move at first: the picture below holds only what is under both.
+  for (int f = 0; f < 12; ++f) {
+    shapes_[1]->setX(shapes_[1]->x() + 1);
+    shapes_[3]->setX(shapes_[3]->x() + 1);
+    frame();
+  }
+  ASSERT_EQ(below_.count(), 1u);
+  // Then only the upper one: the picture stands a while, and a move of the
+  // lower one in that while starts the wait again.
+  auto moveUpper = [&](int frames) {
+    for (int f = 0; f < frames; ++f) {
+      shapes_[3]->setX(shapes_[3]->x() + 1);
+      frame();
+    }
+  };
+  moveUpper(10);
+  shapes_[1]->setX(shapes_[1]->x() + 1);
+  frame();
+  moveUpper(10);
+  EXPECT_EQ(below_.count(), 1u);
+  moveUpper(10);
+  ASSERT_EQ(below_.count(), 3u);
+  EXPECT_TRUE(holds(below_, 2) && !holds(below_, 3));
+  EXPECT_EQ(above_.count(), 2u);
+}
+
 }  // namespace

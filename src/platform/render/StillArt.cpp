@@ -10,10 +10,37 @@ size_t StillArt::due(const StageDamage& damage, bool resized) {
       end_ == End::Bottom ? damage.lowestChange() : damage.order().size() - damage.highestChange();
   ++frame_;
   if (resized || count_ > lowest) {
+    const bool held = count_ > 0;
     count_ = 0;
     leaves_.clear();
+    growSteady_ = 0;
+    growTo_ = SIZE_MAX;
+    if (held) {
+      // The change that broke the picture is most often a one-off (a
+      // sticker picked up goes to the top): it starts the wait for the next
+      // picture, which holds what keeps still from then on.
+      steady_ = 1;
+      candidate_ = SIZE_MAX;
+      return 0;
+    }
   }
-  if (count_ > 0) return 0;
+  if (count_ > 0) {
+    // More has kept still than the picture holds (it was made while more
+    // moved): a bigger one pays once that lasts, and only then, so art that
+    // moves now and then just above the picture does not have it redone.
+    if (lowest == count_) {
+      growSteady_ = 0;
+      growTo_ = SIZE_MAX;
+      return 0;
+    }
+    growTo_ = std::min(growTo_, lowest);
+    if (++growSteady_ < kGrowFrames || frame_ < nextBuild_) return 0;
+    growSteady_ = 0;
+    nextBuild_ = frame_ + kRebuildGap;
+    const size_t count = growTo_;
+    growTo_ = SIZE_MAX;
+    return count;
+  }
   if (lowest == 0) {
     steady_ = 0;
     candidate_ = SIZE_MAX;

@@ -22,7 +22,9 @@ class StillArt {
   // Once a painted frame, after damage.update(): how many leaves at this end
   // of damage.order() a new picture should hold, painted now as a full
   // repaint of just them; 0 when the held picture still stands or none is
-  // due. A resize or a change among the held leaves drops what is held.
+  // due. A resize or a change among the held leaves drops what is held; a
+  // picture that holds fewer leaves than have long kept still is remade
+  // bigger.
   size_t due(const StageDamage& damage, bool resized);
   // The picture of the `count` leaves at this end of damage.order() was made.
   void hold(const StageDamage& damage, size_t count);
@@ -40,11 +42,16 @@ class StillArt {
   // every frame while the lowest change keeps moving down.
   static constexpr int kSettleFrames = 3;
   static constexpr std::uint64_t kRebuildGap = 10;
+  // A held picture grows to hold more once the leaves above it have all
+  // kept still this many frames in a row.
+  static constexpr int kGrowFrames = 15;
 
   End end_;
   std::unordered_set<const rt::DisplayObject*> leaves_;
   size_t count_ = 0, candidate_ = SIZE_MAX;
   int steady_ = 0;
+  size_t growTo_ = SIZE_MAX;
+  int growSteady_ = 0;
   std::uint64_t frame_ = 0, nextBuild_ = 0;
 };
 
