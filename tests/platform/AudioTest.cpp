@@ -39,6 +39,7 @@ TEST(Mixer, LoopsPlayEveryPassBackToBackAcrossBufferEdges) {
     int passes;
     size_t chunk;
     std::vector<int> want;
+    size_t late = 0;
   };
   const Case cases[] = {
       {0, 1, 4, {1, 2, 3, 4, 5, 0, 0, 0}},
@@ -49,11 +50,16 @@ TEST(Mixer, LoopsPlayEveryPassBackToBackAcrossBufferEdges) {
       {0, 0, 4, {1, 2, 3, 4, 5, 0}},  // at least once
       {0, -5, 4, {1, 2, 3, 4, 5, 0}},
       {9, 3, 4, {0, 0, 0, 0}},  // past the end: nothing
+      // Started late: in where it would be by now, loops still from the start position.
+      {0, 2, 4, {3, 4, 5, 1, 2, 3, 4, 5, 0}, 2},
+      {1, 3, 4, {3, 4, 5, 2, 3, 4, 5, 0}, 5},
+      {0, 2, 4, {0, 0}, 10},  // every pass already over
   };
   for (const auto& c : cases) {
     platform::Mixer m(1);
-    m.start(1, ramp(5), c.start, c.passes);
-    EXPECT_EQ(run(m, c.want.size(), c.chunk), c.want) << "start " << c.start << " passes " << c.passes;
+    m.start(1, ramp(5), c.start, c.passes, c.late);
+    EXPECT_EQ(run(m, c.want.size(), c.chunk), c.want)
+        << "start " << c.start << " passes " << c.passes << " late " << c.late;
     EXPECT_EQ(m.voices(), 0u);
   }
 }
@@ -178,6 +184,20 @@ TEST_F(AudioDriver, TheDummyDeviceMixesConvertedSounds) {
   audio.stop(id);
   EXPECT_EQ(audio.playing(), 0u);
   audio.start("Good", 5000, 1);  // past the end of a one-second sound
+  EXPECT_EQ(audio.playing(), 0u);
+}
+
+// The device opens beside the game: what the game starts and stops in the
+// meantime is played, or not, as if it had been open all along.
+TEST_F(AudioDriver, WhatIsStartedWhileTheDeviceOpensPlaysOnceItIs) {
+  setenv("SDL_AUDIODRIVER", "dummy", 1);
+  platform::SdlAudio audio(sounds());
+  const auto kept = audio.start("Good", 0, 9999);
+  audio.stop(audio.start("Good", 0, 9999));
+  audio.start("Good", 2000, 1);  // past the end of a one-second sound
+  if (!audio.hasDevice()) GTEST_SKIP() << "SDL has no dummy audio driver here";
+  EXPECT_EQ(audio.playing(), 1u);
+  audio.stop(kept);
   EXPECT_EQ(audio.playing(), 0u);
 }
 

@@ -5,11 +5,17 @@
 
 namespace platform {
 
-void Mixer::start(std::uint64_t id, Pcm pcm, size_t startFrame, int passes) {
+void Mixer::start(std::uint64_t id, Pcm pcm, size_t startFrame, int passes, size_t lateFrames) {
   assert(pcm);
-  const size_t start = startFrame * static_cast<size_t>(channels_);
+  const auto ch = static_cast<size_t>(channels_);
+  const size_t start = startFrame * ch;
   if (start >= pcm->size()) return;  // starting past the end plays nothing
-  voices_.push_back(Voice{id, std::move(pcm), start, start, std::max(passes, 1)});
+  const size_t pass = pcm->size() - start;
+  const size_t late = lateFrames * ch;
+  const size_t over = late / pass;  // whole passes that would be over by now
+  const auto left = static_cast<size_t>(std::max(passes, 1));
+  if (over >= left) return;
+  voices_.push_back(Voice{id, std::move(pcm), start, start + late % pass, static_cast<int>(left - over)});
 }
 
 void Mixer::stop(std::uint64_t id) {

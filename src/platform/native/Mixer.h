@@ -20,7 +20,9 @@ class Mixer {
 
   // Plays pcm from startFrame to its end `passes` times (at least once);
   // every pass after the first starts again at startFrame, with no gap.
-  void start(std::uint64_t id, Pcm pcm, size_t startFrame, int passes);
+  // A playback asked for lateFrames ago comes in where it would be by now,
+  // so a late start keeps time with the game instead of lagging behind it.
+  void start(std::uint64_t id, Pcm pcm, size_t startFrame, int passes, size_t lateFrames = 0);
   void stop(std::uint64_t id);
   // Overwrites out (interleaved frames) with the mix; finished voices go.
   void mix(std::span<float> out);

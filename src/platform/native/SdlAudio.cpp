@@ -6,8 +6,8 @@
 #include <cmath>
 #include <iostream>
 #include <span>
+#include <string>
 #include <vector>
-
 
 namespace platform {
 
@@ -43,12 +43,22 @@ class DeviceLock {
 
 }  // namespace
 
-SdlAudio::SdlAudio(const std::map<std::string, std::string>& sounds) {
+SdlAudio::SdlAudio(std::map<std::string, std::string> sounds) : sounds_(std::move(sounds)) {
+  opener_ = SDL_CreateThread(&SdlAudio::opening, "audio opening", this);
+  if (!opener_) open();  // no thread to be had: open here, as it would be opened there
+}
+
+int SdlAudio::opening(void* self) {
+  static_cast<SdlAudio*>(self)->open();
+  return 0;
+}
+
+void SdlAudio::open() {
   std::map<std::string, rt::WavData> wavs;
-  for (const auto& [name, path] : sounds) {
+  for (const auto& [name, path] : sounds_) {
     auto wav = rt::WavData::read(path);
     if (!wav) {
-      std::cerr << "audio: sound " << name << ": " << wav.error() << " (it will play silently)\n";
+      std::cerr << "audio: sound " + name + ": " + wav.error() + " (it will play silently)\n";
       continue;
     }
     wavs.emplace(name, std::move(wav.value()));
@@ -56,35 +66,54 @@ SdlAudio::SdlAudio(const std::map<std::string, std::string>& sounds) {
 
   snd_lib_error_set_handler(&quietAlsa);
   if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) {
-    std::cerr << "audio: no sound (" << SDL_GetError() << ")\n";
-    return;
+    std::cerr << "audio: no sound (" + std::string(SDL_GetError()) + ")\n";
+  } else {
+    subsystem_ = true;
+    // Asking for the music's own rate spares it a resampling pass on most desktops.
+    const int rate = wavs.empty() ? kDefaultRate : wavs.begin()->second.sampleRate();
+    SDL_AudioSpec want{};
+    want.freq = rate;
+    want.format = AUDIO_F32SYS;
+    want.channels = 2;
+    want.samples = 1024;
+    want.callback = &SdlAudio::callback;
+    want.userdata = this;
+    device_ = SDL_OpenAudioDevice(nullptr, 0, &want, &spec_,
+                                  SDL_AUDIO_ALLOW_FREQUENCY_CHANGE | SDL_AUDIO_ALLOW_CHANNELS_CHANGE);
+    if (device_ == 0) {
+      std::cerr << "audio: no sound device (" + std::string(SDL_GetError()) + ")\n";
+    } else {
+      mixer_ = std::make_unique<Mixer>(spec_.channels);
+      for (const auto& [name, wav] : wavs) {
+        if (auto pcm = convert(name, wav, spec_.freq)) pcm_.emplace(name, std::move(pcm));
+      }
+    }
   }
-  subsystem_ = true;
-  // Asking for the music's own rate spares it a resampling pass on most desktops.
-  const int rate = wavs.empty() ? kDefaultRate : wavs.begin()->second.sampleRate();
-  SDL_AudioSpec want{};
-  want.freq = rate;
-  want.format = AUDIO_F32SYS;
-  want.channels = 2;
-  want.samples = 1024;
-  want.callback = &SdlAudio::callback;
-  want.userdata = this;
-  device_ = SDL_OpenAudioDevice(nullptr, 0, &want, &spec_,
-                                SDL_AUDIO_ALLOW_FREQUENCY_CHANGE | SDL_AUDIO_ALLOW_CHANNELS_CHANGE);
-  if (device_ == 0) {
-    std::cerr << "audio: no sound device (" << SDL_GetError() << ")\n";
-    return;
-  }
-  mixer_ = std::make_unique<Mixer>(spec_.channels);
-  for (const auto& [name, wav] : wavs) {
-    if (auto pcm = convert(name, wav, spec_.freq)) pcm_.emplace(name, std::move(pcm));
-  }
-  SDL_PauseAudioDevice(device_, 0);
+
+  std::lock_guard lock(mutex_);
+  const auto now = Clock::now();
+  for (const Asked& a : asked_)
+    play(a.id, a.sound, a.positionMs, a.loops, std::chrono::duration<double, std::milli>(now - a.at).count());
+  asked_.clear();
+  if (device_) SDL_PauseAudioDevice(device_, 0);
+  open_ = true;
+  opened_.notify_all();
 }
 
 SdlAudio::~SdlAudio() {
+  if (opener_) SDL_WaitThread(opener_, nullptr);
   if (device_) SDL_CloseAudioDevice(device_);
   if (subsystem_) SDL_QuitSubSystem(SDL_INIT_AUDIO);
+}
+
+void SdlAudio::waitOpen() {
+  std::unique_lock lock(mutex_);
+  opened_.wait(lock, [this] { return open_; });
+}
+
+bool SdlAudio::hasDevice() {
+  waitOpen();
+  return device_ != 0;
 }
 
 Mixer::Pcm SdlAudio::convert(const std::string& name, const rt::WavData& wav, int rate) {
@@ -135,24 +164,42 @@ void SdlAudio::callback(void* self, Uint8* stream, int len) {
 }
 
 rt::ChannelId SdlAudio::start(const std::string& sound, double positionMs, int loops) {
+  std::unique_lock lock(mutex_);
   const rt::ChannelId id = next_++;
-  if (!device_) return id;
-  const auto it = pcm_.find(sound);
-  if (it == pcm_.end()) return id;
-  const double ms = std::isfinite(positionMs) ? std::max(positionMs, 0.0) : 0.0;
-  const auto frame = static_cast<size_t>(ms * spec_.freq / 1000.0);
-  DeviceLock lock(device_);
-  mixer_->start(id, it->second, frame, loops);
+  if (!open_) {
+    asked_.push_back(Asked{id, sound, positionMs, loops, Clock::now()});
+    return id;
+  }
+  lock.unlock();
+  play(id, sound, positionMs, loops, 0);
   return id;
 }
 
-void SdlAudio::stop(rt::ChannelId channel) {
+void SdlAudio::play(rt::ChannelId id, const std::string& sound, double positionMs, int loops, double lateMs) {
   if (!device_) return;
+  const auto it = pcm_.find(sound);
+  if (it == pcm_.end()) return;
+  const auto frames = [rate = spec_.freq](double ms) {
+    return static_cast<size_t>((std::isfinite(ms) ? std::max(ms, 0.0) : 0.0) * rate / 1000.0);
+  };
   DeviceLock lock(device_);
+  mixer_->start(id, it->second, frames(positionMs), loops, frames(lateMs));
+}
+
+void SdlAudio::stop(rt::ChannelId channel) {
+  std::unique_lock lock(mutex_);
+  if (!open_) {
+    std::erase_if(asked_, [channel](const Asked& a) { return a.id == channel; });
+    return;
+  }
+  lock.unlock();
+  if (!device_) return;
+  DeviceLock device(device_);
   mixer_->stop(channel);
 }
 
 size_t SdlAudio::playing() {
+  waitOpen();
   if (!device_) return 0;
   DeviceLock lock(device_);
   return mixer_->voices();

@@ -2,9 +2,13 @@
 
 #include <SDL.h>
 
+#include <chrono>
+#include <condition_variable>
 #include <map>
 #include <memory>
+#include <mutex>
 #include <string>
+#include <vector>
 
 #include "native/Mixer.h"
 #include "runtime/SoundPlayer.h"
@@ -16,10 +20,16 @@ namespace platform {
 // device callback. Sounds are decoded and converted to the device format
 // once, up front. Without a device the player still hands out channels
 // and simply stays silent.
+//
+// Reading the sounds and opening the device take longer than everything
+// else before the first picture, so they happen on a thread of their own.
+// What is started meanwhile waits for the device and then comes in where it
+// would be by then: the music keeps time with the game either way.
 class SdlAudio : public rt::SoundPlayer {
  public:
-  // sounds: library sound name -> WAV file path.
-  explicit SdlAudio(const std::map<std::string, std::string>& sounds);
+  // sounds: library sound name -> WAV file path. SDL's video must be set
+  // up, and its hints set, before: the opening runs beside the caller.
+  explicit SdlAudio(std::map<std::string, std::string> sounds);
   ~SdlAudio() override;
   SdlAudio(const SdlAudio&) = delete;
   SdlAudio& operator=(const SdlAudio&) = delete;
@@ -27,20 +37,44 @@ class SdlAudio : public rt::SoundPlayer {
   rt::ChannelId start(const std::string& sound, double positionMs, int loops) override;
   void stop(rt::ChannelId channel) override;
 
-  bool hasDevice() const { return device_ != 0; }
+  // These two wait for the opening to end.
+  bool hasDevice();
   // Voices still sounding (0 without a device).
   size_t playing();
 
  private:
+  using Clock = std::chrono::steady_clock;
+  struct Asked {
+    rt::ChannelId id;
+    std::string sound;
+    double positionMs;
+    int loops;
+    Clock::time_point at;
+  };
+
+  static int opening(void* self);
+  void open();
+  void play(rt::ChannelId id, const std::string& sound, double positionMs, int loops, double lateMs);
+  void waitOpen();
   static void callback(void* self, Uint8* stream, int len);
   Mixer::Pcm convert(const std::string& name, const rt::WavData& wav, int rate);
 
+  // Set by the opening thread before it says it is done, read-only after.
   bool subsystem_ = false;
   SDL_AudioDeviceID device_ = 0;
   SDL_AudioSpec spec_{};
   std::unique_ptr<Mixer> mixer_;
   std::map<std::string, Mixer::Pcm> pcm_;
+
+  std::mutex mutex_;  // guards open_ and asked_
+  std::condition_variable opened_;
+  bool open_ = false;
+  std::vector<Asked> asked_;  // started before the device was open
   rt::ChannelId next_ = 1;
+  std::map<std::string, std::string> sounds_;  // for the opening thread
+  // An SDL thread, not a std::thread: SDL keeps its error messages per
+  // thread and frees them only for threads it made.
+  SDL_Thread* opener_ = nullptr;
 };
 
 }  // namespace platform
