@@ -27,7 +27,7 @@ const char* kindOf(fs::file_type t) {
 
 }  // namespace
 
-Result<std::string> readBoundedFile(const fs::path& path, std::uintmax_t maxBytes, std::string_view where) {
+Result<std::uintmax_t> boundedFileSize(const fs::path& path, std::uintmax_t maxBytes, std::string_view where) {
   const std::string w(where);
   std::error_code ec;
   const fs::file_status st = fs::status(path, ec);
@@ -37,6 +37,14 @@ Result<std::string> readBoundedFile(const fs::path& path, std::uintmax_t maxByte
   if (ec) return Error{w + ": cannot be read: " + ec.message()};
   const std::string limit = std::to_string(maxBytes);
   if (size > maxBytes) return Error{w + ": is " + std::to_string(size) + " bytes, more than the " + limit + " allowed"};
+  return size;
+}
+
+Result<std::string> readBoundedFile(const fs::path& path, std::uintmax_t maxBytes, std::string_view where) {
+  const std::string w(where);
+  const auto measured = boundedFileSize(path, maxBytes, where);
+  if (!measured) return Error{measured.error()};
+  const std::uintmax_t size = measured.value();
   std::ifstream in(path, std::ios::binary);
   if (!in) return Error{w + ": cannot be read"};
   // One byte more than was measured: a file that grows while it is read

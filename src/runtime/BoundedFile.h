@@ -20,5 +20,9 @@ inline constexpr std::uintmax_t kMaxSoundFileBytes = 10u * 60 * 48000 * 2 * 2 + 
 // a pipe or a socket is refused by name before it is opened, so nothing can
 // hang the reader or feed it without end. `where` heads every message.
 Result<std::string> readBoundedFile(const std::filesystem::path& path, std::uintmax_t maxBytes, std::string_view where);
+// The size of what readBoundedFile would read, refused as it would refuse it,
+// for a reader that needs only parts of the file.
+Result<std::uintmax_t> boundedFileSize(const std::filesystem::path& path, std::uintmax_t maxBytes,
+                                       std::string_view where);
 
 }  // namespace rt

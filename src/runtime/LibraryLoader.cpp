@@ -569,8 +569,8 @@ Result<std::shared_ptr<const Library>> LibraryLoader::load() {
       std::string ext = fs::path(path).extension().string();
       std::transform(ext.begin(), ext.end(), ext.begin(), [](unsigned char c) { return std::tolower(c); });
       if (ext != ".wav") continue;
-      auto wav = WavData::read(path);
-      if (!wav) fault(mw + ": sounds: " + name, wav.error());
+      // The headers settle whether it plays; the samples are the player's to read.
+      if (auto wav = WavData::check(path); !wav) fault(mw + ": sounds: " + name, wav.error());
     }
 
     lib->music_ = text(manifest, "music", "", mw);

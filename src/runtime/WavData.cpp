@@ -1,5 +1,8 @@
 #include "runtime/WavData.h"
 
+#include <algorithm>
+#include <fstream>
+
 #include "runtime/BoundedFile.h"
 
 namespace rt {
@@ -40,44 +43,59 @@ std::string printableTag(const std::uint8_t* p) {
   return out;
 }
 
-}  // namespace
+// Where a file's samples are and how they are laid out, once its headers
+// have been checked as a player needs them.
+struct Layout {
+  int channels = 0;
+  std::uint32_t rate = 0;
+  size_t dataAt = 0, dataSize = 0, blockAlign = 0;
+};
 
-Result<WavData> WavData::read(const std::string& path, PartialFrame partial) {
-  auto body = readBoundedFile(path, kMaxSoundFileBytes, path);
-  if (!body) return Error{body.error()};
-  const auto* bytes = reinterpret_cast<const std::uint8_t*>(body.value().data());
-  return parse(std::span<const std::uint8_t>(bytes, body.value().size()), path, partial);
-}
-
-Result<WavData> WavData::parse(std::span<const std::uint8_t> b, std::string_view where, PartialFrame partial) {
+// Walks the chunks of a file of `size` bytes. bytes(pos, n) gives the n
+// bytes at pos (within size), or nullptr when they cannot be had; only chunk
+// headers and the format chunk are asked for.
+template <class Bytes>
+Result<Layout> layout(size_t size, Bytes&& bytes, std::string_view where, PartialFrame partial) {
   auto fail = [where](const std::string& what) { return Error{std::string(where) + ": " + what}; };
-  if (b.size() < 12 || !tagIs(b.data(), "RIFF") || !tagIs(b.data() + 8, "WAVE")) {
+  const std::uint8_t* head = size >= 12 ? bytes(0, 12) : nullptr;
+  if (size >= 12 && !head) return fail("changed while it was read");
+  if (!head || !tagIs(head, "RIFF") || !tagIs(head + 8, "WAVE")) {
     return fail("not a WAV file (no RIFF/WAVE header)");
   }
-  const std::uint8_t* fmt = nullptr;
-  std::span<const std::uint8_t> data;
-  bool haveData = false;
+  // What of the format chunk is read: the extensible one's sub-format tag ends at 26.
+  constexpr size_t kFormatBytes = 40;
+  std::uint8_t fmt[kFormatBytes];
+  bool haveFmt = false, haveData = false;
+  Layout out;
   size_t pos = 12;
-  while (pos + 8 <= b.size()) {
-    const std::uint8_t* chunk = b.data() + pos;
-    const std::uint32_t size = u32(chunk + 4);
+  while (pos + 8 <= size) {
+    const std::uint8_t* read = bytes(pos, 8);
+    if (!read) return fail("changed while it was read");
+    std::uint8_t chunk[8];
+    std::copy(read, read + 8, chunk);
+    const std::uint32_t chunkSize = u32(chunk + 4);
     const size_t body = pos + 8;
-    if (size > b.size() - body) {
+    if (chunkSize > size - body) {
       return fail("chunk \"" + printableTag(chunk) + "\" runs past the end of the file");
     }
     if (tagIs(chunk, "fmt ")) {
-      if (size < 16) return fail("format chunk too short");
-      fmt = b.data() + body;
+      if (chunkSize < 16) return fail("format chunk too short");
+      const size_t n = std::min<size_t>(chunkSize, kFormatBytes);
+      const std::uint8_t* f = bytes(body, n);
+      if (!f) return fail("changed while it was read");
+      std::fill(std::copy(f, f + n, fmt), fmt + kFormatBytes, std::uint8_t{0});
+      haveFmt = true;
       if (u16(fmt) == kExtensible) {
-        if (size < 40) return fail("extensible format chunk too short");
+        if (chunkSize < 40) return fail("extensible format chunk too short");
       }
     } else if (tagIs(chunk, "data")) {
-      data = b.subspan(body, size);
+      out.dataAt = body;
+      out.dataSize = chunkSize;
       haveData = true;
     }
-    pos = body + size + (size & 1);  // chunks are padded to even sizes
+    pos = body + chunkSize + (chunkSize & 1);  // chunks are padded to even sizes
   }
-  if (!fmt) return fail("no format chunk");
+  if (!haveFmt) return fail("no format chunk");
   if (!haveData) return fail("no data chunk");
 
   std::uint16_t tag = u16(fmt);
@@ -94,13 +112,47 @@ Result<WavData> WavData::parse(std::span<const std::uint8_t> b, std::string_view
     return fail("sample rate " + std::to_string(rate) + " Hz; only 8000 to 192000 Hz are played");
   if (blockAlign != channels * 2)
     return fail("block size " + std::to_string(blockAlign) + " does not match the channels");
-  if (partial == PartialFrame::Refuse && data.size() % static_cast<size_t>(blockAlign) != 0)
+  if (partial == PartialFrame::Refuse && out.dataSize % static_cast<size_t>(blockAlign) != 0)
     return fail("the data chunk ends in a partial frame");
+  out.channels = channels;
+  out.rate = rate;
+  out.blockAlign = static_cast<size_t>(blockAlign);
+  return out;
+}
 
-  const size_t frames = data.size() / static_cast<size_t>(blockAlign);
-  std::vector<std::int16_t> samples(frames * static_cast<size_t>(channels));
-  for (size_t i = 0; i < samples.size(); ++i) samples[i] = static_cast<std::int16_t>(u16(data.data() + 2 * i));
-  return WavData(channels, static_cast<int>(rate), std::move(samples));
+}  // namespace
+
+Result<WavData> WavData::read(const std::string& path, PartialFrame partial) {
+  auto body = readBoundedFile(path, kMaxSoundFileBytes, path);
+  if (!body) return Error{body.error()};
+  const auto* bytes = reinterpret_cast<const std::uint8_t*>(body.value().data());
+  return parse(std::span<const std::uint8_t>(bytes, body.value().size()), path, partial);
+}
+
+Result<void> WavData::check(const std::string& path, PartialFrame partial) {
+  const auto size = boundedFileSize(path, kMaxSoundFileBytes, path);
+  if (!size) return Error{size.error()};
+  std::ifstream in(path, std::ios::binary);
+  if (!in) return Error{path + ": cannot be read"};
+  std::uint8_t buf[64];
+  auto bytes = [&](size_t pos, size_t n) -> const std::uint8_t* {
+    if (n > sizeof buf || !in.seekg(static_cast<std::streamoff>(pos))) return nullptr;
+    in.read(reinterpret_cast<char*>(buf), static_cast<std::streamsize>(n));
+    return in.gcount() == static_cast<std::streamsize>(n) ? buf : nullptr;
+  };
+  auto l = layout(static_cast<size_t>(size.value()), bytes, path, partial);
+  if (!l) return Error{l.error()};
+  return {};
+}
+
+Result<WavData> WavData::parse(std::span<const std::uint8_t> b, std::string_view where, PartialFrame partial) {
+  auto l = layout(b.size(), [b](size_t pos, size_t) { return b.data() + pos; }, where, partial);
+  if (!l) return Error{l.error()};
+  const std::uint8_t* data = b.data() + l->dataAt;
+  const size_t frames = l->dataSize / l->blockAlign;
+  std::vector<std::int16_t> samples(frames * static_cast<size_t>(l->channels));
+  for (size_t i = 0; i < samples.size(); ++i) samples[i] = static_cast<std::int16_t>(u16(data + 2 * i));
+  return WavData(l->channels, static_cast<int>(l->rate), std::move(samples));
 }
 
 std::vector<std::uint8_t> WavData::encode() const {

@@ -28,6 +28,9 @@ class WavData {
   static Result<WavData> parse(std::span<const std::uint8_t> bytes, std::string_view where,
                                PartialFrame partial = PartialFrame::Drop);
   static Result<WavData> read(const std::string& path, PartialFrame partial = PartialFrame::Drop);
+  // What read() would say of the file, from its headers alone: the samples
+  // themselves cannot make a file unplayable, and are not read.
+  static Result<void> check(const std::string& path, PartialFrame partial = PartialFrame::Drop);
   // A canonical 44-byte header and the samples; parse() reads it back unchanged.
   std::vector<std::uint8_t> encode() const;
 

@@ -1,6 +1,9 @@
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 #include <cstdint>
+#include <filesystem>
+#include <fstream>
 #include <string>
 #include <vector>
 
@@ -111,15 +114,45 @@ TEST(WavData, BadFilesGetAMessageNamingTheFileAndTheFault) {
        "chunk \"\\x0A\\x01x\\xFF\" runs past the end"},
       {"cut short", truncated, "past the end"},
   };
+  // Checking a file's headers must come to what reading it does, word for word.
+  const std::filesystem::path dir =
+      std::filesystem::temp_directory_path() / ("wavdata-test-" + std::to_string(getpid()));
+  std::filesystem::create_directories(dir);
+  const std::string file = (dir / "x.wav").string();
   for (const auto& c : cases) {
     auto w = rt::WavData::parse(c.bytes, "sounds/x.wav");
     ASSERT_FALSE(w) << c.what;
     EXPECT_NE(w.error().find("sounds/x.wav: "), std::string::npos) << w.error();
     EXPECT_NE(w.error().find(c.expect), std::string::npos) << c.what << ": " << w.error();
+    std::ofstream(file, std::ios::binary)
+        .write(reinterpret_cast<const char*>(c.bytes.data()), static_cast<std::streamsize>(c.bytes.size()));
+    auto read = rt::WavData::read(file);
+    auto checked = rt::WavData::check(file);
+    ASSERT_FALSE(read) << c.what;
+    ASSERT_FALSE(checked) << c.what;
+    EXPECT_EQ(checked.error(), read.error()) << c.what;
   }
-  auto missing = rt::WavData::read("/nonexistent/music.wav");
-  ASSERT_FALSE(missing);
-  EXPECT_NE(missing.error().find("/nonexistent/music.wav"), std::string::npos);
+  for (const std::string& other : {dir.string(), (dir / "absent.wav").string()}) {
+    auto read = rt::WavData::read(other);
+    auto checked = rt::WavData::check(other);
+    ASSERT_FALSE(read);
+    ASSERT_FALSE(checked);
+    EXPECT_NE(read.error().find(other), std::string::npos) << read.error();
+    EXPECT_EQ(checked.error(), read.error());
+  }
+  WavSpec partial;
+  partial.samples = {1, -1, 7};
+  const auto good = wav({}), cut = wav(partial);
+  std::ofstream(file, std::ios::binary)
+      .write(reinterpret_cast<const char*>(good.data()), static_cast<std::streamsize>(good.size()));
+  EXPECT_TRUE(rt::WavData::check(file));
+  std::ofstream(file, std::ios::binary)
+      .write(reinterpret_cast<const char*>(cut.data()), static_cast<std::streamsize>(cut.size()));
+  EXPECT_TRUE(rt::WavData::check(file));
+  auto refused = rt::WavData::check(file, rt::PartialFrame::Refuse);
+  ASSERT_FALSE(refused);
+  EXPECT_EQ(refused.error(), rt::WavData::read(file, rt::PartialFrame::Refuse).error());
+  std::filesystem::remove_all(dir);
 }
 
 TEST(WavData, TheRatesAndChannelsThatPlayEverywhereAreRead) {
