@@ -113,6 +113,14 @@ TEST_F(StillArtTest, APictureMadeWhileMoreMovedGrowsOnceTheRestHasLongKeptStill)
   ASSERT_EQ(below_.count(), 3u);
   EXPECT_TRUE(holds(below_, 2) && !holds(below_, 3));
   EXPECT_EQ(above_.count(), 2u);
+
+  // A one-off change lower down (a sticker picked up) drops the picture;
+  // the next one holds what keeps still after it, not just what lay under it.
+  shapes_[1]->setAlpha(0.5);
+  moveUpper(1);
+  EXPECT_EQ(below_.count(), 0u);
+  moveUpper(12);
+  EXPECT_EQ(below_.count(), 3u);
 }
 
 }  // namespace
