@@ -7,6 +7,7 @@
 #include <cstdlib>
 #include <fstream>
 #include <iostream>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -30,8 +31,47 @@ constexpr const char* kTitle = "Glow Up Makeover";
 constexpr double kMaxCatchUpMs = 250;
 constexpr Uint32 kIdleFrameMs = 16;
 
+// A variable of the environment set for a while, then put back as it was,
+// so that the programs the game starts later (the save dialog, the browser)
+// are given the environment the game was.
+class EnvironmentFor {
+ public:
+  EnvironmentFor(const char* name, const char* value) : name_(name) {
+    if (const char* was = std::getenv(name)) was_ = was;
+    ::setenv(name, value, 1);
+  }
+  ~EnvironmentFor() {
+    if (was_) {
+      ::setenv(name_, was_->c_str(), 1);
+    } else {
+      ::unsetenv(name_);
+    }
+  }
+  EnvironmentFor(const EnvironmentFor&) = delete;
+  EnvironmentFor& operator=(const EnvironmentFor&) = delete;
+
+ private:
+  const char* name_;
+  std::optional<std::string> was_;
+};
+
+// Setting up the video system is most of what the window adds to start-up;
+// two parts of it are of no use to this game, which takes no typing.
+bool startVideo() {
+  // The X input method reads the system's whole table of compose sequences
+  // (thousands of lines) for typed text; an empty table is read at once.
+  EnvironmentFor compose("XCOMPOSEFILE", "/dev/null");
+  // With no session bus named, asking for one starts a program to look for
+  // it, and perhaps a bus of its own that nothing else is on. SDL asks the
+  // bus only about input methods and the screen saver, which such a bus
+  // would not know of; a bus that is named is used as before.
+  std::optional<EnvironmentFor> bus;
+  if (!std::getenv("DBUS_SESSION_BUS_ADDRESS")) bus.emplace("DBUS_SESSION_BUS_ADDRESS", "disabled:");
+  return SDL_Init(SDL_INIT_VIDEO | SDL_INIT_EVENTS | SDL_INIT_TIMER) == 0;
+}
+
 struct SdlSession {
-  bool ok = SDL_Init(SDL_INIT_VIDEO | SDL_INIT_EVENTS | SDL_INIT_TIMER) == 0;
+  bool ok = startVideo();
   ~SdlSession() { SDL_Quit(); }
 };
 
