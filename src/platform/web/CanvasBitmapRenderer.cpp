@@ -12,13 +12,13 @@ rt::Bitmap CanvasBitmapRenderer::render(const rt::DisplayObject& node, int width
   if (width <= 0 || height <= 0 || !mo_offscreen(width, height)) return rt::Bitmap{};
   mo_ctx_set_transform(kOffscreenCanvas, 1, 0, 0, 1, 0, 0);
   mo_ctx_fill_rect(kOffscreenCanvas, 0, 0, width, height, 1, 1, 1);
-  mo_ctx_save(kOffscreenCanvas);
-  mo_ctx_transform(kOffscreenCanvas, scale, 0, 0, scale, 0, 0);
   {
     CanvasPainter painter(kOffscreenCanvas, cache_);
+    painter.save();
+    painter.transform(rt::Matrix{scale, 0, 0, scale, 0, 0});
     rt::Runtime::renderNode(node, painter);
+    painter.restore();
   }
-  mo_ctx_restore(kOffscreenCanvas);
   cache_.endFrame();
   rt::Bitmap bitmap(width, height);
   mo_read_pixels(kOffscreenCanvas, bitmap.rgba.data(), width, height);

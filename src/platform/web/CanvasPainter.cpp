@@ -53,24 +53,49 @@ CanvasPainter::~CanvasPainter() = default;
 
 void CanvasPainter::save() {
   states_.save();
-  mo_ctx_save(canvas_);
+  levels_.push_back({});
 }
 
 void CanvasPainter::restore() {
-  if (states_.restore()) mo_ctx_restore(canvas_);
+  if (!states_.restore() || levels_.empty()) return;
+  const Level level = levels_.back();
+  levels_.pop_back();
+  if (level.saved) {
+    mo_ctx_restore(canvas_);
+    applied_ = level.m;
+    appliedAlpha_ = level.alpha;
+  }
+  if (levels_.empty()) syncTo(rt::Matrix{}, 1);
 }
 
-void CanvasPainter::transform(const rt::Matrix& m) {
-  if (states_.transform(m)) mo_ctx_transform(canvas_, m.a, m.b, m.c, m.d, m.tx, m.ty);
+void CanvasPainter::transform(const rt::Matrix& m) { states_.transform(m); }
+
+void CanvasPainter::multiplyAlpha(double alpha) { states_.multiplyAlpha(alpha); }
+
+void CanvasPainter::syncTo(const rt::Matrix& m, double alpha) {
+  if (!(m == applied_)) {
+    mo_ctx_set_transform(canvas_, m.a, m.b, m.c, m.d, m.tx, m.ty);
+    applied_ = m;
+  }
+  if (alpha != appliedAlpha_) {
+    mo_ctx_set_alpha(canvas_, alpha);
+    appliedAlpha_ = alpha;
+  }
 }
 
-void CanvasPainter::multiplyAlpha(double alpha) {
-  const double a = states_.multiplyAlpha(alpha);
-  if (a != 1) mo_ctx_alpha(canvas_, a);
+void CanvasPainter::sync() { syncTo(states_.state().m, states_.state().alpha); }
+
+void CanvasPainter::saveContext() {
+  if (levels_.empty() || levels_.back().saved) return;
+  mo_ctx_save(canvas_);
+  levels_.back() = {true, applied_, appliedAlpha_};
 }
 
 void CanvasPainter::clip(const rt::Path& path) {
-  if (states_.clip()) mo_ctx_clip_path(canvas_, cache_.handle(path));
+  if (!states_.clip()) return;
+  saveContext();
+  sync();
+  mo_ctx_clip_path(canvas_, cache_.handle(path));
 }
 
 bool CanvasPainter::setStyle(const rt::Paint& paint, Target target) {
@@ -116,13 +141,15 @@ void CanvasPainter::strokeWith(int path, const rt::StrokeStyle& style) {
 }
 
 void CanvasPainter::fill(const rt::Path& path, const rt::Paint& paint, rt::FillRule rule) {
-  if (!drawing() || path.empty() || !setStyle(paint, Target::Fill)) return;
-  fillWith(cache_.handle(path), rule);
+  if (!drawing() || path.empty()) return;
+  sync();
+  if (setStyle(paint, Target::Fill)) fillWith(cache_.handle(path), rule);
 }
 
 void CanvasPainter::stroke(const rt::Path& path, const rt::Paint& paint, const rt::StrokeStyle& style) {
-  if (!drawing() || path.empty() || !strokes(style) || !setStyle(paint, Target::Stroke)) return;
-  strokeWith(cache_.handle(path), style);
+  if (!drawing() || path.empty() || !strokes(style)) return;
+  sync();
+  if (setStyle(paint, Target::Stroke)) strokeWith(cache_.handle(path), style);
 }
 
 void CanvasPainter::drawGraphic(const rt::Graphic& g) {
@@ -130,6 +157,7 @@ void CanvasPainter::drawGraphic(const rt::Graphic& g) {
   if (layers_ && states_.state().clips == 0) {
     drawCached(g);
   } else {
+    sync();
     drawItems(g);
   }
 }
@@ -138,6 +166,7 @@ void CanvasPainter::drawCached(const rt::Graphic& g) {
   const rt::Matrix& m = states_.state().m;
   const auto place = layers_->place(g, m, states_.state().alpha);
   if (!place) {
+    sync();
     drawItems(g);
     return;
   }
@@ -149,6 +178,7 @@ void CanvasPainter::drawCached(const rt::Graphic& g) {
     const rt::Rect seen = rt::Rect::ltrb(place->left, place->top, place->right, place->bottom).intersected(area_);
     const bool mostlySeen = !seen.empty() && seen.width() * seen.height() >= pixels / 2;
     if (!mostlySeen || !layers_->worthMaking(place->key, pixels)) {
+      sync();
       const auto t0 = std::chrono::steady_clock::now();
       drawItems(g);
       if (mostlySeen) layers_->sawCost(place->key, nanosSince(t0));
@@ -157,6 +187,7 @@ void CanvasPainter::drawCached(const rt::Graphic& g) {
     CanvasLayers::Layer layer = place->layer;
     layer.surface = layers_->newId();
     if (!mo_layer_begin(layer.surface, layer.w, layer.h, states_.state().alpha)) {
+      sync();
       drawItems(g);
       return;
     }
@@ -173,10 +204,13 @@ void CanvasPainter::drawCached(const rt::Graphic& g) {
     drawItems(g);
     canvas_ = screen;
     if (!layers_->store(place->key, layer) || !(found = layers_->find(place->key))) {
+      sync();
       drawItems(g);
       return;
     }
   }
+  // A picture goes on whole, in device pixels, its opacity its own.
+  syncTo(rt::Matrix{}, 1);
   const auto t0 = std::chrono::steady_clock::now();
   mo_layer_draw(canvas_, found->surface, place->x(*found), place->y(*found));
   layers_->timedCopy(static_cast<double>(found->w) * found->h, nanosSince(t0));

@@ -32,6 +32,13 @@ class CanvasLayers : public platform::LayerBook<int, &mo_layer_free> {
 // Opacity goes into the context's global alpha, which, like the cairo
 // painter's multiplied colours, fades each outline on its own rather than
 // compositing a faded node through an offscreen group.
+//
+// Every call into the page costs, and the tree saves and transforms for
+// every clip it walks, most of which draw nothing in a repainted area. So
+// the transform and opacity reach the context only when something is drawn
+// (whole, as the state says), and the context saves only where a clip needs
+// undoing. The context's transform must be the identity and its opacity 1
+// when painting starts; they are again whenever every save is undone.
 class CanvasPainter : public rt::Painter {
  public:
   CanvasPainter(int canvas, CanvasPathCache& cache);
@@ -62,6 +69,12 @@ class CanvasPainter : public rt::Painter {
 
  private:
   bool drawing() const { return states_.drawing(); }
+  // Hands the context the state's transform and opacity where they differ
+  // from what it has.
+  void sync();
+  void syncTo(const rt::Matrix& m, double alpha);
+  // Saves the context at the innermost level of the state, once.
+  void saveContext();
   enum class Target { Fill = 0, Stroke = 1 };
   // False when the paint would draw nothing.
   bool setStyle(const rt::Paint& paint, Target target);
@@ -73,6 +86,16 @@ class CanvasPainter : public rt::Painter {
   int canvas_;
   CanvasPathCache& cache_;
   rt::PainterState states_;
+  // What the context has now, and for each level of the state whether the
+  // context was saved there and what it had then.
+  struct Level {
+    bool saved = false;
+    rt::Matrix m;
+    double alpha = 1;
+  };
+  std::vector<Level> levels_;
+  rt::Matrix applied_;
+  double appliedAlpha_ = 1;
   std::vector<double> stops_;
   const Leaves* skip_[2] = {nullptr, nullptr};
   CanvasLayers* layers_ = nullptr;

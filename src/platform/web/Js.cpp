@@ -6,11 +6,9 @@
 // in one place shows the whole boundary at a glance.
 EM_JS(void, mo_ctx_save, (int c), { Module.web.ctx[c].save(); });
 EM_JS(void, mo_ctx_restore, (int c), { Module.web.ctx[c].restore(); });
-EM_JS(void, mo_ctx_transform, (int c, double a, double b, double cc, double d, double e, double f),
-      { Module.web.ctx[c].transform(a, b, cc, d, e, f); });
 EM_JS(void, mo_ctx_set_transform, (int c, double a, double b, double cc, double d, double e, double f),
       { Module.web.ctx[c].setTransform(a, b, cc, d, e, f); });
-EM_JS(void, mo_ctx_alpha, (int c, double alpha), { Module.web.ctx[c].globalAlpha *= alpha; });
+EM_JS(void, mo_ctx_set_alpha, (int c, double alpha), { Module.web.ctx[c].globalAlpha = alpha; });
 EM_JS(void, mo_ctx_clip_rect, (int c, double x, double y, double w, double h), {
   const ctx = Module.web.ctx[c];
   ctx.beginPath();

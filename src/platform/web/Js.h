@@ -19,9 +19,8 @@ constexpr int kLayerCanvas = 4;
 extern "C" {
 void mo_ctx_save(int canvas);
 void mo_ctx_restore(int canvas);
-void mo_ctx_transform(int canvas, double a, double b, double c, double d, double e, double f);
 void mo_ctx_set_transform(int canvas, double a, double b, double c, double d, double e, double f);
-void mo_ctx_alpha(int canvas, double alpha);
+void mo_ctx_set_alpha(int canvas, double alpha);
 void mo_ctx_clip_rect(int canvas, double x, double y, double w, double h);
 void mo_ctx_clip_path(int canvas, int path);
 void mo_ctx_fill_rect(int canvas, double x, double y, double w, double h, double r, double g, double b);
@@ -50,9 +49,9 @@ void mo_ctx_draw_canvas(int canvas, int source);
 // made kLayerCanvas for drawing into, its opacity `alpha`; 0 when the
 // browser refuses that size.
 int mo_layer_begin(int layer, int width, int height, double alpha);
-// Copies the kept canvas onto `canvas` with its top left at device pixel
-// (x, y), whole, under the target's clip but neither its transform nor its
-// opacity.
+// Copies the kept canvas onto `canvas` with its top left at (x, y) under
+// the target's clip, transform and opacity (the painter makes those the
+// identity and 1, so it goes on whole at device pixel (x, y)).
 void mo_layer_draw(int canvas, int layer, int x, int y);
 // Lets the kept canvas go.
 void mo_layer_free(int layer);

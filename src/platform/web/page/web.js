@@ -152,13 +152,8 @@
       return 1;
     },
     layerDraw(i, id, x, y) {
-      const ctx = web.ctx[i], c = web.layers.get(id);
-      if (!c) return;
-      ctx.save();
-      ctx.setTransform(1, 0, 0, 1, 0, 0);
-      ctx.globalAlpha = 1;
-      ctx.drawImage(c, x, y);
-      ctx.restore();
+      const c = web.layers.get(id);
+      if (c) web.ctx[i].drawImage(c, x, y);
     },
     layerFree(id) {
       const c = web.layers.get(id);
