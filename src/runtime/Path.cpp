@@ -4,6 +4,7 @@
 #include <cctype>
 #include <cmath>
 #include <cstdlib>
+#include <mutex>
 #include <string>
 
 namespace rt {
@@ -248,12 +249,35 @@ std::uint64_t Path::nextId() {
   return counter.fetch_add(1, std::memory_order_relaxed) + 1;
 }
 
+// Copies what other worked out of its commands, if it has: taken under
+// other's guard, since another thread may be working it out right now.
+void Path::copyFlat(const Path& other) {
+  if (other.flatValid_.load(std::memory_order_acquire)) {
+    flat_ = other.flat_;
+    bounds_ = other.bounds_;
+    flatValid_.store(true, std::memory_order_relaxed);
+  } else {
+    flat_.clear();
+    flatValid_.store(false, std::memory_order_relaxed);
+  }
+}
+
+Path::Path(const Path& other) : cmds_(other.cmds_), id_(other.id_) { copyFlat(other); }
+
+Path& Path::operator=(const Path& other) {
+  if (this == &other) return *this;
+  cmds_ = other.cmds_;
+  id_ = other.id_;
+  copyFlat(other);
+  return *this;
+}
+
 Path::Path(Path&& other) noexcept
     : cmds_(std::move(other.cmds_)),
       id_(other.id_),
       flat_(std::move(other.flat_)),
       bounds_(other.bounds_),
-      flatValid_(other.flatValid_) {
+      flatValid_(other.flatValid_.load(std::memory_order_relaxed)) {
   other.cmds_.clear();
   other.flat_.clear();
   other.invalidate();
@@ -265,7 +289,7 @@ Path& Path::operator=(Path&& other) noexcept {
   id_ = other.id_;
   flat_ = std::move(other.flat_);
   bounds_ = other.bounds_;
-  flatValid_ = other.flatValid_;
+  flatValid_.store(other.flatValid_.load(std::memory_order_relaxed), std::memory_order_relaxed);
   other.cmds_.clear();
   other.flat_.clear();
   other.invalidate();
@@ -327,7 +351,12 @@ void Path::append(const Path& other, const Matrix& m) {
 }
 
 const std::vector<std::vector<Point>>& Path::polylines() const {
-  if (flatValid_) return flat_;
+  if (flatValid_.load(std::memory_order_acquire)) return flat_;
+  // One lock for all paths: contention is rare, since nearly every outline
+  // is worked out once, when its art is first measured.
+  static std::mutex guard;
+  std::lock_guard<std::mutex> lock(guard);
+  if (flatValid_.load(std::memory_order_relaxed)) return flat_;
   flat_.clear();
   bounds_ = Rect{};
   Point cur;
@@ -357,7 +386,7 @@ const std::vector<std::vector<Point>>& Path::polylines() const {
   }
   for (const auto& poly : flat_)
     for (const auto& p : poly) bounds_.include(p);
-  flatValid_ = true;
+  flatValid_.store(true, std::memory_order_release);
   return flat_;
 }
 

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <atomic>
 #include <cstdint>
 #include <string_view>
 #include <vector>
@@ -21,8 +22,8 @@ class Path {
   };
 
   Path() = default;
-  Path(const Path&) = default;
-  Path& operator=(const Path&) = default;
+  Path(const Path& other);
+  Path& operator=(const Path& other);
   // The source is left empty under an identity of its own, so a cache
   // never mistakes what is built in it next for the outline that moved away.
   Path(Path&& other) noexcept;
@@ -46,7 +47,9 @@ class Path {
   // it holds the same commands. Painters key converted outlines by it.
   std::uint64_t id() const { return id_; }
 
-  // Subpaths as polylines, each closed implicitly for filling.
+  // Subpaths as polylines, each closed implicitly for filling. Worked out
+  // on first use; painters drawing bands of one frame at once may all ask
+  // at the same time, so that first use is guarded.
   const std::vector<std::vector<Point>>& polylines() const;
   Rect bounds() const;
   bool fillContains(Point p, FillRule rule) const;
@@ -55,14 +58,15 @@ class Path {
  private:
   static std::uint64_t nextId();
   void invalidate() {
-    flatValid_ = false;
+    flatValid_.store(false, std::memory_order_relaxed);
     id_ = nextId();
   }
+  void copyFlat(const Path& other);
   std::vector<Command> cmds_;
   std::uint64_t id_ = nextId();
   mutable std::vector<std::vector<Point>> flat_;
   mutable Rect bounds_;
-  mutable bool flatValid_ = false;
+  mutable std::atomic<bool> flatValid_{false};
 };
 
 }  // namespace rt

@@ -173,6 +173,10 @@ void CairoPainter::stroke(const rt::Path& path, const rt::Paint& paint, const rt
 }
 
 void CairoPainter::drawGraphic(const rt::Graphic& g) {
+  if (wanted_) {
+    if (layers_ && states_.drawing() && states_.state().clips == 0) drawCached(g);
+    return;
+  }
   if (!drawing()) return;
   if (layers_ && states_.state().clips == 0) {
     drawCached(g);
@@ -181,78 +185,142 @@ void CairoPainter::drawGraphic(const rt::Graphic& g) {
   }
 }
 
+LayerCache::Canvas CairoPainter::repainted() const {
+  if (sharing_) return area_;
+  double cl, ct, cr, cb;
+  cairo_save(cr_);
+  cairo_identity_matrix(cr_);
+  cairo_clip_extents(cr_, &cl, &ct, &cr, &cb);
+  cairo_restore(cr_);
+  return {static_cast<int>(std::floor(cl)), static_cast<int>(std::floor(ct)), static_cast<int>(std::ceil(cr)),
+          static_cast<int>(std::ceil(cb))};
+}
+
 void CairoPainter::drawCached(const rt::Graphic& g) {
   cairo_matrix_t cm;
   cairo_get_matrix(cr_, &cm);
   const rt::Matrix m{cm.xx, cm.yx, cm.xy, cm.yy, cm.x0, cm.y0};
   const auto place = layers_->place(g, m, states_.state().alpha);
   if (!place) {
-    drawItems(cr_, g);
+    if (!wanted_) drawItems(cr_, g);
     return;
   }
-  const LayerCache::Layer* found = layers_->find(place->key);
+  const LayerCache::Key& key = place->key;
+  std::unique_lock<std::mutex> lock;
+  if (sharing_) lock = std::unique_lock<std::mutex>(sharing_->lock);
+  const LayerCache::Layer* found = layers_->find(key);
+  bool mostlySeen = false;
   if (!found) {
     // How much of the art this frame repaints: a picture draws all of it,
     // and the time of a draw the clip cuts short says little.
-    double cl, ct, cr, cb;
-    cairo_save(cr_);
-    cairo_identity_matrix(cr_);
-    cairo_clip_extents(cr_, &cl, &ct, &cr, &cb);
-    cairo_restore(cr_);
     const double pixels = place->pixels();
-    const bool mostlySeen = clippedArea(*place, {static_cast<int>(std::floor(cl)), static_cast<int>(std::floor(ct)),
-                                                 static_cast<int>(std::ceil(cr)), static_cast<int>(std::ceil(cb))}) >=
-                            pixels / 2;
-    if (!mostlySeen || !layers_->worthMaking(place->key, pixels)) {
-      const auto t0 = std::chrono::steady_clock::now();
-      drawItems(cr_, g);
-      if (mostlySeen) layers_->sawCost(place->key, nanosSince(t0));
+    mostlySeen = clippedArea(*place, repainted()) >= pixels / 2;
+    if (wanted_) {
+      if (mostlySeen && layers_->worthMaking(key, pixels) && listed_.insert(key).second)
+        wanted_->push_back({&g, *place, m});
       return;
     }
-    found = makeLayer(g, *place, m);
-    if (!found) {
-      drawItems(cr_, g);
-      return;
+    if (sharing_ && sharing_->making.count(key)) {
+      sharing_->made.wait(lock, [&] { return !sharing_->making.count(key); });
+      found = layers_->find(key);
+    } else if (mostlySeen && layers_->worthMaking(key, pixels)) {
+      if (sharing_) {
+        sharing_->making.insert(key);
+        lock.unlock();
+      }
+      LayerCache::Layer made = drawLayer({&g, *place, m}, *cache_, layers_->canvas());
+      if (sharing_) lock.lock();
+      if (made.surface && layers_->store(key, made)) found = layers_->find(key);
+      if (sharing_) {
+        sharing_->making.erase(key);
+        sharing_->made.notify_all();
+      }
     }
   }
-  const int x = place->x(*found), y = place->y(*found);
+  if (wanted_) return;
+  if (!found) {
+    if (lock.owns_lock()) lock.unlock();
+    const auto t0 = std::chrono::steady_clock::now();
+    drawItems(cr_, g);
+    if (!mostlySeen) return;
+    const double spent = nanosSince(t0);
+    if (sharing_) {
+      double& cost = costs_[key];
+      cost = std::max(cost, spent);
+    } else {
+      layers_->sawCost(key, spent);
+    }
+    return;
+  }
+  // Pictures this frame drew stay until it ends, so the copy outlives the lock.
+  const LayerCache::Layer layer = *found;
+  if (lock.owns_lock()) lock.unlock();
   const auto t0 = std::chrono::steady_clock::now();
-  cairo_save(cr_);
-  cairo_identity_matrix(cr_);
-  cairo_set_source_surface(cr_, found->surface, x, y);
-  cairo_rectangle(cr_, x, y, found->w, found->h);
-  cairo_fill(cr_);
-  cairo_restore(cr_);
-  layers_->timedCopy(static_cast<double>(found->w) * found->h, nanosSince(t0));
+  copyLayer(layer, place->x(layer), place->y(layer));
+  const double spent = nanosSince(t0);
+  if (sharing_) lock.lock();
+  layers_->timedCopy(static_cast<double>(layer.w) * layer.h, spent);
 }
 
-const LayerCache::Layer* CairoPainter::makeLayer(const rt::Graphic& g, const LayerCache::Place& place,
-                                                 const rt::Matrix& m) {
-  LayerCache::Layer layer = place.layer;
-  layer.surface = cairo_image_surface_create(CAIRO_FORMAT_ARGB32, layer.w, layer.h);
-  if (cairo_surface_status(layer.surface) != CAIRO_STATUS_SUCCESS) {
-    cairo_surface_destroy(layer.surface);
-    return nullptr;
+void CairoPainter::copyLayer(const LayerCache::Layer& layer, int x, int y) {
+  // Bands drawn at once each read the picture through a surface of their
+  // own: a cairo surface is not to be used by two threads at a time.
+  cairo_surface_t* source = layer.surface;
+  if (sharing_) {
+    source = cairo_image_surface_create_for_data(cairo_image_surface_get_data(layer.surface), CAIRO_FORMAT_ARGB32,
+                                                 layer.w, layer.h, cairo_image_surface_get_stride(layer.surface));
   }
-  cairo_t* lc = cairo_create(layer.surface);
+  cairo_save(cr_);
+  cairo_identity_matrix(cr_);
+  cairo_set_source_surface(cr_, source, x, y);
+  cairo_rectangle(cr_, x, y, layer.w, layer.h);
+  cairo_fill(cr_);
+  cairo_restore(cr_);
+  if (sharing_) cairo_surface_destroy(source);
+}
+
+cairo_surface_t* CairoPainter::newLayer(const LayerCache::Layer& layer) {
+  cairo_surface_t* surface = cairo_image_surface_create(CAIRO_FORMAT_ARGB32, layer.w, layer.h);
+  if (cairo_surface_status(surface) == CAIRO_STATUS_SUCCESS) return surface;
+  cairo_surface_destroy(surface);
+  return nullptr;
+}
+
+void CairoPainter::drawLayerRows(const Wanted& w, cairo_surface_t* target, CairoPathCache& paths,
+                                 const LayerCache::Canvas& canvas, int from, int to) {
+  const LayerCache::Place& place = w.place;
+  const LayerCache::Layer& layer = place.layer;
+  cairo_t* lc = cairo_create(target);
   cairo_set_miter_limit(lc, 4);
+  cairo_rectangle(lc, 0, from, layer.w, to - from);
+  cairo_clip(lc);
   if (place.key.placed) {
     // The canvas cut, as the screen's clip makes it.
-    const LayerCache::Canvas& canvas = layers_->canvas();
     cairo_rectangle(lc, canvas.left - layer.x, canvas.top - layer.y, canvas.right - canvas.left,
                     canvas.bottom - canvas.top);
     cairo_clip(lc);
   }
-  const rt::Matrix pm = place.inPicture(m);
+  const rt::Matrix pm = place.inPicture(w.m);
   cairo_matrix_t lm;
   cairo_matrix_init(&lm, pm.a, pm.b, pm.c, pm.d, pm.tx, pm.ty);
   cairo_set_matrix(lc, &lm);
-  drawItems(lc, g);
+  drawItems(lc, paths, *w.art, place.key.alpha);
   cairo_destroy(lc);
+}
+
+void CairoPainter::finishLayer(LayerCache::Layer& layer) {
+  cairo_surface_mark_dirty(layer.surface);
+  trim(layer);
+}
+
+LayerCache::Layer CairoPainter::drawLayer(const Wanted& w, CairoPathCache& paths, const LayerCache::Canvas& canvas) {
+  LayerCache::Layer layer = w.place.layer;
+  layer.surface = newLayer(layer);
+  if (!layer.surface) return layer;
+  drawLayerRows(w, layer.surface, paths, canvas, 0, layer.h);
   cairo_surface_flush(layer.surface);
   trim(layer);
-  if (!layers_->store(place.key, layer)) return nullptr;
-  return layers_->find(place.key);
+  return layer;
 }
 
 void CairoPainter::trim(LayerCache::Layer& layer) {
@@ -296,15 +364,29 @@ void CairoPainter::trim(LayerCache::Layer& layer) {
   layer.h = h;
 }
 
-void CairoPainter::drawItems(cairo_t* cr, const rt::Graphic& g) {
-  const double alpha = states_.state().alpha;
+void CairoPainter::drawItems(cairo_t* cr, CairoPathCache& paths, const rt::Graphic& g, double alpha) {
+  // Items wholly outside the clip are passed over here: cairo would take
+  // each in, point by point, before finding it draws nothing, and a band of
+  // the stage sees only a few of a large graphic's items.
+  cairo_matrix_t cm;
+  cairo_get_matrix(cr, &cm);
+  const rt::Matrix m{cm.xx, cm.yx, cm.xy, cm.yy, cm.x0, cm.y0};
+  double cl, ct, cr_, cb;
+  cairo_save(cr);
+  cairo_identity_matrix(cr);
+  cairo_clip_extents(cr, &cl, &ct, &cr_, &cb);
+  cairo_restore(cr);
+  // Flattened outlines can fall a hair inside the true curve.
+  const rt::Rect clip = rt::Rect::ltrb(cl, ct, cr_, cb).inflated(2);
   for (const auto& it : g.items()) {
     if (it.path.empty()) continue;
     const bool strokes = it.stroke && it.strokeStyle.width > 0 && std::isfinite(it.strokeStyle.width);
     const bool fills = it.fill.has_value();
     if (!fills && !strokes) continue;
+    const rt::Rect reach = m.apply(it.path.bounds().inflated(layer_book_detail::strokeReach(it)));
+    if (std::isfinite(reach.left + reach.top + reach.right + reach.bottom) && !reach.intersects(clip)) continue;
     cairo_new_path(cr);
-    cache_->append(cr, it.path);
+    paths.append(cr, it.path);
     if (fills && setSource(cr, *it.fill, alpha)) {
       cairo_set_fill_rule(cr, cairoRule(it.rule));
       if (strokes) {

@@ -2,6 +2,9 @@
 
 #include <cairo.h>
 
+#include <condition_variable>
+#include <mutex>
+#include <unordered_map>
 #include <unordered_set>
 #include <vector>
 
@@ -41,6 +44,45 @@ class CairoPainter : public rt::Painter {
   // use; its canvas must be set.
   void useLayers(LayerCache* layers) { layers_ = layers; }
 
+  // What painters drawing the bands of one area at once, each on its own
+  // thread, share besides the cache. A picture is made once, by the band
+  // that reaches its art first, and the others wait for it, so every band
+  // draws a piece of art the same way and no seam shows where bands meet.
+  struct Sharing {
+    std::mutex lock;
+    std::condition_variable made;
+    std::unordered_set<LayerCache::Key, LayerCache::KeyHash> making;
+  };
+  using Costs = std::unordered_map<LayerCache::Key, double, LayerCache::KeyHash>;
+  // Draws one band of `area` (device pixels, the whole area being
+  // repainted, which decides whether art is mostly seen) with the cache
+  // shared through `sharing`. The cache is then only read and given
+  // pictures under sharing's lock; what drawing art from its outlines cost
+  // in this band goes to costs() for the caller to add up over the bands.
+  void shareLayers(Sharing* sharing, const LayerCache::Canvas& area) { sharing_ = sharing, area_ = area; }
+  const Costs& costs() const { return costs_; }
+
+  // A picture this frame will want: art worth a picture that has none.
+  struct Wanted {
+    const rt::Graphic* art;
+    LayerCache::Place place;
+    rt::Matrix m;  // the device transform it is drawn under
+  };
+  // Draws nothing: walks the tree to list in `wanted` the pictures drawing
+  // it would make, so they can be made side by side before the bands draw.
+  void survey(std::vector<Wanted>* wanted) { wanted_ = wanted; }
+  // The picture of w's art, not yet in the cache; no surface when none
+  // could be made.
+  static LayerCache::Layer drawLayer(const Wanted& w, CairoPathCache& paths, const LayerCache::Canvas& canvas);
+  // The same in steps, so the rows of one picture can be drawn on several
+  // threads: a cleared surface for layer's box (nullptr when none could be
+  // made); w's art drawn into rows [from, to) of it; then, once all rows
+  // are drawn, the picture cut down to what its art covers.
+  static cairo_surface_t* newLayer(const LayerCache::Layer& layer);
+  static void drawLayerRows(const Wanted& w, cairo_surface_t* target, CairoPathCache& paths,
+                            const LayerCache::Canvas& canvas, int from, int to);
+  static void finishLayer(LayerCache::Layer& layer);
+
   bool draws(const rt::DisplayObject& leaf) const override { return !skip_ || !skip_->count(&leaf); }
   // Leaves not to draw (nullptr: draw all); the set must outlive its use.
   void skip(const std::unordered_set<const rt::DisplayObject*>* leaves) { skip_ = leaves; }
@@ -48,24 +90,32 @@ class CairoPainter : public rt::Painter {
   cairo_t* context() const { return cr_; }
 
  private:
-  bool drawing() const { return states_.drawing(); }
+  bool drawing() const { return states_.drawing() && !wanted_; }
   // False when the paint would draw nothing.
   static bool setSource(cairo_t* cr, const rt::Paint& paint, double alpha);
   static void setStroke(cairo_t* cr, const rt::StrokeStyle& style);
   void appendPath(const rt::Path& path);
-  void drawItems(cairo_t* cr, const rt::Graphic& g);
+  void drawItems(cairo_t* cr, const rt::Graphic& g) { drawItems(cr, *cache_, g, states_.state().alpha); }
+  static void drawItems(cairo_t* cr, CairoPathCache& paths, const rt::Graphic& g, double alpha);
   // Cuts the picture down to the pixels its art covers: outlines' bounds
   // hold much that nothing paints, which would be copied for nothing.
   static void trim(LayerCache::Layer& layer);
   // Draws g from a kept picture, making one when drawing the art from its
   // outlines was timed at well over what copying the picture costs.
   void drawCached(const rt::Graphic& g);
-  const LayerCache::Layer* makeLayer(const rt::Graphic& g, const LayerCache::Place& place, const rt::Matrix& m);
+  void copyLayer(const LayerCache::Layer& layer, int x, int y);
+  // The device pixels this paint repaints.
+  LayerCache::Canvas repainted() const;
 
   cairo_t* cr_;
   CairoPathCache ownCache_;
   CairoPathCache* cache_;
   LayerCache* layers_ = nullptr;
+  Sharing* sharing_ = nullptr;
+  LayerCache::Canvas area_;
+  Costs costs_;
+  std::vector<Wanted>* wanted_ = nullptr;
+  std::unordered_set<LayerCache::Key, LayerCache::KeyHash> listed_;
   rt::PainterState states_;
   const std::unordered_set<const rt::DisplayObject*>* skip_ = nullptr;
 };

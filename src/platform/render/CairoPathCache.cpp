@@ -50,18 +50,22 @@ void CairoPathCache::convert(const rt::Path& path, std::vector<cairo_path_data_t
 }
 
 void CairoPathCache::append(cairo_t* cr, const rt::Path& path) {
-  auto [it, fresh] = entries_.try_emplace(path.id());
-  Entry& e = it->second;
-  if (fresh) {
-    convert(path, e.data);
-    points_ += e.data.size();
+  const std::vector<cairo_path_data_t>* data;
+  {
+    std::lock_guard<std::mutex> g(lock_);
+    auto [it, fresh] = entries_.try_emplace(path.id());
+    Entry& e = it->second;
+    if (fresh) {
+      convert(path, e.data);
+      points_ += e.data.size();
+    }
+    e.lastUsed = frame_ + 1;
+    data = &e.data;
   }
-  e.lastUsed = frame_ + 1;
-  if (!e.data.empty()) {
-    cairo_path_t p{CAIRO_STATUS_SUCCESS, e.data.data(), static_cast<int>(e.data.size())};
+  if (!data->empty()) {
+    cairo_path_t p{CAIRO_STATUS_SUCCESS, const_cast<cairo_path_data_t*>(data->data()), static_cast<int>(data->size())};
     cairo_append_path(cr, &p);
   }
-  if (fresh && points_ > kMaxPoints) shrinkToBound();
 }
 
 void CairoPathCache::evict(std::uint64_t olderThan) {
@@ -93,6 +97,8 @@ void CairoPathCache::shrinkToBound() {
 }
 
 void CairoPathCache::endFrame() {
+  std::lock_guard<std::mutex> g(lock_);
+  if (points_ > kMaxPoints) shrinkToBound();
   ++frame_;
   if (frame_ % 64 != 0 || frame_ <= kKeepFrames) return;
   evict(frame_ - kKeepFrames);

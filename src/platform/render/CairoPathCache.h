@@ -3,6 +3,7 @@
 #include <cairo.h>
 
 #include <cstdint>
+#include <mutex>
 #include <unordered_map>
 #include <vector>
 
@@ -17,6 +18,9 @@ namespace platform {
 // Bounded: paths nobody drew for a while are dropped, and past kMaxPoints
 // stored points the least recently drawn go first, so art that code creates
 // and throws away every frame cannot grow it without end.
+//
+// Painters drawing bands of one frame at once share it: append() may be
+// called from several threads, endFrame() only between frames.
 class CairoPathCache {
  public:
   // About 16 MB of converted outlines; the whole library of art needs a
@@ -25,7 +29,8 @@ class CairoPathCache {
 
   // Appends the outline to cr's current path, converting it on first use.
   void append(cairo_t* cr, const rt::Path& path);
-  // Marks the end of a frame and drops paths nobody drew for a while.
+  // Marks the end of a frame and drops paths nobody drew for a while, and
+  // the least recently drawn past the bound.
   void endFrame();
   size_t size() const { return entries_.size(); }
   size_t storedPoints() const { return points_; }
@@ -39,6 +44,9 @@ class CairoPathCache {
   void evict(std::uint64_t olderThan);
   void shrinkToBound();
 
+  std::mutex lock_;
+  // Entries stay where they are until endFrame(), so what append() found
+  // can be read outside the lock.
   std::unordered_map<std::uint64_t, Entry> entries_;
   size_t points_ = 0;
   std::uint64_t frame_ = 0;

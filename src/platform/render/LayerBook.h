@@ -53,6 +53,9 @@ class LayerBook {
     bool placed = false;
     friend bool operator==(const Key&, const Key&) = default;
   };
+  struct KeyHash {
+    size_t operator()(const Key& k) const;
+  };
   struct Layer {
     Picture surface{};
     // Where the picture's top left pixel goes: relative to the whole part of
@@ -99,8 +102,8 @@ class LayerBook {
   // position.
   struct Place {
     Key key;
-    Layer layer;  // the picture's box, before anything is drawn into it
-    int wholeX = 0, wholeY = 0;  // the whole part of m's translation
+    Layer layer;                                   // the picture's box, before anything is drawn into it
+    int wholeX = 0, wholeY = 0;                    // the whole part of m's translation
     int left = 0, top = 0, right = 0, bottom = 0;  // the device pixels it covers
     double pixels() const { return static_cast<double>(right - left) * (bottom - top); }
     // The device pixel where a picture found under key is drawn.
@@ -139,9 +142,7 @@ class LayerBook {
   std::uint64_t made() const { return made_; }
 
  private:
-  struct Hash {
-    size_t operator()(const Key& k) const;
-  };
+  using Hash = KeyHash;
   struct Entry {
     Layer layer;
     std::uint64_t lastUsed = 0;
@@ -189,7 +190,7 @@ inline double strokeReach(const rt::GraphicItem& it) {
 }  // namespace layer_book_detail
 
 template <class Picture, void (*Release)(Picture)>
-size_t LayerBook<Picture, Release>::Hash::operator()(const Key& k) const {
+size_t LayerBook<Picture, Release>::KeyHash::operator()(const Key& k) const {
   using namespace layer_book_detail;
   std::uint64_t h = k.art;
   for (double v : {k.a, k.b, k.c, k.d, k.x, k.y, k.alpha}) h = mix(h, bits(v));

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <utility>
 
 #include "render/CairoPainter.h"
 #include "render/Letterbox.h"
@@ -45,26 +46,191 @@ void StageSurface::keepStillArt(const rt::Runtime& runtime, const Letterbox& box
     }
   }
   const auto above = still_.others(damage_, count);
+  // Under the same clip as a full repaint of the stage, so these pixels
+  // are the ones a full repaint has when it reaches the first moving leaf.
+  paintArea(runtime, box, still_surface_, nullptr, &above, stagePixels.left, stagePixels.top, stagePixels.right,
+            stagePixels.bottom);
+  still_.hold(damage_, count);
+}
+
+void StageSurface::paintRows(const rt::Runtime& runtime, cairo_t* sc, CairoPainter& painter, cairo_surface_t* still,
+                             const Letterbox& box, double left, double top, double right, double bottom) {
   const rt::Library& lib = runtime.library();
-  cairo_t* c = cairo_create(still_surface_);
+  const double sl = std::round(box.offsetX), st = std::round(box.offsetY);
+  const double sr = std::round(box.offsetX + lib.width() * box.scale),
+               sb = std::round(box.offsetY + lib.height() * box.scale);
+  const rt::Rect region = rt::Rect::ltrb((left - box.offsetX) / box.scale, (top - box.offsetY) / box.scale,
+                                         (right - box.offsetX) / box.scale, (bottom - box.offsetY) / box.scale);
+  cairo_save(sc);
+  cairo_rectangle(sc, sl, top, sr - sl, bottom - top);
+  cairo_clip(sc);
+  cairo_rectangle(sc, sl, st, sr - sl, sb - st);
+  cairo_clip(sc);
+  if (still) {
+    // The still art as a full repaint left it, and the rest drawn over it.
+    cairo_set_operator(sc, CAIRO_OPERATOR_SOURCE);
+    cairo_set_source_surface(sc, still, 0, 0);
+    cairo_paint(sc);
+    cairo_set_operator(sc, CAIRO_OPERATOR_OVER);
+    cairo_translate(sc, box.offsetX, box.offsetY);
+    cairo_scale(sc, box.scale, box.scale);
+  } else {
+    cairo_translate(sc, box.offsetX, box.offsetY);
+    cairo_scale(sc, box.scale, box.scale);
+    const rt::Color& bg = lib.background();
+    cairo_set_source_rgb(sc, bg.r, bg.g, bg.b);
+    cairo_paint(sc);
+  }
+  // The tree culls by bounds measured on flattened outlines, which can fall
+  // a hair inside the true curve; art that close to the cut still draws.
+  runtime.renderRegion(painter, region.inflated(2 + 1.5 / box.scale));
+  cairo_restore(sc);
+}
+
+namespace {
+
+// A surface of a thread's own over another's pixels: a cairo surface is not
+// to be used by two threads at a time, its pixels are.
+cairo_surface_t* over(cairo_surface_t* s) {
+  return cairo_image_surface_create_for_data(cairo_image_surface_get_data(s), CAIRO_FORMAT_ARGB32,
+                                             cairo_image_surface_get_width(s), cairo_image_surface_get_height(s),
+                                             cairo_image_surface_get_stride(s));
+}
+
+// Rows [from, to) of `count` even bands of [top, bottom).
+std::pair<int, int> band(int top, int bottom, size_t i, size_t count) {
+  const long long rows = bottom - top;
+  return {top + static_cast<int>(rows * static_cast<long long>(i) / static_cast<long long>(count)),
+          top + static_cast<int>(rows * static_cast<long long>(i + 1) / static_cast<long long>(count))};
+}
+
+}  // namespace
+
+size_t StageSurface::bandsFor(int rows) {
+  if (!bands_) bands_ = std::make_unique<BandPool>();
+  // Twice as many bands as threads, so a thread whose rows hold little art
+  // takes another band while the busy ones finish.
+  return static_cast<size_t>(std::clamp(rows / kBandRows, 1, static_cast<int>(2 * bands_->width())));
+}
+
+void StageSurface::makeWanted(const rt::Runtime& runtime, const Letterbox& box,
+                              const std::unordered_set<const rt::DisplayObject*>* skip, double left, double top,
+                              double right, double bottom, const LayerCache::Canvas& area,
+                              CairoPainter::Sharing& sharing) {
+  // Walked once under the transforms the bands draw with, so the keys match.
+  cairo_surface_t* none = cairo_image_surface_create(CAIRO_FORMAT_ARGB32, 1, 1);
+  cairo_t* c = cairo_create(none);
+  std::vector<CairoPainter::Wanted> wanted;
   {
-    CairoPainter painter(c, &cache_);
-    if (useLayers_) painter.useLayers(&layers_);
-    painter.skip(&above);
-    // Under the same clip as a full repaint of the stage, so these pixels
-    // are the ones a full repaint has when it reaches the first moving leaf.
-    cairo_rectangle(c, stagePixels.left, stagePixels.top, stagePixels.width(), stagePixels.height());
-    cairo_clip(c);
+    CairoPainter survey(c, &cache_);
+    survey.useLayers(&layers_);
+    survey.shareLayers(&sharing, area);
+    survey.survey(&wanted);
+    survey.skip(skip);
     cairo_translate(c, box.offsetX, box.offsetY);
     cairo_scale(c, box.scale, box.scale);
-    const rt::Color& bg = lib.background();
-    cairo_set_source_rgb(c, bg.r, bg.g, bg.b);
-    cairo_paint(c);
-    const rt::Rect stage = rt::Rect::ltrb(0, 0, lib.width(), lib.height());
-    runtime.renderRegion(painter, stage.inflated(2 + 1.5 / box.scale));
+    const rt::Rect region = rt::Rect::ltrb((left - box.offsetX) / box.scale, (top - box.offsetY) / box.scale,
+                                           (right - box.offsetX) / box.scale, (bottom - box.offsetY) / box.scale);
+    runtime.renderRegion(survey, region.inflated(2 + 1.5 / box.scale));
   }
   cairo_destroy(c);
-  still_.hold(damage_, count);
+  cairo_surface_destroy(none);
+  if (wanted.empty()) return;
+
+  // Each picture is drawn in bands too: one picture of a whole busy
+  // background would otherwise keep one thread busy long after the rest.
+  std::vector<LayerCache::Layer> made(wanted.size());
+  struct Piece {
+    size_t picture;
+    int from, to;
+    double cost;
+  };
+  std::vector<Piece> pieces;
+  for (size_t i = 0; i < wanted.size(); ++i) {
+    made[i] = wanted[i].place.layer;
+    made[i].surface = CairoPainter::newLayer(made[i]);
+    if (!made[i].surface) continue;
+    // Split by its pixels only: each piece takes in all of the art's
+    // outlines, so pieces of a small picture cost nearly what all of it
+    // does. Ordered by what drawing it cost when it was timed, since a
+    // small picture can hold many soft gradients.
+    const double cost = layers_.costBefore(wanted[i].place.key);
+    const size_t n =
+        std::min(bandsFor(made[i].h), static_cast<size_t>(std::max(1.0, wanted[i].place.pixels() / kBandPixels)));
+    for (size_t k = 0; k < n; ++k) {
+      const auto [from, to] = band(0, made[i].h, k, n);
+      pieces.push_back({i, from, to, cost / static_cast<double>(n)});
+    }
+  }
+  // The costliest first, so no thread is left with a big one at the end.
+  std::stable_sort(pieces.begin(), pieces.end(), [](const Piece& a, const Piece& b) { return a.cost > b.cost; });
+  bands_->run(pieces.size(), [&](size_t i) {
+    const Piece& p = pieces[i];
+    cairo_surface_t* target = over(made[p.picture].surface);
+    CairoPainter::drawLayerRows(wanted[p.picture], target, cache_, layers_.canvas(), p.from, p.to);
+    cairo_surface_destroy(target);
+  });
+  bands_->run(wanted.size(), [&](size_t i) {
+    if (!made[i].surface) return;
+    CairoPainter::finishLayer(made[i]);
+    std::lock_guard<std::mutex> g(sharing.lock);
+    layers_.store(wanted[i].place.key, made[i]);
+  });
+}
+
+void StageSurface::paintArea(const rt::Runtime& runtime, const Letterbox& box, cairo_surface_t* target,
+                             cairo_surface_t* still, const std::unordered_set<const rt::DisplayObject*>* skip,
+                             double left, double top, double right, double bottom) {
+  const rt::Library& lib = runtime.library();
+  const double sl = std::round(box.offsetX), st = std::round(box.offsetY);
+  const double sr = std::round(box.offsetX + lib.width() * box.scale),
+               sb = std::round(box.offsetY + lib.height() * box.scale);
+  const int y0 = static_cast<int>(std::max(top, st)), y1 = static_cast<int>(std::min(bottom, sb));
+  if (y0 >= y1) return;
+  cairo_surface_flush(target);
+  if (still) cairo_surface_flush(still);
+  // As wide as the stage, as the clip of an area painted in one piece is.
+  const LayerCache::Canvas area{static_cast<int>(sl), y0, static_cast<int>(sr), y1};
+  CairoPainter::Sharing sharing;
+  const bool large = (right - left) * (y1 - y0) >= kBandPixels;
+  if (useLayers_ && large) makeWanted(runtime, box, skip, left, y0, right, y1, area, sharing);
+  // Bands are drawn with layers only. A band's clip changes where cairo
+  // starts each row of a gradient, and so its rounding: by a level, now and
+  // then, inside the gradient. Pictures of art differ from its outlines by
+  // as much anyway, while from the outlines alone the picture stays exactly
+  // that of one paint.
+  const size_t count = large && useLayers_ ? bandsFor(y1 - y0) : 1;
+  std::vector<CairoPainter::Costs> costs(count);
+  auto paintBand = [&](size_t i) {
+    const auto [from, to] = band(y0, y1, i, count);
+    cairo_surface_t* mine = count > 1 ? over(target) : target;
+    cairo_surface_t* under = still && count > 1 ? over(still) : still;
+    cairo_t* c = cairo_create(mine);
+    {
+      CairoPainter painter(c, &cache_);
+      if (useLayers_) {
+        painter.useLayers(&layers_);
+        if (count > 1) painter.shareLayers(&sharing, area);
+      }
+      painter.skip(skip);
+      paintRows(runtime, c, painter, under, box, left, from, right, to);
+      costs[i] = painter.costs();
+    }
+    cairo_destroy(c);
+    if (mine != target) cairo_surface_destroy(mine);
+    if (under != still) cairo_surface_destroy(under);
+  };
+  if (count > 1) {
+    bands_->run(count, paintBand);
+  } else {
+    paintBand(0);
+  }
+  cairo_surface_mark_dirty(target);
+  // Art the bands cut was timed in pieces: its cost is what they add up to.
+  CairoPainter::Costs total;
+  for (const auto& b : costs)
+    for (const auto& [key, ns] : b) total[key] += ns;
+  for (const auto& [key, ns] : total) layers_.sawCost(key, ns);
 }
 
 bool StageSurface::paint(const rt::Runtime& runtime, int width, int height) {
@@ -112,7 +278,6 @@ bool StageSurface::paint(const rt::Runtime& runtime, int width, int height) {
   const double sl = std::round(box.offsetX), st = std::round(box.offsetY);
   const double sr = std::round(box.offsetX + lib.width() * box.scale),
                sb = std::round(box.offsetY + lib.height() * box.scale);
-  const rt::Color& bg = lib.background();
   if (!scratch_ || resized) {
     if (scratch_) cairo_surface_destroy(scratch_);
     scratch_ = cairo_image_surface_create(CAIRO_FORMAT_ARGB32, width, height);
@@ -130,39 +295,12 @@ bool StageSurface::paint(const rt::Runtime& runtime, int width, int height) {
   layers_.setBudget(kLayerBudgetStages * 4 * static_cast<size_t>(canvas.right - canvas.left) *
                     static_cast<size_t>(canvas.bottom - canvas.top));
   keepStillArt(runtime, box, rt::Rect::ltrb(sl, st, sr, sb), resized);
-  cairo_t* sc = cairo_create(scratch_);
   {
-    CairoPainter painter(sc, &cache_);
-    if (useLayers_) painter.useLayers(&layers_);
-    if (still_.count() > 0) painter.skip(&still_.leaves());
     for (const rt::Rect& r : rects) {
       const double l = std::floor(r.left * box.scale + box.offsetX), t = std::floor(r.top * box.scale + box.offsetY);
       const double rr = std::ceil(r.right * box.scale + box.offsetX), b = std::ceil(r.bottom * box.scale + box.offsetY);
-      const rt::Rect region = rt::Rect::ltrb((l - box.offsetX) / box.scale, (t - box.offsetY) / box.scale,
-                                             (rr - box.offsetX) / box.scale, (b - box.offsetY) / box.scale);
-      cairo_save(sc);
-      cairo_rectangle(sc, sl, t, sr - sl, b - t);
-      cairo_clip(sc);
-      cairo_rectangle(sc, sl, st, sr - sl, sb - st);
-      cairo_clip(sc);
-      if (still_.count() > 0) {
-        // The still art as a full repaint left it, and the rest drawn over it.
-        cairo_set_operator(sc, CAIRO_OPERATOR_SOURCE);
-        cairo_set_source_surface(sc, still_surface_, 0, 0);
-        cairo_paint(sc);
-        cairo_set_operator(sc, CAIRO_OPERATOR_OVER);
-        cairo_translate(sc, box.offsetX, box.offsetY);
-        cairo_scale(sc, box.scale, box.scale);
-      } else {
-        cairo_translate(sc, box.offsetX, box.offsetY);
-        cairo_scale(sc, box.scale, box.scale);
-        cairo_set_source_rgb(sc, bg.r, bg.g, bg.b);
-        cairo_paint(sc);
-      }
-      // The tree culls by bounds measured on flattened outlines, which can fall
-      // a hair inside the true curve; art that close to the cut still draws.
-      runtime.renderRegion(painter, region.inflated(2 + 1.5 / box.scale));
-      cairo_restore(sc);
+      paintArea(runtime, box, scratch_, still_.count() > 0 ? still_surface_ : nullptr,
+                still_.count() > 0 ? &still_.leaves() : nullptr, l, t, rr, b);
       cairo_save(cr);
       cairo_rectangle(cr, l, t, rr - l, b - t);
       cairo_clip(cr);
@@ -179,7 +317,6 @@ bool StageSurface::paint(const rt::Runtime& runtime, int width, int height) {
       cairo_restore(cr);
     }
   }
-  cairo_destroy(sc);
   cache_.endFrame();
   layers_.endFrame();
   cairo_destroy(cr);

@@ -5,6 +5,8 @@
 #include <memory>
 #include <vector>
 
+#include "render/BandPool.h"
+#include "render/CairoPainter.h"
 #include "render/CairoPathCache.h"
 #include "render/LayerCache.h"
 #include "render/Letterbox.h"
@@ -57,6 +59,25 @@ class StageSurface {
   // picture, so a frame that moves a sticker over a busy stage draws the
   // sticker, not everything under it.
   void keepStillArt(const rt::Runtime& runtime, const Letterbox& box, const rt::Rect& stagePixels, bool resized);
+  // Repaints rows [top, bottom) of the picture cr draws on, over the
+  // stage's width, with the art that reaches into columns [left, right),
+  // over the still art's picture or, without one, the stage's background.
+  void paintRows(const rt::Runtime& runtime, cairo_t* cr, CairoPainter& painter, cairo_surface_t* still,
+                 const Letterbox& box, double left, double top, double right, double bottom);
+  // The same on target, a large area split in bands painted at once, after
+  // making side by side the pictures of art that painting them wants.
+  void paintArea(const rt::Runtime& runtime, const Letterbox& box, cairo_surface_t* target, cairo_surface_t* still,
+                 const std::unordered_set<const rt::DisplayObject*>* skip, double left, double top, double right,
+                 double bottom);
+  void makeWanted(const rt::Runtime& runtime, const Letterbox& box,
+                  const std::unordered_set<const rt::DisplayObject*>* skip, double left, double top, double right,
+                  double bottom, const LayerCache::Canvas& area, CairoPainter::Sharing& sharing);
+  // How many bands rows are painted in.
+  size_t bandsFor(int rows);
+  // Areas this many device pixels or larger are painted in bands.
+  static constexpr double kBandPixels = 96 * 1024;
+  // Rows in a band, at the least.
+  static constexpr int kBandRows = 24;
   cairo_surface_t* surface_ = nullptr;
   cairo_surface_t* scratch_ = nullptr;
   cairo_surface_t* still_surface_ = nullptr;
@@ -67,6 +88,8 @@ class StageSurface {
   CairoPathCache cache_;
   LayerCache layers_;
   bool useLayers_ = true;
+  // Made on the first large repaint: small changes never need it.
+  std::unique_ptr<BandPool> bands_;
 };
 
 }  // namespace platform
