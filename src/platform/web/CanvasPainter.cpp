@@ -158,7 +158,7 @@ void CanvasPainter::drawGraphic(const rt::Graphic& g) {
     drawCached(g);
   } else {
     sync();
-    drawItems(g);
+    drawItems(g, layers_ != nullptr);
   }
 }
 
@@ -167,7 +167,7 @@ void CanvasPainter::drawCached(const rt::Graphic& g) {
   const auto place = layers_->place(g, m, states_.state().alpha);
   if (!place) {
     sync();
-    drawItems(g);
+    drawItems(g, true);
     return;
   }
   const CanvasLayers::Layer* found = layers_->find(place->key);
@@ -180,7 +180,7 @@ void CanvasPainter::drawCached(const rt::Graphic& g) {
     if (!mostlySeen || !layers_->worthMaking(place->key, pixels)) {
       sync();
       const auto t0 = std::chrono::steady_clock::now();
-      drawItems(g);
+      drawItems(g, true);
       if (mostlySeen) layers_->sawCost(place->key, nanosSince(t0));
       return;
     }
@@ -188,7 +188,7 @@ void CanvasPainter::drawCached(const rt::Graphic& g) {
     layer.surface = layers_->newId();
     if (!mo_layer_begin(layer.surface, layer.w, layer.h, states_.state().alpha)) {
       sync();
-      drawItems(g);
+      drawItems(g, true);
       return;
     }
     if (place->key.placed) {
@@ -201,11 +201,11 @@ void CanvasPainter::drawCached(const rt::Graphic& g) {
     mo_ctx_set_transform(kLayerCanvas, pm.a, pm.b, pm.c, pm.d, pm.tx, pm.ty);
     const int screen = canvas_;
     canvas_ = kLayerCanvas;
-    drawItems(g);
+    drawItems(g, false);
     canvas_ = screen;
     if (!layers_->store(place->key, layer) || !(found = layers_->find(place->key))) {
       sync();
-      drawItems(g);
+      drawItems(g, true);
       return;
     }
   }
@@ -216,18 +216,27 @@ void CanvasPainter::drawCached(const rt::Graphic& g) {
   layers_->timedCopy(static_cast<double>(found->w) * found->h, nanosSince(t0));
 }
 
-void CanvasPainter::drawItems(const rt::Graphic& g) {
+void CanvasPainter::drawItems(const rt::Graphic& g, bool cull) {
   // A graphic's id is never reused and its items never change, so the page
   // keeps each item's styles under the id and the item's place; ids stay
   // below 2^44, so the keys are exact in a double.
   const auto& items = g.items();
   const bool keyed = g.id() < (std::uint64_t{1} << 44) && items.size() <= 256;
+  const rt::Matrix& m = states_.state().m;
   for (size_t i = 0; i < items.size(); ++i) {
     const auto& it = items[i];
     if (it.path.empty()) continue;
     const bool stroked = it.stroke && strokes(it.strokeStyle);
     if (!it.fill && !stroked) continue;
-    const int path = cache_.handle(it.path);
+    const CanvasPathCache::Outline& outline = cache_.outline(it.path);
+    // An item wholly outside the area repainted changes no pixel there, and
+    // costs a call into the page and the browser's drawing all the same; a
+    // pixel of anti-aliasing rims each side.
+    if (cull && !m.apply(outline.hull.inflated(platform::layer_book_detail::strokeReach(it)))
+                     .inflated(1)
+                     .intersects(area_))
+      continue;
+    const int path = outline.handle;
     const double key = keyed ? static_cast<double>((g.id() << 9) | (i << 1)) : -1;
     if (it.fill) {
       const int evenOdd = it.rule == rt::FillRule::EvenOdd ? 1 : 0;

@@ -80,7 +80,9 @@ class CanvasPainter : public rt::Painter {
   bool setStyle(const rt::Paint& paint, Target target);
   void fillWith(int path, rt::FillRule rule);
   void strokeWith(int path, const rt::StrokeStyle& style);
-  void drawItems(const rt::Graphic& g);
+  // Draws g's items from their outlines under the state's transform; with
+  // cull, those wholly outside the area repainted are left out.
+  void drawItems(const rt::Graphic& g, bool cull);
   void drawCached(const rt::Graphic& g);
 
   int canvas_;

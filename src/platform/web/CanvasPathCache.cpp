@@ -22,37 +22,41 @@ CanvasPathCache::~CanvasPathCache() {
   for (const auto& [id, e] : entries_) mo_path_free(e.handle);
 }
 
-int CanvasPathCache::make(const rt::Path& path) {
+CanvasPathCache::Outline CanvasPathCache::make(const rt::Path& path) {
   scratch_.clear();
+  Outline out;
   for (const auto& c : path.commands()) {
     switch (c.op) {
       case rt::Path::Op::Move:
       case rt::Path::Op::Line:
         scratch_.insert(scratch_.end(), {c.op == rt::Path::Op::Move ? 0.0 : 1.0, c.p[0].x, c.p[0].y});
+        out.hull.include(c.p[0]);
         break;
       case rt::Path::Op::Cubic:
         scratch_.insert(scratch_.end(), {2.0, c.p[0].x, c.p[0].y, c.p[1].x, c.p[1].y, c.p[2].x, c.p[2].y});
+        for (const rt::Point& p : c.p) out.hull.include(p);
         break;
       case rt::Path::Op::Close:
         scratch_.push_back(3.0);
         break;
     }
   }
-  const int h = nextHandle();
-  mo_path_make(h, scratch_.data(), static_cast<int>(scratch_.size()));
-  return h;
+  out.handle = nextHandle();
+  mo_path_make(out.handle, scratch_.data(), static_cast<int>(scratch_.size()));
+  return out;
 }
 
-int CanvasPathCache::handle(const rt::Path& path) {
+CanvasPathCache::Entry& CanvasPathCache::entry(const rt::Path& path) {
   auto [it, fresh] = entries_.try_emplace(path.id());
   Entry& e = it->second;
   if (fresh) {
-    e.handle = make(path);
+    e.outline = make(path);
+    e.handle = e.outline.handle;
     e.points = path.commands().size() * 3;
     points_ += e.points;
   }
   e.lastUsed = frame_ + 1;
-  return e.handle;
+  return e;
 }
 
 void CanvasPathCache::evict(std::uint64_t olderThan) {

@@ -26,7 +26,14 @@ class CanvasPathCache {
   CanvasPathCache& operator=(const CanvasPathCache&) = delete;
 
   // The page's handle of the outline, made on first use.
-  int handle(const rt::Path& path);
+  int handle(const rt::Path& path) { return entry(path).handle; }
+  // The handle, and a box the outline never leaves: the one around its
+  // points and control points, which hold every curve between them.
+  struct Outline {
+    int handle = 0;
+    rt::Rect hull;
+  };
+  const Outline& outline(const rt::Path& path) { return entry(path).outline; }
   // Marks the end of a frame and drops paths nobody drew for a while, so art
   // that code creates and throws away does not pile up in the page.
   void endFrame();
@@ -34,11 +41,13 @@ class CanvasPathCache {
 
  private:
   struct Entry {
+    Outline outline;
     int handle = 0;
     size_t points = 0;
     std::uint64_t lastUsed = 0;
   };
-  int make(const rt::Path& path);
+  Entry& entry(const rt::Path& path);
+  Outline make(const rt::Path& path);
   void evict(std::uint64_t olderThan);
 
   std::unordered_map<std::uint64_t, Entry> entries_;
