@@ -3,10 +3,16 @@
 #include <algorithm>
 #include <cctype>
 #include <cmath>
+#include <condition_variable>
+#include <exception>
 #include <filesystem>
 #include <functional>
+#include <mutex>
 #include <nlohmann/json.hpp>
 #include <set>
+#include <system_error>
+#include <thread>
+#include <vector>
 
 #include "runtime/BoundedFile.h"
 #include "runtime/ClassRegistry.h"
@@ -479,6 +485,93 @@ json parseJson(const std::string& body, const std::string& where) {
   return std::move(doc.value());
 }
 
+// The symbol files, read and parsed beside the rest of the loading: that
+// is most of the time loading takes, and no file's text depends on another.
+// A fault in a file is told when the loading reaches that file, as if it
+// had been read only then, so a library's first fault stays its first.
+class SymbolFiles {
+ public:
+  SymbolFiles(const fs::path& dir, const json& manifest, const std::string& mw) {
+    auto fit = manifest.find("files");
+    if (fit == manifest.end() || !fit->is_array()) return;
+    for (const auto& f : *fit) {
+      if (!f.is_string()) break;  // the loading stops there
+      const std::string file = f.get<std::string>();
+      files_.push_back(File{dir / file, mw + ": files: " + file, file, json(), nullptr});
+    }
+    done_ = std::vector<bool>(files_.size(), false);
+    const unsigned threads = std::min<size_t>(std::max(std::thread::hardware_concurrency(), 2u) - 1, 4);
+    try {
+      for (unsigned i = 0; i < threads && i < files_.size(); ++i) workers_.emplace_back([this] { work(); });
+    } catch (const std::system_error&) {
+      // No threads to be had: what is not parsed beside is parsed when asked for.
+    }
+  }
+  ~SymbolFiles() {
+    {
+      std::lock_guard lock(mutex_);
+      next_ = files_.size();
+    }
+    for (auto& w : workers_) w.join();
+  }
+  SymbolFiles(const SymbolFiles&) = delete;
+  SymbolFiles& operator=(const SymbolFiles&) = delete;
+
+  // The n-th file's document, in the order the manifest lists them; throws
+  // the file's fault.
+  json take(size_t n) {
+    std::unique_lock lock(mutex_);
+    if (n >= next_) {
+      // Not begun by a worker (or none there): parsed here, as it would be there.
+      next_ = std::max(next_, n + 1);
+      lock.unlock();
+      parse(n);
+      lock.lock();
+    }
+    ready_.wait(lock, [&] { return done_[n]; });
+    File& f = files_[n];
+    if (f.fault) std::rethrow_exception(f.fault);
+    return std::move(f.doc);
+  }
+
+ private:
+  struct File {
+    fs::path path;
+    std::string where, name;
+    json doc;
+    std::exception_ptr fault;
+  };
+
+  void work() {
+    for (;;) {
+      std::unique_lock lock(mutex_);
+      if (next_ >= files_.size()) return;
+      const size_t n = next_++;
+      lock.unlock();
+      parse(n);
+    }
+  }
+
+  void parse(size_t n) {
+    File& f = files_[n];
+    try {
+      f.doc = parseJson(readFile(f.path, f.where), f.name);
+    } catch (...) {
+      f.fault = std::current_exception();
+    }
+    std::lock_guard lock(mutex_);
+    done_[n] = true;
+    ready_.notify_all();
+  }
+
+  std::vector<File> files_;
+  std::mutex mutex_;  // guards next_ and done_
+  std::condition_variable ready_;
+  size_t next_ = 0;  // the first file no one has begun
+  std::vector<bool> done_;
+  std::vector<std::thread> workers_;
+};
+
 std::string fontPath(const fs::path& dir, const std::vector<std::string>& folders, const std::string& file) {
   std::vector<fs::path> candidates = {dir / "fonts" / file, dir / file};
   for (const auto& f : folders) candidates.push_back(fs::path(f) / file);
@@ -536,6 +629,7 @@ Result<std::shared_ptr<const Library>> LibraryLoader::load() {
     lib->background_ = parseColor(text(stage, "color", "#FFFFFF", mw + ": stage"), mw + ": stage");
     lib->root_ = text(manifest, "root", "", mw);
     if (lib->root_.empty()) fault(mw, "\"root\" names no symbol");
+    SymbolFiles symbolFiles(dir, manifest, mw);
 
     FontOutliner fonts;
     if (manifest.contains("fonts")) {
@@ -580,10 +674,11 @@ Result<std::shared_ptr<const Library>> LibraryLoader::load() {
     SymbolParser parser(*lib, fonts);
     auto fit = manifest.find("files");
     if (fit == manifest.end() || !fit->is_array()) fault(mw, "\"files\" must be a list of symbol files");
+    size_t fileIndex = 0;
     for (const auto& f : *fit) {
       if (!f.is_string()) fault(mw, "\"files\" must hold file names");
       const std::string file = f.get<std::string>();
-      const json doc = parseJson(readFile(dir / file, mw + ": files: " + file), file);
+      const json doc = symbolFiles.take(fileIndex++);
       if (!doc.is_object() || !doc.contains("symbols") || !doc["symbols"].is_object())
         fault(file, "must be an object with a \"symbols\" object");
       for (const auto& [name, sym] : doc["symbols"].items()) parser.parseSymbol(name, sym, file);

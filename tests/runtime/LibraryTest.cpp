@@ -2,6 +2,8 @@
 
 #include <filesystem>
 #include <fstream>
+#include <string>
+#include <vector>
 
 #include "RuntimeFixture.h"
 #include "support/FontFolders.h"
@@ -84,6 +86,42 @@ TEST(Library, EachFaultStopsLoadingWithAMessageNamingFileSymbolAndFault) {
     ASSERT_FALSE(lib) << c.what;
     EXPECT_NE(lib.error().find(c.message), std::string::npos) << c.what << "\n  got: " << lib.error();
     std::filesystem::remove_all(dir);
+  }
+}
+
+// The symbol files are read side by side; the fault told is still the one
+// that reading them in the manifest's order meets first.
+TEST(Library, OfFaultsInSeveralFilesTheFirstInTheManifestsOrderIsTold) {
+  struct Case {
+    const char* what;
+    std::vector<std::string> files;  // a.json, b.json, ...; "-" for a file that is not there
+    std::string message;
+  };
+  const std::string root = R"({"symbols": {"Root": {"kind": "clip", "frames": 1, "layers": []}}})";
+  // A long file whose one fault comes last is still being read when the short ones after it are.
+  std::string slow = R"({"symbols": {)";
+  for (int i = 0; i < 3000; ++i) slow += R"("S)" + std::to_string(i) + R"(": {"kind": "clip", "frames": 1}, )";
+  slow += R"("X": {"kind": "sprite"}}})";
+  const std::vector<Case> cases = {
+      {"a symbol before broken text", {root, slow, "{"}, "b.json: symbol X: \"kind\" must be"},
+      {"broken text before a symbol", {root, "{", slow}, "b.json: is not valid JSON"},
+      {"a missing file before broken text", {root, "-", "{"}, "files: b.json: cannot be read"},
+      {"broken text before a missing file", {"{", "-"}, "a.json: is not valid JSON"},
+  };
+  for (const auto& c : cases) {
+    auto dir = rtt::writeLibrary(R"({"Root": {"kind": "clip", "frames": 1}})");
+    std::string list;
+    for (size_t i = 0; i < c.files.size(); ++i) {
+      const std::string name = std::string(1, static_cast<char>('a' + i)) + ".json";
+      list += (i ? ", \"" : "\"") + name + "\"";
+      if (c.files[i] != "-") std::ofstream(dir / name) << c.files[i];
+    }
+    std::ofstream(dir / "library.json") << R"({"stage": {"width": 800, "height": 600, "fps": 30}, "root": "Root", )"
+                                        << R"("files": [)" << list << "]}";
+    rt::ClassRegistry none;
+    auto lib = rt::Library::load(dir.string(), none);
+    ASSERT_FALSE(lib) << c.what;
+    EXPECT_NE(lib.error().find(c.message), std::string::npos) << c.what << "\n  got: " << lib.error();
   }
 }
 
