@@ -160,8 +160,35 @@
       if (!c) return;
       web.layers.delete(id);
       if (web.ctx[4] && web.ctx[4].canvas === c) web.ctx[4] = null;
-      // A canvas of no size gives its pixels back now, not at collection.
-      c.width = c.height = 0;
+      web.released.push(c);
+      web.releaseWhenIdle();
+    },
+    // A canvas of no size gives its pixels back now, not at collection, but
+    // that costs the browser tens of microseconds a canvas, and pictures
+    // idle alike go together: so they go a few a frame, and the rest while
+    // the page has nothing else to do.
+    released: [],
+    idleQueued: false,
+    release(n) {
+      const r = web.released;
+      while (n-- > 0 && r.length) {
+        const c = r.pop();
+        c.width = c.height = 0;
+      }
+    },
+    releaseWhenIdle() {
+      if (web.idleQueued || !web.released.length) return;
+      web.idleQueued = true;
+      const later = window.requestIdleCallback || ((f) => setTimeout(() => f(null), 0));
+      later((deadline) => {
+        web.idleQueued = false;
+        if (deadline) {
+          while (web.released.length && deadline.timeRemaining() > 1) web.release(1);
+        } else {
+          web.release(16);
+        }
+        web.releaseWhenIdle();
+      });
     },
     encodePng(pixels, w, h) {
       try {
@@ -263,6 +290,12 @@
       fault('The game stopped.', String(e && e.stack ? e.stack : e));
       return undefined;
     }
+  }
+  // One frame of the game: true when the stage was painted.
+  function gameFrame(t) {
+    const painted = call((g) => g._web_frame(t, canvas.width, canvas.height));
+    web.release(4);
+    return painted;
   }
   function handedOver(token) {
     if (manualClock) window.makeover.handedOver.push(token);
@@ -548,13 +581,13 @@
       // The tests' clock: time moves only when they say, as in the harness.
       let clock = 0;
       const tickMs = 1000 / build.fps;
-      call((g) => g._web_frame(0, canvas.width, canvas.height));
+      gameFrame(0);
       window.makeover.advance = (ms) => {
         const end = clock + ms;
         while (clock < end && !failed) {
           const next = (Math.floor(clock / tickMs + 1e-9) + 1) * tickMs;
           clock = Math.min(end, next);
-          call((g) => g._web_frame(clock, canvas.width, canvas.height));
+          gameFrame(clock);
         }
         return clock;
       };
@@ -565,7 +598,7 @@
     // measures the start (performance.getEntriesByName).
     let shown = false;
     const frame = (t) => {
-      if (call((g) => g._web_frame(t, canvas.width, canvas.height)) && !shown) {
+      if (gameFrame(t) && !shown) {
         shown = true;
         performance.mark('makeover-first-frame');
       }
