@@ -1,6 +1,9 @@
 #include "native/SdlAudio.h"
 
 #include <alsa/asoundlib.h>
+#ifdef __GLIBC__
+#include <malloc.h>
+#endif
 
 #include <algorithm>
 #include <cmath>
@@ -54,6 +57,27 @@ int SdlAudio::opening(void* self) {
 }
 
 void SdlAudio::open() {
+  prepare();
+  {
+    std::lock_guard lock(mutex_);
+    const auto now = Clock::now();
+    for (const Asked& a : asked_)
+      play(a.id, a.sound, a.positionMs, a.loops, std::chrono::duration<double, std::milli>(now - a.at).count());
+    asked_.clear();
+    if (device_) SDL_PauseAudioDevice(device_, 0);
+    open_ = true;
+  }
+  opened_.notify_all();
+#ifdef __GLIBC__
+  // This is the last of start-up's work. What it read and parsed on the way
+  // (the library's text, the sounds as their files hold them) is freed by
+  // now, much of it in the allocator's arenas of the threads that did the
+  // work, which would keep those pages resident for the whole game.
+  malloc_trim(0);
+#endif
+}
+
+void SdlAudio::prepare() {
   std::map<std::string, rt::WavData> wavs;
   for (const auto& [name, path] : sounds_) {
     auto wav = rt::WavData::read(path);
@@ -90,14 +114,6 @@ void SdlAudio::open() {
     }
   }
 
-  std::lock_guard lock(mutex_);
-  const auto now = Clock::now();
-  for (const Asked& a : asked_)
-    play(a.id, a.sound, a.positionMs, a.loops, std::chrono::duration<double, std::milli>(now - a.at).count());
-  asked_.clear();
-  if (device_) SDL_PauseAudioDevice(device_, 0);
-  open_ = true;
-  opened_.notify_all();
 }
 
 SdlAudio::~SdlAudio() {
@@ -153,9 +169,10 @@ Mixer::Pcm SdlAudio::convert(const std::string& name, const rt::WavData& wav, in
   const size_t have = out.size() / outCh;
   const size_t first = std::min(skip, have);
   const size_t count = std::min(keep, have - first);
-  auto pcm = std::make_shared<std::vector<float>>(out.begin() + static_cast<std::ptrdiff_t>(first * outCh),
-                                                  out.begin() + static_cast<std::ptrdiff_t>((first + count) * outCh));
-  return pcm;
+  // Cut in place: a copy would hold the music twice over for a moment.
+  out.resize((first + count) * outCh);
+  out.erase(out.begin(), out.begin() + static_cast<std::ptrdiff_t>(first * outCh));
+  return std::make_shared<std::vector<float>>(std::move(out));
 }
 
 void SdlAudio::callback(void* self, Uint8* stream, int len) {

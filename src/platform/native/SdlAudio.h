@@ -54,6 +54,7 @@ class SdlAudio : public rt::SoundPlayer {
 
   static int opening(void* self);
   void open();
+  void prepare();
   void play(rt::ChannelId id, const std::string& sound, double positionMs, int loops, double lateMs);
   void waitOpen();
   static void callback(void* self, Uint8* stream, int len);
