@@ -23,7 +23,8 @@ finish stage with 100 placed stickers, one dragged in a circle, painted frame
 after frame on a 2x screen in headless Chromium and by the native build.
 The circle is dragged twice and timed the second time, as the native run
 follows a first run of the same drag; the first drag's figures are printed
-too. Reports median and p99 frame times of both and their ratio (target: web p99
+too, and a third, untimed drag counts the drawing calls a frame makes on the
+canvases. Reports median and p99 frame times of both and their ratio (target: web p99
 at most 1.6x native p99), and what a first visit transfers, gzip-compressed
 (target: at most 3 MB), and the time from navigation to the intro's first
 picture on a first visit with the page's own clock (target: at most 2 s).`);
@@ -115,17 +116,18 @@ const result = await page.evaluate(() => {
   // The same circle twice, timed the second time: the native benchmark's
   // damage-tracked run follows a full-redraw run of the same drag, so its
   // kept pictures are made before it is timed, and so are these.
-  const drag = () => {
+  // `measure` reads what a frame is measured by (the clock, or a count).
+  const drag = (measure = () => performance.now()) => {
     const out = [];
     m.pointer(MOVE, cx, cy); m.pointer(PRESS, cx, cy);
     m.advance(tick);
     for (let f = 0; f < 300; f++) {
       const a = f * 0.1;
-      const start = performance.now();
+      const start = measure();
       m.pointer(MOVE, cx + 30 * Math.cos(a), cy + 30 * Math.sin(a));
       m.advance(tick);
       ctx.getImageData(0, 0, 1, 1);
-      out.push(performance.now() - start);
+      out.push(measure() - start);
     }
     m.pointer(RELEASE, cx, cy);
     m.advance(tick);
@@ -134,8 +136,18 @@ const result = await page.evaluate(() => {
   const coldTimes = drag().sort((x, y) => x - y);
   const times = drag();
   times.sort((x, y) => x - y);
+  // Once more, untimed, counting what a frame asks of the canvases: every
+  // call costs a crossing into the browser and a step of its drawing.
+  const proto = CanvasRenderingContext2D.prototype;
+  const counted = ['save', 'restore', 'setTransform', 'transform', 'clip', 'fill', 'stroke', 'drawImage', 'fillRect',
+    'createLinearGradient', 'createRadialGradient'];
+  const originals = counted.map((name) => proto[name]);
+  let calls = 0;
+  counted.forEach((name, i) => { proto[name] = function (...args) { ++calls; return originals[i].apply(this, args); }; });
+  const counts = drag(() => calls).sort((x, y) => x - y);
+  counted.forEach((name, i) => { proto[name] = originals[i]; });
   const stickers = m.query(`${clip}.[${m.query(clip).children - 21}]`).children;
-  return { median: times[150], p99: times[Math.floor(times.length * 0.99)], stickers,
+  return { median: times[150], p99: times[Math.floor(times.length * 0.99)], stickers, calls: counts[150],
     coldMedian: coldTimes[150], coldP99: coldTimes[Math.floor(coldTimes.length * 0.99)],
     canvas: [document.getElementById('stage').width, document.getElementById('stage').height] };
 });
@@ -158,7 +170,8 @@ const size = firstLoad();
 const native = nativeFinish();
 console.log(`web: finish stage, ${result.stickers} stickers, one dragged, canvas ${result.canvas.join('x')}: ` +
   `median ${result.median.toFixed(2)} ms, p99 ${result.p99.toFixed(2)} ms ` +
-  `(the first drag, while the kept pictures are made: median ${result.coldMedian.toFixed(2)} ms, p99 ${result.coldP99.toFixed(2)} ms)`);
+  `(the first drag, while the kept pictures are made: median ${result.coldMedian.toFixed(2)} ms, p99 ${result.coldP99.toFixed(2)} ms); ` +
+  `median ${result.calls} drawing calls a frame`);
 if (native) {
   // Like for like: both frames step the pointer, tick and paint.
   const n = native.frame;

@@ -19,7 +19,7 @@ int nextHandle() {
 }  // namespace
 
 CanvasPathCache::~CanvasPathCache() {
-  for (const auto& [id, e] : entries_) mo_path_free(e.handle);
+  for (const auto& [id, e] : entries_) mo_path_free(e.outline.handle);
 }
 
 CanvasPathCache::Outline CanvasPathCache::make(const rt::Path& path) {
@@ -51,7 +51,6 @@ CanvasPathCache::Entry& CanvasPathCache::entry(const rt::Path& path) {
   Entry& e = it->second;
   if (fresh) {
     e.outline = make(path);
-    e.handle = e.outline.handle;
     e.points = path.commands().size() * 3;
     points_ += e.points;
   }
@@ -62,7 +61,7 @@ CanvasPathCache::Entry& CanvasPathCache::entry(const rt::Path& path) {
 void CanvasPathCache::evict(std::uint64_t olderThan) {
   std::erase_if(entries_, [&](const auto& kv) {
     if (kv.second.lastUsed >= olderThan) return false;
-    mo_path_free(kv.second.handle);
+    mo_path_free(kv.second.outline.handle);
     points_ -= kv.second.points;
     return true;
   });

@@ -26,7 +26,7 @@ class CanvasPathCache {
   CanvasPathCache& operator=(const CanvasPathCache&) = delete;
 
   // The page's handle of the outline, made on first use.
-  int handle(const rt::Path& path) { return entry(path).handle; }
+  int handle(const rt::Path& path) { return entry(path).outline.handle; }
   // The handle, and a box the outline never leaves: the one around its
   // points and control points, which hold every curve between them.
   struct Outline {
@@ -42,7 +42,6 @@ class CanvasPathCache {
  private:
   struct Entry {
     Outline outline;
-    int handle = 0;
     size_t points = 0;
     std::uint64_t lastUsed = 0;
   };
