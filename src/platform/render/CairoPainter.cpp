@@ -174,7 +174,10 @@ void CairoPainter::stroke(const rt::Path& path, const rt::Paint& paint, const rt
 
 void CairoPainter::drawGraphic(const rt::Graphic& g) {
   if (wanted_) {
-    if (layers_ && states_.drawing() && states_.state().clips == 0) drawCached(g);
+    if (!states_.drawing()) return;
+    for (const auto& it : g.items())
+      if (!it.path.empty()) cache_->warm(it.path);
+    if (layers_ && states_.state().clips == 0) drawCached(g);
     return;
   }
   if (!drawing()) return;
@@ -186,7 +189,7 @@ void CairoPainter::drawGraphic(const rt::Graphic& g) {
 }
 
 LayerCache::Canvas CairoPainter::repainted() const {
-  if (sharing_) return area_;
+  if (banded_ || wanted_) return area_;
   double cl, ct, cr, cb;
   cairo_save(cr_);
   cairo_identity_matrix(cr_);
@@ -206,67 +209,55 @@ void CairoPainter::drawCached(const rt::Graphic& g) {
     return;
   }
   const LayerCache::Key& key = place->key;
-  std::unique_lock<std::mutex> lock;
-  if (sharing_) lock = std::unique_lock<std::mutex>(sharing_->lock);
-  const LayerCache::Layer* found = layers_->find(key);
-  bool mostlySeen = false;
-  if (!found) {
-    // How much of the art this frame repaints: a picture draws all of it,
-    // and the time of a draw the clip cuts short says little.
-    const double pixels = place->pixels();
-    mostlySeen = clippedArea(*place, repainted()) >= pixels / 2;
-    if (wanted_) {
-      if (mostlySeen && layers_->worthMaking(key, pixels) && listed_.insert(key).second)
-        wanted_->push_back({&g, *place, m});
-      return;
-    }
-    if (sharing_ && sharing_->making.count(key)) {
-      sharing_->made.wait(lock, [&] { return !sharing_->making.count(key); });
-      found = layers_->find(key);
-    } else if (mostlySeen && layers_->worthMaking(key, pixels)) {
-      if (sharing_) {
-        sharing_->making.insert(key);
-        lock.unlock();
-      }
-      LayerCache::Layer made = drawLayer({&g, *place, m}, *cache_, layers_->canvas());
-      if (sharing_) lock.lock();
-      if (made.surface && layers_->store(key, made)) found = layers_->find(key);
-      if (sharing_) {
-        sharing_->making.erase(key);
-        sharing_->made.notify_all();
-      }
-    }
-  }
-  if (wanted_) return;
-  if (!found) {
-    if (lock.owns_lock()) lock.unlock();
+  // A band only reads the cache: the survey before it looked every picture
+  // up, and what the band times is handed over once all bands are done.
+  const LayerCache::Layer* found = banded_ ? layers_->peek(key) : layers_->find(key);
+  if (found) {
+    if (wanted_) return;
+    const LayerCache::Layer layer = *found;
     const auto t0 = std::chrono::steady_clock::now();
-    drawItems(cr_, g);
-    if (!mostlySeen) return;
-    const double spent = nanosSince(t0);
-    if (sharing_) {
-      double& cost = costs_[key];
-      cost = std::max(cost, spent);
+    copyLayer(layer, place->x(layer), place->y(layer));
+    const double pixels = static_cast<double>(layer.w) * layer.h, spent = nanosSince(t0);
+    if (banded_) {
+      copies_.emplace_back(pixels, spent);
     } else {
-      layers_->sawCost(key, spent);
+      layers_->timedCopy(pixels, spent);
     }
     return;
   }
-  // Pictures this frame drew stay until it ends, so the copy outlives the lock.
-  const LayerCache::Layer layer = *found;
-  if (lock.owns_lock()) lock.unlock();
+  // How much of the art this frame repaints: a picture draws all of it,
+  // and the time of a draw the clip cuts short says little.
+  const double pixels = place->pixels();
+  const bool mostlySeen = clippedArea(*place, repainted()) >= pixels / 2;
+  if (wanted_) {
+    if (mostlySeen && layers_->worthMaking(key, pixels) && listed_.insert(key).second)
+      wanted_->push_back({&g, *place, m});
+    return;
+  }
+  if (!banded_ && mostlySeen && layers_->worthMaking(key, pixels)) {
+    LayerCache::Layer made = drawLayer({&g, *place, m}, *cache_, layers_->canvas(), pixels_);
+    if (made.surface && layers_->store(key, made)) {
+      drawCached(g);
+      return;
+    }
+  }
   const auto t0 = std::chrono::steady_clock::now();
-  copyLayer(layer, place->x(layer), place->y(layer));
+  drawItems(cr_, g);
+  if (!mostlySeen) return;
   const double spent = nanosSince(t0);
-  if (sharing_) lock.lock();
-  layers_->timedCopy(static_cast<double>(layer.w) * layer.h, spent);
+  if (banded_) {
+    double& cost = costs_[key];
+    cost = std::max(cost, spent);
+  } else {
+    layers_->sawCost(key, spent);
+  }
 }
 
 void CairoPainter::copyLayer(const LayerCache::Layer& layer, int x, int y) {
   // Bands drawn at once each read the picture through a surface of their
   // own: a cairo surface is not to be used by two threads at a time.
   cairo_surface_t* source = layer.surface;
-  if (sharing_) {
+  if (banded_) {
     source = cairo_image_surface_create_for_data(cairo_image_surface_get_data(layer.surface), CAIRO_FORMAT_ARGB32,
                                                  layer.w, layer.h, cairo_image_surface_get_stride(layer.surface));
   }
@@ -276,14 +267,23 @@ void CairoPainter::copyLayer(const LayerCache::Layer& layer, int x, int y) {
   cairo_rectangle(cr_, x, y, layer.w, layer.h);
   cairo_fill(cr_);
   cairo_restore(cr_);
-  if (sharing_) cairo_surface_destroy(source);
+  if (banded_) cairo_surface_destroy(source);
 }
 
-cairo_surface_t* CairoPainter::newLayer(const LayerCache::Layer& layer) {
-  cairo_surface_t* surface = cairo_image_surface_create(CAIRO_FORMAT_ARGB32, layer.w, layer.h);
+namespace {
+
+cairo_surface_t* newSurface(int w, int h, PixelPool* pixels) {
+  if (pixels) return pixels->surface(w, h);
+  cairo_surface_t* surface = cairo_image_surface_create(CAIRO_FORMAT_ARGB32, w, h);
   if (cairo_surface_status(surface) == CAIRO_STATUS_SUCCESS) return surface;
   cairo_surface_destroy(surface);
   return nullptr;
+}
+
+}  // namespace
+
+cairo_surface_t* CairoPainter::newLayer(const LayerCache::Layer& layer, PixelPool* pixels) {
+  return newSurface(layer.w, layer.h, pixels);
 }
 
 void CairoPainter::drawLayerRows(const Wanted& w, cairo_surface_t* target, CairoPathCache& paths,
@@ -308,22 +308,23 @@ void CairoPainter::drawLayerRows(const Wanted& w, cairo_surface_t* target, Cairo
   cairo_destroy(lc);
 }
 
-void CairoPainter::finishLayer(LayerCache::Layer& layer) {
+void CairoPainter::finishLayer(LayerCache::Layer& layer, PixelPool* pixels) {
   cairo_surface_mark_dirty(layer.surface);
-  trim(layer);
+  trim(layer, pixels);
 }
 
-LayerCache::Layer CairoPainter::drawLayer(const Wanted& w, CairoPathCache& paths, const LayerCache::Canvas& canvas) {
+LayerCache::Layer CairoPainter::drawLayer(const Wanted& w, CairoPathCache& paths, const LayerCache::Canvas& canvas,
+                                          PixelPool* pixels) {
   LayerCache::Layer layer = w.place.layer;
-  layer.surface = newLayer(layer);
+  layer.surface = newLayer(layer, pixels);
   if (!layer.surface) return layer;
   drawLayerRows(w, layer.surface, paths, canvas, 0, layer.h);
   cairo_surface_flush(layer.surface);
-  trim(layer);
+  trim(layer, pixels);
   return layer;
 }
 
-void CairoPainter::trim(LayerCache::Layer& layer) {
+void CairoPainter::trim(LayerCache::Layer& layer, PixelPool* pixels) {
   const unsigned char* data = cairo_image_surface_get_data(layer.surface);
   const int stride = cairo_image_surface_get_stride(layer.surface);
   int left = layer.w, right = 0, top = layer.h, bottom = 0;
@@ -343,11 +344,8 @@ void CairoPainter::trim(LayerCache::Layer& layer) {
   if (left >= right) left = top = 0, right = bottom = 1;
   const int w = right - left, h = bottom - top;
   if (static_cast<double>(w) * h > 0.9 * layer.w * layer.h) return;
-  cairo_surface_t* kept = cairo_image_surface_create(CAIRO_FORMAT_ARGB32, w, h);
-  if (cairo_surface_status(kept) != CAIRO_STATUS_SUCCESS) {
-    cairo_surface_destroy(kept);
-    return;
-  }
+  cairo_surface_t* kept = newSurface(w, h, pixels);
+  if (!kept) return;
   unsigned char* out = cairo_image_surface_get_data(kept);
   const int outStride = cairo_image_surface_get_stride(kept);
   for (int y = 0; y < h; ++y) {

@@ -2,14 +2,14 @@
 
 #include <cairo.h>
 
-#include <condition_variable>
-#include <mutex>
 #include <unordered_map>
 #include <unordered_set>
+#include <utility>
 #include <vector>
 
 #include "render/CairoPathCache.h"
 #include "render/LayerCache.h"
+#include "render/PixelPool.h"
 #include "runtime/Painter.h"
 #include "runtime/PainterState.h"
 
@@ -42,25 +42,19 @@ class CairoPainter : public rt::Painter {
   // Art costly to draw against its area is drawn from, and kept in, the
   // layer cache (nullptr: always from outlines). The cache must outlive its
   // use; its canvas must be set.
-  void useLayers(LayerCache* layers) { layers_ = layers; }
+  // Pictures are made on memory from pixels, when given.
+  void useLayers(LayerCache* layers, PixelPool* pixels = nullptr) { layers_ = layers, pixels_ = pixels; }
 
-  // What painters drawing the bands of one area at once, each on its own
-  // thread, share besides the cache. A picture is made once, by the band
-  // that reaches its art first, and the others wait for it, so every band
-  // draws a piece of art the same way and no seam shows where bands meet.
-  struct Sharing {
-    std::mutex lock;
-    std::condition_variable made;
-    std::unordered_set<LayerCache::Key, LayerCache::KeyHash> making;
-  };
+  // Draws one band of `area` (device pixels: the whole area being
+  // repainted, which decides whether art is mostly seen) while other
+  // painters draw the other bands on other threads. The cache is then only
+  // read, never changed: what drawing art from its outlines cost in this
+  // band, and what copying its pictures cost, are left in costs() and
+  // copies() for the caller to add up over the bands and hand the cache.
+  void drawBand(const LayerCache::Canvas& area) { banded_ = true, area_ = area; }
   using Costs = std::unordered_map<LayerCache::Key, double, LayerCache::KeyHash>;
-  // Draws one band of `area` (device pixels, the whole area being
-  // repainted, which decides whether art is mostly seen) with the cache
-  // shared through `sharing`. The cache is then only read and given
-  // pictures under sharing's lock; what drawing art from its outlines cost
-  // in this band goes to costs() for the caller to add up over the bands.
-  void shareLayers(Sharing* sharing, const LayerCache::Canvas& area) { sharing_ = sharing, area_ = area; }
   const Costs& costs() const { return costs_; }
+  const std::vector<std::pair<double, double>>& copies() const { return copies_; }
 
   // A picture this frame will want: art worth a picture that has none.
   struct Wanted {
@@ -68,20 +62,23 @@ class CairoPainter : public rt::Painter {
     LayerCache::Place place;
     rt::Matrix m;  // the device transform it is drawn under
   };
-  // Draws nothing: walks the tree to list in `wanted` the pictures drawing
-  // it would make, so they can be made side by side before the bands draw.
-  void survey(std::vector<Wanted>* wanted) { wanted_ = wanted; }
+  // Draws nothing: walks the tree over `area` (as drawBand) to list in
+  // `wanted` the pictures drawing it would make, so they can be made side
+  // by side before the bands draw, marks the pictures it finds as drawn,
+  // and converts the outlines the bands will draw.
+  void survey(std::vector<Wanted>* wanted, const LayerCache::Canvas& area) { wanted_ = wanted, area_ = area; }
   // The picture of w's art, not yet in the cache; no surface when none
   // could be made.
-  static LayerCache::Layer drawLayer(const Wanted& w, CairoPathCache& paths, const LayerCache::Canvas& canvas);
+  static LayerCache::Layer drawLayer(const Wanted& w, CairoPathCache& paths, const LayerCache::Canvas& canvas,
+                                     PixelPool* pixels);
   // The same in steps, so the rows of one picture can be drawn on several
   // threads: a cleared surface for layer's box (nullptr when none could be
   // made); w's art drawn into rows [from, to) of it; then, once all rows
   // are drawn, the picture cut down to what its art covers.
-  static cairo_surface_t* newLayer(const LayerCache::Layer& layer);
+  static cairo_surface_t* newLayer(const LayerCache::Layer& layer, PixelPool* pixels);
   static void drawLayerRows(const Wanted& w, cairo_surface_t* target, CairoPathCache& paths,
                             const LayerCache::Canvas& canvas, int from, int to);
-  static void finishLayer(LayerCache::Layer& layer);
+  static void finishLayer(LayerCache::Layer& layer, PixelPool* pixels);
 
   bool draws(const rt::DisplayObject& leaf) const override { return !skip_ || !skip_->count(&leaf); }
   // Leaves not to draw (nullptr: draw all); the set must outlive its use.
@@ -99,7 +96,7 @@ class CairoPainter : public rt::Painter {
   static void drawItems(cairo_t* cr, CairoPathCache& paths, const rt::Graphic& g, double alpha);
   // Cuts the picture down to the pixels its art covers: outlines' bounds
   // hold much that nothing paints, which would be copied for nothing.
-  static void trim(LayerCache::Layer& layer);
+  static void trim(LayerCache::Layer& layer, PixelPool* pixels);
   // Draws g from a kept picture, making one when drawing the art from its
   // outlines was timed at well over what copying the picture costs.
   void drawCached(const rt::Graphic& g);
@@ -111,9 +108,11 @@ class CairoPainter : public rt::Painter {
   CairoPathCache ownCache_;
   CairoPathCache* cache_;
   LayerCache* layers_ = nullptr;
-  Sharing* sharing_ = nullptr;
+  PixelPool* pixels_ = nullptr;
+  bool banded_ = false;
   LayerCache::Canvas area_;
   Costs costs_;
+  std::vector<std::pair<double, double>> copies_;
   std::vector<Wanted>* wanted_ = nullptr;
   std::unordered_set<LayerCache::Key, LayerCache::KeyHash> listed_;
   rt::PainterState states_;

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <functional>
+#include <mutex>
 #include <utility>
 
 namespace platform {
@@ -49,28 +50,40 @@ void CairoPathCache::convert(const rt::Path& path, std::vector<cairo_path_data_t
   }
 }
 
-void CairoPathCache::append(cairo_t* cr, const rt::Path& path) {
-  const std::vector<cairo_path_data_t>* data;
+const std::vector<cairo_path_data_t>& CairoPathCache::converted(const rt::Path& path) {
   {
-    std::lock_guard<std::mutex> g(lock_);
-    auto [it, fresh] = entries_.try_emplace(path.id());
-    Entry& e = it->second;
-    if (fresh) {
-      convert(path, e.data);
-      points_ += e.data.size();
+    // Nearly every call finds its path: the bands of a frame look up the
+    // same outlines side by side, and only a new one takes the lock alone.
+    std::shared_lock<std::shared_mutex> g(lock_);
+    const auto it = entries_.find(path.id());
+    if (it != entries_.end()) {
+      if (it->second.lastUsed.load(std::memory_order_relaxed) != frame_ + 1)
+        it->second.lastUsed.store(frame_ + 1, std::memory_order_relaxed);
+      return it->second.data;
     }
-    e.lastUsed = frame_ + 1;
-    data = &e.data;
   }
-  if (!data->empty()) {
-    cairo_path_t p{CAIRO_STATUS_SUCCESS, const_cast<cairo_path_data_t*>(data->data()), static_cast<int>(data->size())};
+  std::unique_lock<std::shared_mutex> g(lock_);
+  auto [it, fresh] = entries_.try_emplace(path.id());
+  Entry& e = it->second;
+  if (fresh) {
+    convert(path, e.data);
+    points_ += e.data.size();
+  }
+  e.lastUsed.store(frame_ + 1, std::memory_order_relaxed);
+  return e.data;
+}
+
+void CairoPathCache::append(cairo_t* cr, const rt::Path& path) {
+  const std::vector<cairo_path_data_t>& data = converted(path);
+  if (!data.empty()) {
+    cairo_path_t p{CAIRO_STATUS_SUCCESS, const_cast<cairo_path_data_t*>(data.data()), static_cast<int>(data.size())};
     cairo_append_path(cr, &p);
   }
 }
 
 void CairoPathCache::evict(std::uint64_t olderThan) {
   std::erase_if(entries_, [&](const auto& kv) {
-    if (kv.second.lastUsed >= olderThan) return false;
+    if (kv.second.lastUsed.load(std::memory_order_relaxed) >= olderThan) return false;
     points_ -= kv.second.data.size();
     return true;
   });
@@ -82,7 +95,8 @@ void CairoPathCache::shrinkToBound() {
   // drew stays, since it will most likely be drawn again next frame.
   std::vector<std::pair<std::uint64_t, size_t>> uses;
   uses.reserve(entries_.size());
-  for (const auto& kv : entries_) uses.emplace_back(kv.second.lastUsed, kv.second.data.size());
+  for (const auto& kv : entries_)
+    uses.emplace_back(kv.second.lastUsed.load(std::memory_order_relaxed), kv.second.data.size());
   std::sort(uses.begin(), uses.end(), std::greater<>());
   size_t kept = 0;
   std::uint64_t cut = 0;
@@ -97,7 +111,7 @@ void CairoPathCache::shrinkToBound() {
 }
 
 void CairoPathCache::endFrame() {
-  std::lock_guard<std::mutex> g(lock_);
+  std::unique_lock<std::shared_mutex> g(lock_);
   if (points_ > kMaxPoints) shrinkToBound();
   ++frame_;
   if (frame_ % 64 != 0 || frame_ <= kKeepFrames) return;

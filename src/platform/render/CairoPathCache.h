@@ -2,8 +2,9 @@
 
 #include <cairo.h>
 
+#include <atomic>
 #include <cstdint>
-#include <mutex>
+#include <shared_mutex>
 #include <unordered_map>
 #include <vector>
 
@@ -29,6 +30,9 @@ class CairoPathCache {
 
   // Appends the outline to cr's current path, converting it on first use.
   void append(cairo_t* cr, const rt::Path& path);
+  // Converts the outline now, if it is not yet, so that threads drawing it
+  // next only look it up.
+  void warm(const rt::Path& path) { converted(path); }
   // Marks the end of a frame and drops paths nobody drew for a while, and
   // the least recently drawn past the bound.
   void endFrame();
@@ -38,13 +42,14 @@ class CairoPathCache {
  private:
   struct Entry {
     std::vector<cairo_path_data_t> data;
-    std::uint64_t lastUsed = 0;
+    std::atomic<std::uint64_t> lastUsed{0};
   };
   static void convert(const rt::Path& path, std::vector<cairo_path_data_t>& out);
+  const std::vector<cairo_path_data_t>& converted(const rt::Path& path);
   void evict(std::uint64_t olderThan);
   void shrinkToBound();
 
-  std::mutex lock_;
+  std::shared_mutex lock_;
   // Entries stay where they are until endFrame(), so what append() found
   // can be read outside the lock.
   std::unordered_map<std::uint64_t, Entry> entries_;

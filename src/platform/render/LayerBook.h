@@ -82,6 +82,12 @@ class LayerBook {
 
   // The picture for key, marked as drawn this frame; nullptr when none.
   const Layer* find(const Key& key);
+  // The same without the mark, for a picture found and marked earlier in
+  // this frame: it changes nothing, so threads may look at once.
+  const Layer* peek(const Key& key) const {
+    const auto it = layers_.find(key);
+    return it == layers_.end() ? nullptr : &it->second.layer;
+  }
   // What drawing key's art from its outlines cost when it was last timed
   // in an earlier frame, in nanoseconds; negative when it was not. Art seen
   // in two frames is likely to stay.

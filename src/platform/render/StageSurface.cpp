@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <mutex>
 #include <utility>
 
 #include "render/CairoPainter.h"
@@ -115,17 +116,15 @@ size_t StageSurface::bandsFor(int rows) {
 
 void StageSurface::makeWanted(const rt::Runtime& runtime, const Letterbox& box,
                               const std::unordered_set<const rt::DisplayObject*>* skip, double left, double top,
-                              double right, double bottom, const LayerCache::Canvas& area,
-                              CairoPainter::Sharing& sharing) {
+                              double right, double bottom, const LayerCache::Canvas& area) {
   // Walked once under the transforms the bands draw with, so the keys match.
   cairo_surface_t* none = cairo_image_surface_create(CAIRO_FORMAT_ARGB32, 1, 1);
   cairo_t* c = cairo_create(none);
   std::vector<CairoPainter::Wanted> wanted;
   {
     CairoPainter survey(c, &cache_);
-    survey.useLayers(&layers_);
-    survey.shareLayers(&sharing, area);
-    survey.survey(&wanted);
+    survey.useLayers(&layers_, &pixels_);
+    survey.survey(&wanted, area);
     survey.skip(skip);
     cairo_translate(c, box.offsetX, box.offsetY);
     cairo_scale(c, box.scale, box.scale);
@@ -136,6 +135,18 @@ void StageSurface::makeWanted(const rt::Runtime& runtime, const Letterbox& box,
   cairo_destroy(c);
   cairo_surface_destroy(none);
   if (wanted.empty()) return;
+  // The costliest first, as many as the threads can make in a few
+  // milliseconds: the rest are drawn from their outlines this frame, as
+  // they were last frame, and made in the frames after.
+  std::stable_sort(wanted.begin(), wanted.end(), [&](const auto& a, const auto& b) {
+    return layers_.costBefore(a.place.key) > layers_.costBefore(b.place.key);
+  });
+  const double budget = kMakeNs * static_cast<double>(bands_->width());
+  double planned = 0;
+  size_t taken = 0;
+  while (taken < wanted.size() && (taken == 0 || planned + layers_.costBefore(wanted[taken].place.key) <= budget))
+    planned += layers_.costBefore(wanted[taken++].place.key);
+  wanted.resize(taken);
 
   // Each picture is drawn in bands too: one picture of a whole busy
   // background would otherwise keep one thread busy long after the rest.
@@ -148,7 +159,7 @@ void StageSurface::makeWanted(const rt::Runtime& runtime, const Letterbox& box,
   std::vector<Piece> pieces;
   for (size_t i = 0; i < wanted.size(); ++i) {
     made[i] = wanted[i].place.layer;
-    made[i].surface = CairoPainter::newLayer(made[i]);
+    made[i].surface = CairoPainter::newLayer(made[i], &pixels_);
     if (!made[i].surface) continue;
     // Split by its pixels only: each piece takes in all of the art's
     // outlines, so pieces of a small picture cost nearly what all of it
@@ -170,10 +181,11 @@ void StageSurface::makeWanted(const rt::Runtime& runtime, const Letterbox& box,
     CairoPainter::drawLayerRows(wanted[p.picture], target, cache_, layers_.canvas(), p.from, p.to);
     cairo_surface_destroy(target);
   });
+  std::mutex storing;
   bands_->run(wanted.size(), [&](size_t i) {
     if (!made[i].surface) return;
-    CairoPainter::finishLayer(made[i]);
-    std::lock_guard<std::mutex> g(sharing.lock);
+    CairoPainter::finishLayer(made[i], &pixels_);
+    std::lock_guard<std::mutex> g(storing);
     layers_.store(wanted[i].place.key, made[i]);
   });
 }
@@ -191,16 +203,17 @@ void StageSurface::paintArea(const rt::Runtime& runtime, const Letterbox& box, c
   if (still) cairo_surface_flush(still);
   // As wide as the stage, as the clip of an area painted in one piece is.
   const LayerCache::Canvas area{static_cast<int>(sl), y0, static_cast<int>(sr), y1};
-  CairoPainter::Sharing sharing;
   const bool large = (right - left) * (y1 - y0) >= kBandPixels;
-  if (useLayers_ && large) makeWanted(runtime, box, skip, left, y0, right, y1, area, sharing);
+  if (useLayers_ && large) makeWanted(runtime, box, skip, left, y0, right, y1, area);
   // Bands are drawn with layers only. A band's clip changes where cairo
   // starts each row of a gradient, and so its rounding: by a level, now and
   // then, inside the gradient. Pictures of art differ from its outlines by
   // as much anyway, while from the outlines alone the picture stays exactly
   // that of one paint.
   const size_t count = large && useLayers_ ? bandsFor(y1 - y0) : 1;
+  const bool banded = large && useLayers_;
   std::vector<CairoPainter::Costs> costs(count);
+  std::vector<std::vector<std::pair<double, double>>> copies(count);
   auto paintBand = [&](size_t i) {
     const auto [from, to] = band(y0, y1, i, count);
     cairo_surface_t* mine = count > 1 ? over(target) : target;
@@ -209,12 +222,13 @@ void StageSurface::paintArea(const rt::Runtime& runtime, const Letterbox& box, c
     {
       CairoPainter painter(c, &cache_);
       if (useLayers_) {
-        painter.useLayers(&layers_);
-        if (count > 1) painter.shareLayers(&sharing, area);
+        painter.useLayers(&layers_, &pixels_);
+        if (banded) painter.drawBand(area);
       }
       painter.skip(skip);
       paintRows(runtime, c, painter, under, box, left, from, right, to);
       costs[i] = painter.costs();
+      copies[i] = painter.copies();
     }
     cairo_destroy(c);
     if (mine != target) cairo_surface_destroy(mine);
@@ -231,6 +245,8 @@ void StageSurface::paintArea(const rt::Runtime& runtime, const Letterbox& box, c
   for (const auto& b : costs)
     for (const auto& [key, ns] : b) total[key] += ns;
   for (const auto& [key, ns] : total) layers_.sawCost(key, ns);
+  for (const auto& band : copies)
+    for (const auto& [pixels, ns] : band) layers_.timedCopy(pixels, ns);
 }
 
 bool StageSurface::paint(const rt::Runtime& runtime, int width, int height) {
@@ -292,8 +308,11 @@ bool StageSurface::paint(const rt::Runtime& runtime, int width, int height) {
   const LayerCache::Canvas canvas{static_cast<int>(sl), static_cast<int>(st), static_cast<int>(sr),
                                   static_cast<int>(sb)};
   layers_.setCanvas(canvas);
-  layers_.setBudget(kLayerBudgetStages * 4 * static_cast<size_t>(canvas.right - canvas.left) *
-                    static_cast<size_t>(canvas.bottom - canvas.top));
+  const size_t stageBytes =
+      4 * static_cast<size_t>(canvas.right - canvas.left) * static_cast<size_t>(canvas.bottom - canvas.top);
+  layers_.setBudget(kLayerBudgetStages * stageBytes);
+  // A stage's worth of memory kept for the pictures a change brings.
+  pixels_.setKeep(stageBytes);
   keepStillArt(runtime, box, rt::Rect::ltrb(sl, st, sr, sb), resized);
   {
     for (const rt::Rect& r : rects) {

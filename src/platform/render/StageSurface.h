@@ -10,6 +10,7 @@
 #include "render/CairoPathCache.h"
 #include "render/LayerCache.h"
 #include "render/Letterbox.h"
+#include "render/PixelPool.h"
 #include "render/StageDamage.h"
 #include "render/StillArt.h"
 
@@ -71,11 +72,14 @@ class StageSurface {
                  double bottom);
   void makeWanted(const rt::Runtime& runtime, const Letterbox& box,
                   const std::unordered_set<const rt::DisplayObject*>* skip, double left, double top, double right,
-                  double bottom, const LayerCache::Canvas& area, CairoPainter::Sharing& sharing);
+                  double bottom, const LayerCache::Canvas& area);
   // How many bands rows are painted in.
   size_t bandsFor(int rows);
   // Areas this many device pixels or larger are painted in bands.
   static constexpr double kBandPixels = 96 * 1024;
+  // What making pictures may cost a frame, per thread, in nanoseconds of
+  // drawing the art from its outlines.
+  static constexpr double kMakeNs = 4e6;
   // Rows in a band, at the least.
   static constexpr int kBandRows = 24;
   cairo_surface_t* surface_ = nullptr;
@@ -86,6 +90,8 @@ class StageSurface {
   StageDamage damage_;
   std::vector<PixelRect> changed_;
   CairoPathCache cache_;
+  // Before the cache, which gives the pool its memory back when it goes.
+  PixelPool pixels_;
   LayerCache layers_;
   bool useLayers_ = true;
   // Made on the first large repaint: small changes never need it.
