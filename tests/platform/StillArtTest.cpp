@@ -115,11 +115,13 @@ TEST_F(StillArtTest, APictureMadeWhileMoreMovedGrowsOnceTheRestHasLongKeptStill)
   EXPECT_EQ(above_.count(), 2u);
 
   // A one-off change lower down (a sticker picked up) drops the picture;
-  // the next one holds what keeps still after it, not just what lay under it.
+  // the next frame makes the next one, of what keeps still after the change,
+  // not just what lay under it.
+  moveUpper(12);
   shapes_[1]->setAlpha(0.5);
   moveUpper(1);
   EXPECT_EQ(below_.count(), 0u);
-  moveUpper(12);
+  moveUpper(1);
   EXPECT_EQ(below_.count(), 3u);
 }
 

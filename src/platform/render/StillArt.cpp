@@ -16,9 +16,11 @@ size_t StillArt::due(const StageDamage& damage, bool resized) {
     growTo_ = SIZE_MAX;
     if (held) {
       // The change that broke the picture is most often a one-off (a
-      // sticker picked up goes to the top): it starts the wait for the next
-      // picture, which holds what keeps still from then on.
-      steady_ = 1;
+      // sticker picked up): the frames under the old picture were the wait,
+      // so the next frame makes the new one, of what keeps still then, unless
+      // the old one was made only just before. Drawing the broken part from
+      // outlines meanwhile costs more frames than remaking it does.
+      steady_ = kSettleFrames - 1;
       candidate_ = SIZE_MAX;
       return 0;
     }
