@@ -1,6 +1,7 @@
 #include "runtime/WavData.h"
 
 #include <algorithm>
+#include <bit>
 #include <fstream>
 
 #include "runtime/BoundedFile.h"
@@ -55,7 +56,7 @@ struct Layout {
 // bytes at pos (within size), or nullptr when they cannot be had; only chunk
 // headers and the format chunk are asked for.
 template <class Bytes>
-Result<Layout> layout(size_t size, Bytes&& bytes, std::string_view where, PartialFrame partial) {
+Result<Layout> walkChunks(size_t size, Bytes&& bytes, std::string_view where, PartialFrame partial) {
   auto fail = [where](const std::string& what) { return Error{std::string(where) + ": " + what}; };
   const std::uint8_t* head = size >= 12 ? bytes(0, 12) : nullptr;
   if (size >= 12 && !head) return fail("changed while it was read");
@@ -122,31 +123,78 @@ Result<Layout> layout(size_t size, Bytes&& bytes, std::string_view where, Partia
 
 }  // namespace
 
+namespace {
+
+// A sound file opened for its headers, refused as readBoundedFile would
+// refuse it; the samples are read straight into place after.
+class WavFile {
+ public:
+  WavFile(const std::string& path, PartialFrame partial) : path_(path) {
+    const auto size = boundedFileSize(path, kMaxSoundFileBytes, path);
+    if (!size) {
+      error_ = size.error();
+      return;
+    }
+    in_.open(path, std::ios::binary);
+    if (!in_) {
+      error_ = path + ": cannot be read";
+      return;
+    }
+    auto bytes = [this](size_t pos, size_t n) -> const std::uint8_t* {
+      return n <= sizeof buf_ && readAt(pos, buf_, n) ? buf_ : nullptr;
+    };
+    auto l = walkChunks(static_cast<size_t>(size.value()), bytes, path, partial);
+    if (l) {
+      layout_ = l.value();
+    } else {
+      error_ = l.error();
+    }
+  }
+  const std::string& error() const { return error_; }  // empty when the headers are good
+
+  Result<WavData> samples() {
+    const size_t frames = layout_.dataSize / layout_.blockAlign;
+    std::vector<std::int16_t> out(frames * static_cast<size_t>(layout_.channels));
+    if (!readAt(layout_.dataAt, out.data(), out.size() * sizeof(std::int16_t)))
+      return Error{path_ + ": changed while it was read"};
+    if constexpr (std::endian::native != std::endian::little) {
+      for (auto& v : out) {
+        const auto* b = reinterpret_cast<const std::uint8_t*>(&v);
+        v = static_cast<std::int16_t>(u16(b));
+      }
+    }
+    return WavData(layout_.channels, static_cast<int>(layout_.rate), std::move(out));
+  }
+
+ private:
+  bool readAt(size_t pos, void* to, size_t n) {
+    if (!in_.seekg(static_cast<std::streamoff>(pos))) return false;
+    in_.read(static_cast<char*>(to), static_cast<std::streamsize>(n));
+    return in_.gcount() == static_cast<std::streamsize>(n);
+  }
+
+  std::string path_, error_;
+  std::ifstream in_;
+  std::uint8_t buf_[64];
+  Layout layout_;
+};
+
+}  // namespace
+
 Result<WavData> WavData::read(const std::string& path, PartialFrame partial) {
-  auto body = readBoundedFile(path, kMaxSoundFileBytes, path);
-  if (!body) return Error{body.error()};
-  const auto* bytes = reinterpret_cast<const std::uint8_t*>(body.value().data());
-  return parse(std::span<const std::uint8_t>(bytes, body.value().size()), path, partial);
+  WavFile file(path, partial);
+  if (!file.error().empty()) return Error{file.error()};
+  return file.samples();
 }
 
 Result<void> WavData::check(const std::string& path, PartialFrame partial) {
-  const auto size = boundedFileSize(path, kMaxSoundFileBytes, path);
-  if (!size) return Error{size.error()};
-  std::ifstream in(path, std::ios::binary);
-  if (!in) return Error{path + ": cannot be read"};
-  std::uint8_t buf[64];
-  auto bytes = [&](size_t pos, size_t n) -> const std::uint8_t* {
-    if (n > sizeof buf || !in.seekg(static_cast<std::streamoff>(pos))) return nullptr;
-    in.read(reinterpret_cast<char*>(buf), static_cast<std::streamsize>(n));
-    return in.gcount() == static_cast<std::streamsize>(n) ? buf : nullptr;
-  };
-  auto l = layout(static_cast<size_t>(size.value()), bytes, path, partial);
-  if (!l) return Error{l.error()};
+  WavFile file(path, partial);
+  if (!file.error().empty()) return Error{file.error()};
   return {};
 }
 
 Result<WavData> WavData::parse(std::span<const std::uint8_t> b, std::string_view where, PartialFrame partial) {
-  auto l = layout(b.size(), [b](size_t pos, size_t) { return b.data() + pos; }, where, partial);
+  auto l = walkChunks(b.size(), [b](size_t pos, size_t) { return b.data() + pos; }, where, partial);
   if (!l) return Error{l.error()};
   const std::uint8_t* data = b.data() + l->dataAt;
   const size_t frames = l->dataSize / l->blockAlign;

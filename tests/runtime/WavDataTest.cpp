@@ -146,9 +146,15 @@ TEST(WavData, BadFilesGetAMessageNamingTheFileAndTheFault) {
   std::ofstream(file, std::ios::binary)
       .write(reinterpret_cast<const char*>(good.data()), static_cast<std::streamsize>(good.size()));
   EXPECT_TRUE(rt::WavData::check(file));
+  auto whole = rt::WavData::read(file);
+  ASSERT_TRUE(whole) << whole.error();
+  EXPECT_EQ(whole->samples(), WavSpec{}.samples);
   std::ofstream(file, std::ios::binary)
       .write(reinterpret_cast<const char*>(cut.data()), static_cast<std::streamsize>(cut.size()));
   EXPECT_TRUE(rt::WavData::check(file));
+  auto dropped = rt::WavData::read(file);
+  ASSERT_TRUE(dropped) << dropped.error();
+  EXPECT_EQ(dropped->samples(), (std::vector<std::int16_t>{1, -1}));
   auto refused = rt::WavData::check(file, rt::PartialFrame::Refuse);
   ASSERT_FALSE(refused);
   EXPECT_EQ(refused.error(), rt::WavData::read(file, rt::PartialFrame::Refuse).error());
