@@ -29,9 +29,11 @@ void WebStage::keepStillArt(platform::StillArt& art, int c, const rt::Runtime& r
                        bg.b);
     }
     painter.useLayers(&layers_, stagePixels);
+    painter.save();
     painter.transform(rt::Matrix{box.scale, 0, 0, box.scale, box.offsetX, box.offsetY});
     const rt::Rect stage = rt::Rect::ltrb(0, 0, lib.width(), lib.height());
     runtime.renderRegion(painter, stage.inflated(2 + 1.5 / box.scale));
+    painter.restore();
   }
   mo_ctx_restore(c);
   art.hold(damage_, count);
