@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <cstdlib>
+#include <filesystem>
 #include <fstream>
 #include <iostream>
 #include <optional>
@@ -55,18 +56,27 @@ class EnvironmentFor {
   std::optional<std::string> was_;
 };
 
+// Where the bus library looks for the session bus when no address is given.
+bool sessionBusInRuntimeDir() {
+  const char* dir = std::getenv("XDG_RUNTIME_DIR");
+  if (!dir || !*dir) return false;
+  std::error_code ec;
+  return std::filesystem::is_socket(std::filesystem::path(dir) / "bus", ec);
+}
+
 // Setting up the video system is most of what the window adds to start-up;
 // two parts of it are of no use to this game, which takes no typing.
 bool startVideo() {
   // The X input method reads the system's whole table of compose sequences
   // (thousands of lines) for typed text; an empty table is read at once.
   EnvironmentFor compose("XCOMPOSEFILE", "/dev/null");
-  // With no session bus named, asking for one starts a program to look for
-  // it, and perhaps a bus of its own that nothing else is on. SDL asks the
-  // bus only about input methods and the screen saver, which such a bus
-  // would not know of; a bus that is named is used as before.
+  // With no session bus named nor in its usual place, asking for one starts
+  // a program to look for it, and perhaps a bus of its own that nothing else
+  // is on. SDL asks the bus only about input methods and the screen saver,
+  // which such a bus would not know of; a bus that can be found is used.
   std::optional<EnvironmentFor> bus;
-  if (!std::getenv("DBUS_SESSION_BUS_ADDRESS")) bus.emplace("DBUS_SESSION_BUS_ADDRESS", "disabled:");
+  if (!std::getenv("DBUS_SESSION_BUS_ADDRESS") && !sessionBusInRuntimeDir())
+    bus.emplace("DBUS_SESSION_BUS_ADDRESS", "disabled:");
   return SDL_Init(SDL_INIT_VIDEO | SDL_INIT_EVENTS | SDL_INIT_TIMER) == 0;
 }
 
