@@ -180,8 +180,9 @@ void CanvasPainter::drawCached(const rt::Graphic& g) {
     if (!mostlySeen || !layers_->worthMaking(place->key, pixels)) {
       sync();
       const auto t0 = std::chrono::steady_clock::now();
+      rasterPixels_ = 0;
       drawItems(g, true);
-      if (mostlySeen) layers_->sawCost(place->key, nanosSince(t0));
+      if (mostlySeen) layers_->sawCost(place->key, nanosSince(t0) + rasterPixels_ * kRasterNsPerPixel);
       return;
     }
     CanvasLayers::Layer layer = place->layer;
@@ -232,10 +233,14 @@ void CanvasPainter::drawItems(const rt::Graphic& g, bool cull) {
     // An item wholly outside the area repainted changes no pixel there, and
     // costs a call into the page and the browser's drawing all the same; a
     // pixel of anti-aliasing rims each side.
-    if (cull && !m.apply(outline.hull.inflated(platform::layer_book_detail::strokeReach(it)))
-                     .inflated(1)
-                     .intersects(area_))
-      continue;
+    if (cull) {
+      const rt::Rect reach =
+          m.apply(outline.hull.inflated(platform::layer_book_detail::strokeReach(it))).inflated(1).intersected(area_);
+      if (reach.empty()) continue;
+      const bool soft = (it.fill && !std::holds_alternative<rt::Color>(*it.fill)) ||
+                        (stroked && !std::holds_alternative<rt::Color>(*it.stroke));
+      rasterPixels_ += reach.width() * reach.height() * (soft ? kSoftPixel : 1);
+    }
     const int path = outline.handle;
     const double key = keyed ? static_cast<double>((g.id() << 9) | (i << 1)) : -1;
     if (it.fill) {

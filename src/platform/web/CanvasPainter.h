@@ -98,6 +98,12 @@ class CanvasPainter : public rt::Painter {
   std::vector<Level> levels_;
   rt::Matrix applied_;
   double appliedAlpha_ = 1;
+  // The browser turns outlines into pixels later, when the frame is shown,
+  // so timing a draw leaves most of its cost out: what the pictures of art
+  // are weighed by adds a reckoning by the pixels each item covers, a
+  // gradient's pixel counting as three.
+  static constexpr double kRasterNsPerPixel = 1, kSoftPixel = 3;
+  double rasterPixels_ = 0;
   std::vector<double> stops_;
   const Leaves* skip_[2] = {nullptr, nullptr};
   CanvasLayers* layers_ = nullptr;
