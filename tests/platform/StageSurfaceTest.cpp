@@ -286,3 +286,29 @@ TEST_F(StageSurfaceTest, PlacementsOfOneArtShareALayerAtTheSamePhase) {
   EXPECT_EQ(surface.layers().layers(), 2u);
   expectSameAsFresh(surface, 800, 600, "six placements", true);
 }
+
+// Costly art timed in small repaints, then the whole stage repainted at
+// once: the pictures that repaint wants are made on the painting threads,
+// which small repaints never needed before.
+TEST_F(StageSurfaceTest, AWholeRepaintAfterSmallOnesMakesItsPicturesOnThreads) {
+  for (auto& s : shapes_) s->setVisible(false);
+  auto mover = std::make_shared<rt::Shape>(runtime_.get(), glows());
+  mover->setPosition({60, 60});
+  root().addChild(mover);
+  platform::StageSurface surface;
+  surface.useLayers(false);
+  ASSERT_TRUE(surface.paint(*runtime_, 1600, 1200));
+  surface.useLayers(true);
+  // Moved by part of a pixel each time: each frame's placement is new art
+  // to the cache, timed but not yet worth a picture.
+  for (int f = 0; f < 4; ++f) {
+    mover->setX(mover->x() + 0.3);
+    ASSERT_TRUE(surface.paint(*runtime_, 1600, 1200));
+  }
+  for (int f = 0; f < 3; ++f) {
+    surface.invalidate();
+    ASSERT_TRUE(surface.paint(*runtime_, 1600, 1200));
+  }
+  EXPECT_GT(surface.layers().layers(), 0u);
+  expectSameAsFresh(surface, 1600, 1200, "a whole repaint after small ones", true);
+}

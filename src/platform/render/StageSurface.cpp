@@ -107,11 +107,15 @@ std::pair<int, int> band(int top, int bottom, size_t i, size_t count) {
 
 }  // namespace
 
-size_t StageSurface::bandsFor(int rows) {
+BandPool& StageSurface::pool() {
   if (!bands_) bands_ = std::make_unique<BandPool>();
+  return *bands_;
+}
+
+size_t StageSurface::bandsFor(int rows) {
   // Twice as many bands as threads, so a thread whose rows hold little art
   // takes another band while the busy ones finish.
-  return static_cast<size_t>(std::clamp(rows / kBandRows, 1, static_cast<int>(2 * bands_->width())));
+  return static_cast<size_t>(std::clamp(rows / kBandRows, 1, static_cast<int>(2 * pool().width())));
 }
 
 void StageSurface::makeWanted(const rt::Runtime& runtime, const Letterbox& box,
@@ -141,7 +145,7 @@ void StageSurface::makeWanted(const rt::Runtime& runtime, const Letterbox& box,
   std::stable_sort(wanted.begin(), wanted.end(), [&](const auto& a, const auto& b) {
     return layers_.costBefore(a.place.key) > layers_.costBefore(b.place.key);
   });
-  const double budget = kMakeNs * static_cast<double>(bands_->width());
+  const double budget = kMakeNs * static_cast<double>(pool().width());
   double planned = 0;
   size_t taken = 0;
   while (taken < wanted.size() && (taken == 0 || planned + layers_.costBefore(wanted[taken].place.key) <= budget))
@@ -175,14 +179,14 @@ void StageSurface::makeWanted(const rt::Runtime& runtime, const Letterbox& box,
   }
   // The costliest first, so no thread is left with a big one at the end.
   std::stable_sort(pieces.begin(), pieces.end(), [](const Piece& a, const Piece& b) { return a.cost > b.cost; });
-  bands_->run(pieces.size(), [&](size_t i) {
+  pool().run(pieces.size(), [&](size_t i) {
     const Piece& p = pieces[i];
     cairo_surface_t* target = over(made[p.picture].surface);
     CairoPainter::drawLayerRows(wanted[p.picture], target, cache_, layers_.canvas(), p.from, p.to);
     cairo_surface_destroy(target);
   });
   std::mutex storing;
-  bands_->run(wanted.size(), [&](size_t i) {
+  pool().run(wanted.size(), [&](size_t i) {
     if (!made[i].surface) return;
     CairoPainter::finishLayer(made[i], &pixels_);
     std::lock_guard<std::mutex> g(storing);
@@ -235,7 +239,7 @@ void StageSurface::paintArea(const rt::Runtime& runtime, const Letterbox& box, c
     if (under != still) cairo_surface_destroy(under);
   };
   if (count > 1) {
-    bands_->run(count, paintBand);
+    pool().run(count, paintBand);
   } else {
     paintBand(0);
   }

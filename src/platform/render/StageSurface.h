@@ -75,6 +75,7 @@ class StageSurface {
                   double bottom, const LayerCache::Canvas& area);
   // How many bands rows are painted in.
   size_t bandsFor(int rows);
+  BandPool& pool();
   // Areas this many device pixels or larger are painted in bands.
   static constexpr double kBandPixels = 96 * 1024;
   // What making pictures may cost a frame, per thread, in nanoseconds of
