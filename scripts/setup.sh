@@ -4,7 +4,7 @@ set -euo pipefail
 packages=(
   build-essential cmake pkg-config
   libsdl2-dev libasound2-dev libcairo2-dev libspng-dev libdeflate-dev libpng-dev libfreetype-dev nlohmann-json3-dev
-  libgtest-dev libbenchmark-dev
+  libgtest-dev libbenchmark-dev libtsan2
   fonts-comfortaa python3-fonttools
   zenity xdg-utils
   xvfb xauth
