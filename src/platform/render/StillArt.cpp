@@ -34,25 +34,23 @@ size_t StillArt::due(const StageDamage& damage, bool resized) {
       growTo_ = SIZE_MAX;
       return 0;
     }
-    growTo_ = std::min(growTo_, lowest);
-    if (++growSteady_ < kGrowFrames || frame_ < nextBuild_) return 0;
-    growSteady_ = 0;
-    nextBuild_ = frame_ + kRebuildGap;
-    const size_t count = growTo_;
-    growTo_ = SIZE_MAX;
-    return count;
+    return settled(lowest, growTo_, growSteady_, kGrowFrames);
   }
   if (lowest == 0) {
     steady_ = 0;
     candidate_ = SIZE_MAX;
     return 0;
   }
-  candidate_ = std::min(candidate_, lowest);
-  if (++steady_ < kSettleFrames || frame_ < nextBuild_) return 0;
-  steady_ = 0;
+  return settled(lowest, candidate_, steady_, kSettleFrames);
+}
+
+size_t StillArt::settled(size_t lowest, size_t& fewest, int& steady, int frames) {
+  fewest = std::min(fewest, lowest);
+  if (++steady < frames || frame_ < nextBuild_) return 0;
+  steady = 0;
   nextBuild_ = frame_ + kRebuildGap;
-  const size_t count = candidate_;
-  candidate_ = SIZE_MAX;
+  const size_t count = fewest;
+  fewest = SIZE_MAX;
   return count;
 }
 

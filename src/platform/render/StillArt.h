@@ -46,6 +46,12 @@ class StillArt {
   // kept still this many frames in a row.
   static constexpr int kGrowFrames = 15;
 
+  // One more frame in which `lowest` leaves kept still, toward a picture of
+  // the fewest seen since counting began: that many once `frames` such
+  // frames came in a row and the gap since the last picture has passed,
+  // else 0.
+  size_t settled(size_t lowest, size_t& fewest, int& steady, int frames);
+
   End end_;
   std::unordered_set<const rt::DisplayObject*> leaves_;
   size_t count_ = 0, candidate_ = SIZE_MAX;
