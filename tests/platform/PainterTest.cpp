@@ -8,6 +8,7 @@
 #include "render/CairoPainter.h"
 #include "runtime/Runtime.h"
 #include "runtime/Shape.h"
+#include "support/FixtureRuntime.h"
 
 namespace {
 
@@ -68,10 +69,8 @@ Rgb rgbAt(const rt::Bitmap& b, int x, int y) {
 class RenderTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    auto lib = rt::Library::load(MAKEOVER_FIXTURES "/platform", classes_);
-    ASSERT_TRUE(lib) << lib.error();
-    runtime_ = std::make_unique<rt::Runtime>(lib.value(), classes_, rt::Services{});
-    runtime_->start();
+    runtime_ = testsupport::fixtureRuntime(classes_);
+    ASSERT_TRUE(runtime_);
   }
   std::shared_ptr<rt::Shape> shape(std::vector<rt::GraphicItem> items) {
     return std::make_shared<rt::Shape>(runtime_.get(), std::make_shared<const rt::Graphic>(std::move(items)));

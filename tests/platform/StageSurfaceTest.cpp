@@ -12,6 +12,7 @@
 #include "render/StageSurface.h"
 #include "runtime/Runtime.h"
 #include "runtime/Shape.h"
+#include "support/FixtureRuntime.h"
 
 namespace {
 
@@ -32,10 +33,8 @@ class StageSurfaceTest : public ::testing::Test {
     shapes_.clear();
     group_.reset();
     runtime_.reset();
-    auto lib = rt::Library::load(MAKEOVER_FIXTURES "/platform", classes_);
-    ASSERT_TRUE(lib) << lib.error();
-    runtime_ = std::make_unique<rt::Runtime>(lib.value(), classes_, rt::Services{});
-    runtime_->start();
+    runtime_ = testsupport::fixtureRuntime(classes_);
+    ASSERT_TRUE(runtime_);
     const rt::Color colours[] = {{1, 0.36, 0.54, 1}, {1, 0.7, 0.28, 1}, {0.49, 0.36, 1, 1}, {0.18, 0.77, 0.71, 1}};
     group_ = std::make_shared<rt::Clip>(rt::ClipInit{runtime_.get(), runtime_->library().findClip("Scene")});
     root().addChild(group_);

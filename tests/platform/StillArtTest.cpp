@@ -7,6 +7,7 @@
 #include "render/StillArt.h"
 #include "runtime/Runtime.h"
 #include "runtime/Shape.h"
+#include "support/FixtureRuntime.h"
 
 namespace {
 
@@ -15,10 +16,8 @@ namespace {
 class StillArtTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    auto lib = rt::Library::load(MAKEOVER_FIXTURES "/platform", classes_);
-    ASSERT_TRUE(lib) << lib.error();
-    runtime_ = std::make_unique<rt::Runtime>(lib.value(), classes_, rt::Services{});
-    runtime_->start();
+    runtime_ = testsupport::fixtureRuntime(classes_);
+    ASSERT_TRUE(runtime_);
     rt::GraphicItem it;
     it.path.addEllipse({20, 20}, 20, 20);
     it.fill = rt::Color{1, 0.4, 0.5, 1};

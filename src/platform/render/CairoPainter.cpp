@@ -56,6 +56,23 @@ double nanosSince(std::chrono::steady_clock::time_point t0) {
   return std::chrono::duration<double, std::nano>(std::chrono::steady_clock::now() - t0).count();
 }
 
+// The transform cr draws under, device pixels from user space.
+rt::Matrix ctm(cairo_t* cr) {
+  cairo_matrix_t cm;
+  cairo_get_matrix(cr, &cm);
+  return {cm.xx, cm.yx, cm.xy, cm.yy, cm.x0, cm.y0};
+}
+
+// The box of device pixels cr's clip lets through.
+rt::Rect deviceClip(cairo_t* cr) {
+  double l, t, r, b;
+  cairo_save(cr);
+  cairo_identity_matrix(cr);
+  cairo_clip_extents(cr, &l, &t, &r, &b);
+  cairo_restore(cr);
+  return rt::Rect::ltrb(l, t, r, b);
+}
+
 // The pixels of a picture's place that lie inside a box of device pixels.
 double clippedArea(const platform::LayerCache::Place& p, const platform::LayerCache::Canvas& c) {
   const double w = std::min(p.right, c.right) - std::max(p.left, c.left);
@@ -190,19 +207,13 @@ void CairoPainter::drawGraphic(const rt::Graphic& g) {
 
 LayerCache::Canvas CairoPainter::repainted() const {
   if (banded_ || wanted_) return area_;
-  double cl, ct, cr, cb;
-  cairo_save(cr_);
-  cairo_identity_matrix(cr_);
-  cairo_clip_extents(cr_, &cl, &ct, &cr, &cb);
-  cairo_restore(cr_);
-  return {static_cast<int>(std::floor(cl)), static_cast<int>(std::floor(ct)), static_cast<int>(std::ceil(cr)),
-          static_cast<int>(std::ceil(cb))};
+  const rt::Rect c = deviceClip(cr_);
+  return {static_cast<int>(std::floor(c.left)), static_cast<int>(std::floor(c.top)),
+          static_cast<int>(std::ceil(c.right)), static_cast<int>(std::ceil(c.bottom))};
 }
 
 void CairoPainter::drawCached(const rt::Graphic& g) {
-  cairo_matrix_t cm;
-  cairo_get_matrix(cr_, &cm);
-  const rt::Matrix m{cm.xx, cm.yx, cm.xy, cm.yy, cm.x0, cm.y0};
+  const rt::Matrix m = ctm(cr_);
   const auto place = layers_->place(g, m, states_.state().alpha);
   if (!place) {
     if (!wanted_) drawItems(cr_, g);
@@ -309,6 +320,8 @@ void CairoPainter::drawLayerRows(const Wanted& w, cairo_surface_t* target, Cairo
 }
 
 void CairoPainter::finishLayer(LayerCache::Layer& layer, PixelPool* pixels) {
+  // Drawn through this surface or through others over its pixels.
+  cairo_surface_flush(layer.surface);
   cairo_surface_mark_dirty(layer.surface);
   trim(layer, pixels);
 }
@@ -319,8 +332,7 @@ LayerCache::Layer CairoPainter::drawLayer(const Wanted& w, CairoPathCache& paths
   layer.surface = newLayer(layer, pixels);
   if (!layer.surface) return layer;
   drawLayerRows(w, layer.surface, paths, canvas, 0, layer.h);
-  cairo_surface_flush(layer.surface);
-  trim(layer, pixels);
+  finishLayer(layer, pixels);
   return layer;
 }
 
@@ -366,16 +378,9 @@ void CairoPainter::drawItems(cairo_t* cr, CairoPathCache& paths, const rt::Graph
   // Items wholly outside the clip are passed over here: cairo would take
   // each in, point by point, before finding it draws nothing, and a band of
   // the stage sees only a few of a large graphic's items.
-  cairo_matrix_t cm;
-  cairo_get_matrix(cr, &cm);
-  const rt::Matrix m{cm.xx, cm.yx, cm.xy, cm.yy, cm.x0, cm.y0};
-  double cl, ct, cr_, cb;
-  cairo_save(cr);
-  cairo_identity_matrix(cr);
-  cairo_clip_extents(cr, &cl, &ct, &cr_, &cb);
-  cairo_restore(cr);
+  const rt::Matrix m = ctm(cr);
   // Flattened outlines can fall a hair inside the true curve.
-  const rt::Rect clip = rt::Rect::ltrb(cl, ct, cr_, cb).inflated(2);
+  const rt::Rect clip = deviceClip(cr).inflated(2);
   for (const auto& it : g.items()) {
     if (it.path.empty()) continue;
     const bool strokes = it.stroke && it.strokeStyle.width > 0 && std::isfinite(it.strokeStyle.width);

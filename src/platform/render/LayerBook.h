@@ -148,23 +148,22 @@ class LayerBook {
   std::uint64_t made() const { return made_; }
 
  private:
-  using Hash = KeyHash;
   struct Entry {
     Layer layer;
     std::uint64_t lastUsed = 0;
   };
   static size_t sizeOf(const Layer& l) { return static_cast<size_t>(l.w) * static_cast<size_t>(l.h) * 4; }
-  void drop(typename std::unordered_map<Key, Entry, Hash>::iterator it);
+  void drop(typename std::unordered_map<Key, Entry, KeyHash>::iterator it);
   // Frees room for `need` bytes, least recently drawn first; what this
   // frame drew is spared when asked (it is on the screen now).
   bool makeRoom(size_t need, bool spareThisFrame);
 
-  std::unordered_map<Key, Entry, Hash> layers_;
+  std::unordered_map<Key, Entry, KeyHash> layers_;
   struct Sighting {
     double cost = -1;
     std::uint64_t frame = 0;
   };
-  std::unordered_map<Key, Sighting, Hash> seen_;
+  std::unordered_map<Key, Sighting, KeyHash> seen_;
   double copyNsPerPixel_ = kInitialCopyNsPerPixel;
   Canvas canvas_;
   size_t budget_ = 0, bytes_ = 0;
@@ -310,7 +309,7 @@ void LayerBook<Picture, Release>::timedCopy(double pixels, double nanoseconds) {
 }
 
 template <class Picture, void (*Release)(Picture)>
-void LayerBook<Picture, Release>::drop(typename std::unordered_map<Key, Entry, Hash>::iterator it) {
+void LayerBook<Picture, Release>::drop(typename std::unordered_map<Key, Entry, KeyHash>::iterator it) {
   bytes_ -= sizeOf(it->second.layer);
   if (it->second.lastUsed == frame_) frameBytes_ -= sizeOf(it->second.layer);
   Release(it->second.layer.surface);

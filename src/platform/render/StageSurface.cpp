@@ -11,6 +11,25 @@
 
 namespace platform {
 
+namespace {
+
+// Stage units from device pixels, for the tree to cull by. It culls by
+// bounds measured on flattened outlines, which can fall a hair inside the
+// true curve; art that close to the cut still draws.
+rt::Rect stageRegion(const Letterbox& box, double left, double top, double right, double bottom) {
+  return rt::Rect::ltrb((left - box.offsetX) / box.scale, (top - box.offsetY) / box.scale,
+                        (right - box.offsetX) / box.scale, (bottom - box.offsetY) / box.scale)
+      .inflated(2 + 1.5 / box.scale);
+}
+
+// Stage units onto cr's device pixels.
+void placeStage(cairo_t* cr, const Letterbox& box) {
+  cairo_translate(cr, box.offsetX, box.offsetY);
+  cairo_scale(cr, box.scale, box.scale);
+}
+
+}  // namespace
+
 StageSurface::~StageSurface() {
   if (surface_) cairo_surface_destroy(surface_);
   if (scratch_) cairo_surface_destroy(scratch_);
@@ -56,16 +75,11 @@ void StageSurface::keepStillArt(const rt::Runtime& runtime, const Letterbox& box
 
 void StageSurface::paintRows(const rt::Runtime& runtime, cairo_t* sc, CairoPainter& painter, cairo_surface_t* still,
                              const Letterbox& box, double left, double top, double right, double bottom) {
-  const rt::Library& lib = runtime.library();
-  const double sl = std::round(box.offsetX), st = std::round(box.offsetY);
-  const double sr = std::round(box.offsetX + lib.width() * box.scale),
-               sb = std::round(box.offsetY + lib.height() * box.scale);
-  const rt::Rect region = rt::Rect::ltrb((left - box.offsetX) / box.scale, (top - box.offsetY) / box.scale,
-                                         (right - box.offsetX) / box.scale, (bottom - box.offsetY) / box.scale);
+  const LayerCache::Canvas& edges = layers_.canvas();
   cairo_save(sc);
-  cairo_rectangle(sc, sl, top, sr - sl, bottom - top);
+  cairo_rectangle(sc, edges.left, top, edges.right - edges.left, bottom - top);
   cairo_clip(sc);
-  cairo_rectangle(sc, sl, st, sr - sl, sb - st);
+  cairo_rectangle(sc, edges.left, edges.top, edges.right - edges.left, edges.bottom - edges.top);
   cairo_clip(sc);
   if (still) {
     // The still art as a full repaint left it, and the rest drawn over it.
@@ -73,18 +87,14 @@ void StageSurface::paintRows(const rt::Runtime& runtime, cairo_t* sc, CairoPaint
     cairo_set_source_surface(sc, still, 0, 0);
     cairo_paint(sc);
     cairo_set_operator(sc, CAIRO_OPERATOR_OVER);
-    cairo_translate(sc, box.offsetX, box.offsetY);
-    cairo_scale(sc, box.scale, box.scale);
+    placeStage(sc, box);
   } else {
-    cairo_translate(sc, box.offsetX, box.offsetY);
-    cairo_scale(sc, box.scale, box.scale);
-    const rt::Color& bg = lib.background();
+    placeStage(sc, box);
+    const rt::Color& bg = runtime.library().background();
     cairo_set_source_rgb(sc, bg.r, bg.g, bg.b);
     cairo_paint(sc);
   }
-  // The tree culls by bounds measured on flattened outlines, which can fall
-  // a hair inside the true curve; art that close to the cut still draws.
-  runtime.renderRegion(painter, region.inflated(2 + 1.5 / box.scale));
+  runtime.renderRegion(painter, stageRegion(box, left, top, right, bottom));
   cairo_restore(sc);
 }
 
@@ -130,11 +140,8 @@ void StageSurface::makeWanted(const rt::Runtime& runtime, const Letterbox& box,
     survey.useLayers(&layers_, &pixels_);
     survey.survey(&wanted, area);
     survey.skip(skip);
-    cairo_translate(c, box.offsetX, box.offsetY);
-    cairo_scale(c, box.scale, box.scale);
-    const rt::Rect region = rt::Rect::ltrb((left - box.offsetX) / box.scale, (top - box.offsetY) / box.scale,
-                                           (right - box.offsetX) / box.scale, (bottom - box.offsetY) / box.scale);
-    runtime.renderRegion(survey, region.inflated(2 + 1.5 / box.scale));
+    placeStage(c, box);
+    runtime.renderRegion(survey, stageRegion(box, left, top, right, bottom));
   }
   cairo_destroy(c);
   cairo_surface_destroy(none);
@@ -197,16 +204,13 @@ void StageSurface::makeWanted(const rt::Runtime& runtime, const Letterbox& box,
 void StageSurface::paintArea(const rt::Runtime& runtime, const Letterbox& box, cairo_surface_t* target,
                              cairo_surface_t* still, const std::unordered_set<const rt::DisplayObject*>* skip,
                              double left, double top, double right, double bottom) {
-  const rt::Library& lib = runtime.library();
-  const double sl = std::round(box.offsetX), st = std::round(box.offsetY);
-  const double sr = std::round(box.offsetX + lib.width() * box.scale),
-               sb = std::round(box.offsetY + lib.height() * box.scale);
-  const int y0 = static_cast<int>(std::max(top, st)), y1 = static_cast<int>(std::min(bottom, sb));
+  const LayerCache::Canvas& edges = layers_.canvas();
+  const int y0 = std::max(static_cast<int>(top), edges.top), y1 = std::min(static_cast<int>(bottom), edges.bottom);
   if (y0 >= y1) return;
   cairo_surface_flush(target);
   if (still) cairo_surface_flush(still);
   // As wide as the stage, as the clip of an area painted in one piece is.
-  const LayerCache::Canvas area{static_cast<int>(sl), y0, static_cast<int>(sr), y1};
+  const LayerCache::Canvas area{edges.left, y0, edges.right, y1};
   const bool large = (right - left) * (y1 - y0) >= kBandPixels;
   if (useLayers_ && large) makeWanted(runtime, box, skip, left, y0, right, y1, area);
   // Bands are drawn with layers only. A band's clip changes where cairo

@@ -60,6 +60,9 @@ class StageSurface {
   // picture, so a frame that moves a sticker over a busy stage draws the
   // sticker, not everything under it.
   void keepStillArt(const rt::Runtime& runtime, const Letterbox& box, const rt::Rect& stagePixels, bool resized);
+  // Both paint within the stage's edges on whole device pixels, the layer
+  // cache's canvas, which paint() sets first.
+  //
   // Repaints rows [top, bottom) of the picture cr draws on, over the
   // stage's width, with the art that reaches into columns [left, right),
   // over the still art's picture or, without one, the stage's background.
