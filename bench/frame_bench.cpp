@@ -3,8 +3,9 @@
 //    (a phone's screen), on pictures kept across the changes as the window
 //    keeps its own: the first frame after the change (damage-tracked), and
 //    the full repaint's median and p99, both drawn from the outlines alone
-//    and with the layer cache (whose first full repaints, making the layers
-//    of art seen once, are reported apart); the worst of each and the ratio;
+//    and with the layer cache; the pauses after those frames, where the
+//    window makes the pictures of art seen twice, are reported apart; the
+//    worst of each and the ratio;
 //  - the finish stage with 100 stickers while one is dragged, damage-tracked;
 //  - the window itself, when there is a display: process start to the first
 //    picture in the window, resident memory then, at the title and after a
@@ -86,11 +87,20 @@ double timedPaint(platform::StageSurface& s, const rt::Runtime& rt, int w, int h
   return msSince(t0);
 }
 
+// The window's pause before its next frame is due, in which it makes
+// pictures of art.
+double pause(platform::StageSurface& s, const rt::Runtime& rt) {
+  const auto t0 = clock_type::now();
+  s.prepare(rt, platform::StageSurface::kPrepareMs);
+  return msSince(t0);
+}
+
 // What the runtime shows now, on surfaces that showed what it showed
 // before: the first frame after the change (damage-tracked, as the window
-// paints it), then full repaints. With layers the first full repaints make
-// the pictures of art seen once; they are reported apart (until one makes
-// none), and the steady full repaint after them.
+// paints it), then full repaints. With layers each frame is followed by the
+// window's pause: the first pauses make the pictures of art the frames drew
+// twice; they are reported apart (until one makes none), and the steady
+// full repaint after them.
 void measureScene(rt::Runtime& rt, const std::string& name, int frames, Surfaces (&surfaces)[2], Totals (&totals)[2],
                   bool stageChange) {
   for (int scale : {1, 2}) {
@@ -101,20 +111,23 @@ void measureScene(rt::Runtime& rt, const std::string& name, int frames, Surfaces
     std::vector<double> plain;
     for (int f = 0; f < frames; ++f) plain.push_back(timedPaint(s.plain, rt, w, h, true));
     const double layeredFirst = timedPaint(s.layered, rt, w, h, false);
-    // Until a full repaint makes no more layers (art seen once, art whose
-    // timing only now shows it worth a layer).
-    double making = 0;
-    for (int f = 0; f < 5; ++f) {
-      const std::uint64_t made = s.layered.layers().made();
-      making = std::max(making, timedPaint(s.layered, rt, w, h, true));
-      if (s.layered.layers().made() == made) break;
+    double making = pause(s.layered, rt);
+    // Until a pause finds no more to make (art seen twice, art whose timing
+    // only now shows it worth a layer).
+    for (int f = 0; f < 8; ++f) {
+      timedPaint(s.layered, rt, w, h, true);
+      making = std::max(making, pause(s.layered, rt));
+      if (!s.layered.preparing()) break;
     }
     std::vector<double> layered;
-    for (int f = 0; f < frames; ++f) layered.push_back(timedPaint(s.layered, rt, w, h, true));
+    for (int f = 0; f < frames; ++f) {
+      layered.push_back(timedPaint(s.layered, rt, w, h, true));
+      pause(s.layered, rt);
+    }
     const Stats p = stats(plain), l = stats(layered);
     std::printf(
         "%-22s %dx  outlines: median %6.2f p99 %6.2f first %6.2f ms | layers: median %6.2f p99 %6.2f first %6.2f "
-        "making %6.2f ms, %3zu layers %5.1f MB | p99 ratio %5.1f\n",
+        "pause %6.2f ms, %3zu layers %5.1f MB | p99 ratio %5.1f\n",
         name.c_str(), scale, p.median, p.p99, plainFirst, l.median, l.p99, layeredFirst, making,
         s.layered.layers().layers(), s.layered.layers().bytes() / 1048576.0, p.p99 / l.p99);
     t.plainP99.see(p.p99, name);
@@ -143,6 +156,7 @@ bool measureScreens(const std::shared_ptr<const rt::Library>& lib, const rt::Cla
     for (int scale : {1, 2}) {
       surfaces[scale - 1].plain.paint(runtime, 800 * scale, 600 * scale);
       surfaces[scale - 1].layered.paint(runtime, 800 * scale, 600 * scale);
+      pause(surfaces[scale - 1].layered, runtime);
     }
     for (const char* screen : {Config::SPLASH_SCREEN, Config::HELP_SCREEN, Config::GAME_PLAY}) {
       Main::of(runtime).loadScreen(screen);
@@ -381,10 +395,11 @@ int usage(int status) {
                "Build the release preset and run build/release/bench/frame_bench. Prints, for every screen and\n"
                "every stage of every model at scale 1 and 2, the first frame after the change and the full\n"
                "repaint's median and p99 over N frames (default 12), drawn from the outlines and with the layer\n"
-               "cache, the repaint that makes the layers, the layers kept; the worst of each and the ratio; the\n"
-               "sticker drag on the finish stage; and, with a display (xvfb-run -a works), the window's start-up\n"
-               "over N runs (default 5), its resident memory at the first picture, at the title and after a\n"
-               "whole makeover, and its CPU at the idle title. Exits 1 when a target is missed.\n");
+               "cache; the pause after a frame, in which the window makes the layers; the layers kept; the worst\n"
+               "of each and the ratio; the sticker drag on the finish stage; and, with a display (xvfb-run -a\n"
+               "works), the window's start-up over N runs (default 5), its resident memory at the first picture,\n"
+               "at the title and after a whole makeover, and its CPU at the idle title. Exits 1 when a target is\n"
+               "missed.\n");
   return status;
 }
 
@@ -427,7 +442,7 @@ int main(int argc, char** argv) {
           "%.1f\n"
           "worst at %dx, first frame after a change: %.2f ms with layers (%s), %.2f ms from outlines (%s); after a "
           "stage change within a makeover %.2f ms (%s)\n"
-          "worst at %dx, full repaint that makes the layers of art seen once: %.2f ms (%s)\n",
+          "worst at %dx, pause after a frame that makes the layers of art seen twice: %.2f ms (%s)\n",
           scale, t.plainMedian.value, t.plainMedian.where.c_str(), t.plainP99.value, t.plainP99.where.c_str(), scale,
           t.layeredMedian.value, t.layeredMedian.where.c_str(), t.layeredP99.value, t.layeredP99.where.c_str(),
           t.plainP99.value / t.layeredP99.value, scale, t.layeredFirst.value, t.layeredFirst.where.c_str(),

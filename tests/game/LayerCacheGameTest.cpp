@@ -45,7 +45,8 @@ Difference compare(const platform::StageSurface& layered, const platform::StageS
 
 // Every stage of a model, shown the way the window shows it: one surface
 // kept across the stages, repainted whole now and then (as when the window
-// is uncovered), so the later frames draw most art from its layers.
+// is uncovered) and making pictures in the pause after each frame, so the
+// later frames draw most art from its layers.
 TEST(LayerCacheGame, EveryStageDrawnFromLayersMatchesTheOutlines) {
   const rt::ClassRegistry classes = gameClasses();
   auto lib = loadGame(MAKEOVER_ASSETS, classes);
@@ -67,6 +68,7 @@ TEST(LayerCacheGame, EveryStageDrawnFromLayersMatchesTheOutlines) {
       for (int i = 0; i < 3; ++i) {
         layered.invalidate();
         ASSERT_TRUE(layered.paint(runtime, w, h));
+        layered.prepare(runtime, platform::StageSurface::kPrepareMs);
       }
       mostLayers = std::max(mostLayers, layered.layers().layers());
       platform::StageSurface outlines;

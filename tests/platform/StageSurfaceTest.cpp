@@ -281,14 +281,49 @@ TEST_F(StageSurfaceTest, PlacementsOfOneArtShareALayerAtTheSamePhase) {
   for (int f = 0; f < 3; ++f) {
     surface.invalidate();
     ASSERT_TRUE(surface.paint(*runtime_, 800, 600));
+    surface.prepare(*runtime_, 50);
   }
   EXPECT_EQ(surface.layers().layers(), 2u);
   expectSameAsFresh(surface, 800, 600, "six placements", true);
 }
 
+// A whole repaint draws new art from its outlines and makes no pictures:
+// the pause after the second frame that drew the art makes them, as many
+// as fit the time it is given, and the frames after copy them.
+TEST_F(StageSurfaceTest, PicturesAreMadeInThePauseAfterTheSecondFrame) {
+  for (auto& s : shapes_) s->setVisible(false);
+  const auto art = glows();
+  for (int i = 0; i < 6; ++i) {
+    auto s = std::make_shared<rt::Shape>(runtime_.get(), art);
+    s->setPosition({100.0 + 110 * i + 0.07 * i, 300});  // each at a phase of its own
+    root().addChild(s);
+  }
+  platform::StageSurface surface;
+  ASSERT_TRUE(surface.paint(*runtime_, 1600, 1200));
+  EXPECT_FALSE(surface.preparing()) << "art seen once";
+  EXPECT_FALSE(surface.prepare(*runtime_, 50));
+  surface.invalidate();
+  ASSERT_TRUE(surface.paint(*runtime_, 1600, 1200));
+  EXPECT_EQ(surface.layers().layers(), 0u) << "a large repaint makes none itself";
+  ASSERT_TRUE(surface.preparing());
+  // Out of time at once: the first picture is still made, the rest wait.
+  EXPECT_TRUE(surface.prepare(*runtime_, 1e-6));
+  EXPECT_GE(surface.layers().layers(), 1u);
+  EXPECT_TRUE(surface.preparing());
+  EXPECT_TRUE(surface.prepare(*runtime_, 1000));
+  EXPECT_EQ(surface.layers().layers(), 6u);
+  EXPECT_FALSE(surface.preparing());
+  const auto made = surface.layers().made();
+  surface.invalidate();
+  ASSERT_TRUE(surface.paint(*runtime_, 1600, 1200));
+  EXPECT_EQ(surface.layers().made(), made);
+  EXPECT_FALSE(surface.preparing());
+  expectSameAsFresh(surface, 1600, 1200, "pictures made in a pause", true);
+}
+
 // Costly art timed in small repaints, then the whole stage repainted at
-// once: the pictures that repaint wants are made on the painting threads,
-// which small repaints never needed before.
+// once: the pictures the pauses after it make are made on the painting
+// threads, which small repaints never needed before.
 TEST_F(StageSurfaceTest, AWholeRepaintAfterSmallOnesMakesItsPicturesOnThreads) {
   for (auto& s : shapes_) s->setVisible(false);
   auto mover = std::make_shared<rt::Shape>(runtime_.get(), glows());
@@ -307,6 +342,7 @@ TEST_F(StageSurfaceTest, AWholeRepaintAfterSmallOnesMakesItsPicturesOnThreads) {
   for (int f = 0; f < 3; ++f) {
     surface.invalidate();
     ASSERT_TRUE(surface.paint(*runtime_, 1600, 1200));
+    surface.prepare(*runtime_, 50);
   }
   EXPECT_GT(surface.layers().layers(), 0u);
   expectSameAsFresh(surface, 1600, 1200, "a whole repaint after small ones", true);

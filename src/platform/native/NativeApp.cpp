@@ -31,6 +31,9 @@ constexpr const char* kTitle = "Glow Up Makeover";
 // where it was instead of racing through every tick it missed.
 constexpr double kMaxCatchUpMs = 250;
 constexpr Uint32 kIdleFrameMs = 16;
+// What the pause before a frame keeps free when pictures of art are made
+// in it: the making can run a little over what it is given.
+constexpr double kPrepareMarginMs = 4;
 
 // A variable of the environment set for a while, then put back as it was,
 // so that the programs the game starts later (the save dialog, the browser)
@@ -372,6 +375,11 @@ int runNative(std::shared_ptr<const rt::Library> library, const rt::ClassRegistr
       if (runtime.ticks() != shownTick) dirty = true;
       if (!dirty) {
         const double untilTick = runtime.nextTickTime() - now;
+        // The frames after a new screen copy the art the first ones drew,
+        // if its pictures are made while no frame is due.
+        if (stage.preparing() && untilTick > kPrepareMarginMs + 1 &&
+            stage.prepare(runtime, std::min(untilTick - kPrepareMarginMs, StageSurface::kPrepareMs)))
+          continue;
         SDL_WaitEventTimeout(nullptr, static_cast<int>(std::clamp(untilTick, 1.0, double{kIdleFrameMs})));
         continue;
       }

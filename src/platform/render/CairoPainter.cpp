@@ -241,7 +241,7 @@ void CairoPainter::drawCached(const rt::Graphic& g) {
   const double pixels = place->pixels();
   const bool mostlySeen = clippedArea(*place, repainted()) >= pixels / 2;
   if (wanted_) {
-    if (mostlySeen && layers_->worthMaking(key, pixels) && listed_.insert(key).second)
+    if (mostlySeen && layers_->worthMaking(key, pixels, twice_) && listed_.insert(key).second)
       wanted_->push_back({&g, *place, m});
     return;
   }

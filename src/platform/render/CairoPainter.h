@@ -63,10 +63,13 @@ class CairoPainter : public rt::Painter {
     rt::Matrix m;  // the device transform it is drawn under
   };
   // Draws nothing: walks the tree over `area` (as drawBand) to list in
-  // `wanted` the pictures drawing it would make, so they can be made side
-  // by side before the bands draw, marks the pictures it finds as drawn,
-  // and converts the outlines the bands will draw.
-  void survey(std::vector<Wanted>* wanted, const LayerCache::Canvas& area) { wanted_ = wanted, area_ = area; }
+  // `wanted` the pictures worth making, marks the pictures it finds as
+  // drawn, and converts the outlines the bands will draw. With twice, only
+  // art drawn from its outlines in two frames is wanted (see
+  // LayerCache::costSeenTwice), for a walk after a frame ended.
+  void survey(std::vector<Wanted>* wanted, const LayerCache::Canvas& area, bool twice = false) {
+    wanted_ = wanted, area_ = area, twice_ = twice;
+  }
   // The picture of w's art, not yet in the cache; no surface when none
   // could be made.
   static LayerCache::Layer drawLayer(const Wanted& w, CairoPathCache& paths, const LayerCache::Canvas& canvas,
@@ -114,6 +117,7 @@ class CairoPainter : public rt::Painter {
   Costs costs_;
   std::vector<std::pair<double, double>> copies_;
   std::vector<Wanted>* wanted_ = nullptr;
+  bool twice_ = false;
   std::unordered_set<LayerCache::Key, LayerCache::KeyHash> listed_;
   rt::PainterState states_;
   const std::unordered_set<const rt::DisplayObject*>* skip_ = nullptr;

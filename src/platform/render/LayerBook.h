@@ -92,6 +92,10 @@ class LayerBook {
   // in an earlier frame, in nanoseconds; negative when it was not. Art seen
   // in two frames is likely to stay.
   double costBefore(const Key& key) const;
+  // The same for art drawn from its outlines in two frames or more, the
+  // last of them the one just ended included: art that held still, where
+  // art that moves shows a new key each frame.
+  double costSeenTwice(const Key& key) const;
   // Records what drawing key's art from its outlines cost this frame.
   void sawCost(const Key& key, double nanoseconds);
   // What copying a picture of this many pixels costs, in nanoseconds, by
@@ -127,9 +131,11 @@ class LayerBook {
   // Whether making a picture of art not yet held pays: drawing it from its
   // outlines, when last timed, cost well over copying the picture, and the
   // picture fits the budget beside what this frame already shows.
-  bool worthMaking(const Key& key, double pixels) const {
+  // With twice, the art must have been drawn in two frames (costSeenTwice).
+  bool worthMaking(const Key& key, double pixels, bool twice = false) const {
     const auto bytes = static_cast<size_t>(pixels) * 4;
-    return costBefore(key) >= kWorth * copyCost(pixels) && bytes <= budget_ / 2 && roomFor(bytes);
+    return (twice ? costSeenTwice(key) : costBefore(key)) >= kWorth * copyCost(pixels) && bytes <= budget_ / 2 &&
+           roomFor(bytes);
   }
   // A picture pays off when drawing the art from its outlines costs this
   // many times copying the picture.
@@ -162,6 +168,7 @@ class LayerBook {
   struct Sighting {
     double cost = -1;
     std::uint64_t frame = 0;
+    bool twice = false;  // drawn in a frame before `frame` too
   };
   std::unordered_map<Key, Sighting, KeyHash> seen_;
   double copyNsPerPixel_ = kInitialCopyNsPerPixel;
@@ -288,14 +295,22 @@ double LayerBook<Picture, Release>::costBefore(const Key& key) const {
 }
 
 template <class Picture, void (*Release)(Picture)>
+double LayerBook<Picture, Release>::costSeenTwice(const Key& key) const {
+  const auto it = seen_.find(key);
+  return it != seen_.end() && it->second.twice && it->second.frame < frame_ ? it->second.cost : -1;
+}
+
+template <class Picture, void (*Release)(Picture)>
 void LayerBook<Picture, Release>::sawCost(const Key& key, double nanoseconds) {
   auto [it, fresh] = seen_.try_emplace(key);
-  it->second = {it->second.frame == frame_ ? std::max(it->second.cost, nanoseconds) : nanoseconds, frame_};
+  const bool sameFrame = it->second.frame == frame_;
+  it->second = {sameFrame ? std::max(it->second.cost, nanoseconds) : nanoseconds, frame_,
+                it->second.twice || (!fresh && !sameFrame)};
   if (fresh && seen_.size() > kMaxSightings) {
     std::erase_if(seen_, [this](const auto& kv) { return kv.second.frame + 1 < frame_; });
     if (seen_.size() > kMaxSightings) {
       seen_.clear();
-      seen_.emplace(key, Sighting{nanoseconds, frame_});
+      seen_.emplace(key, Sighting{nanoseconds, frame_, false});
     }
   }
 }

@@ -1,6 +1,8 @@
 #include "render/StageSurface.h"
 
 #include <algorithm>
+#include <atomic>
+#include <chrono>
 #include <cmath>
 #include <mutex>
 #include <utility>
@@ -128,77 +130,113 @@ size_t StageSurface::bandsFor(int rows) {
   return static_cast<size_t>(std::clamp(rows / kBandRows, 1, static_cast<int>(2 * pool().width())));
 }
 
-void StageSurface::makeWanted(const rt::Runtime& runtime, const Letterbox& box,
-                              const std::unordered_set<const rt::DisplayObject*>* skip, double left, double top,
-                              double right, double bottom, const LayerCache::Canvas& area) {
-  // Walked once under the transforms the bands draw with, so the keys match.
+std::vector<CairoPainter::Wanted> StageSurface::survey(const rt::Runtime& runtime, const Letterbox& box,
+                                                       const std::unordered_set<const rt::DisplayObject*>* skip,
+                                                       double left, double top, double right, double bottom,
+                                                       const LayerCache::Canvas& area, bool twice) {
+  // Walked under the transforms the bands draw with, so the keys match.
   cairo_surface_t* none = cairo_image_surface_create(CAIRO_FORMAT_ARGB32, 1, 1);
   cairo_t* c = cairo_create(none);
   std::vector<CairoPainter::Wanted> wanted;
   {
-    CairoPainter survey(c, &cache_);
-    survey.useLayers(&layers_, &pixels_);
-    survey.survey(&wanted, area);
-    survey.skip(skip);
+    CairoPainter walk(c, &cache_);
+    walk.useLayers(&layers_, &pixels_);
+    walk.survey(&wanted, area, twice);
+    walk.skip(skip);
     placeStage(c, box);
-    runtime.renderRegion(survey, stageRegion(box, left, top, right, bottom));
+    runtime.renderRegion(walk, stageRegion(box, left, top, right, bottom));
   }
   cairo_destroy(c);
   cairo_surface_destroy(none);
-  if (wanted.empty()) return;
-  // The costliest first, as many as the threads can make in a few
-  // milliseconds: the rest are drawn from their outlines this frame, as
-  // they were last frame, and made in the frames after.
+  return wanted;
+}
+
+size_t StageSurface::make(std::vector<CairoPainter::Wanted>& wanted, double milliseconds) {
+  if (wanted.empty()) return 0;
+  const auto deadline = std::chrono::steady_clock::now() + std::chrono::duration<double, std::milli>(milliseconds);
+  // The costliest first, by what drawing each from its outlines cost, as
+  // many as the threads can make in the time given: the rest wait for the
+  // next pause. Ordered by that cost, not by size, since a small picture
+  // can hold many soft gradients.
   std::stable_sort(wanted.begin(), wanted.end(), [&](const auto& a, const auto& b) {
     return layers_.costBefore(a.place.key) > layers_.costBefore(b.place.key);
   });
-  const double budget = kMakeNs * static_cast<double>(pool().width());
+  const double budget = milliseconds * 1e6 * static_cast<double>(pool().width()) / kMakingOverDrawing;
   double planned = 0;
   size_t taken = 0;
   while (taken < wanted.size() && (taken == 0 || planned + layers_.costBefore(wanted[taken].place.key) <= budget))
     planned += layers_.costBefore(wanted[taken++].place.key);
-  wanted.resize(taken);
 
   // Each picture is drawn in bands too: one picture of a whole busy
   // background would otherwise keep one thread busy long after the rest.
-  std::vector<LayerCache::Layer> made(wanted.size());
+  std::vector<LayerCache::Layer> made(taken);
   struct Piece {
     size_t picture;
     int from, to;
-    double cost;
   };
   std::vector<Piece> pieces;
-  for (size_t i = 0; i < wanted.size(); ++i) {
+  for (size_t i = 0; i < taken; ++i) {
     made[i] = wanted[i].place.layer;
     made[i].surface = CairoPainter::newLayer(made[i], &pixels_);
     if (!made[i].surface) continue;
     // Split by its pixels only: each piece takes in all of the art's
     // outlines, so pieces of a small picture cost nearly what all of it
-    // does. Ordered by what drawing it cost when it was timed, since a
-    // small picture can hold many soft gradients.
-    const double cost = layers_.costBefore(wanted[i].place.key);
+    // does.
     const size_t n =
         std::min(bandsFor(made[i].h), static_cast<size_t>(std::max(1.0, wanted[i].place.pixels() / kBandPixels)));
     for (size_t k = 0; k < n; ++k) {
       const auto [from, to] = band(0, made[i].h, k, n);
-      pieces.push_back({i, from, to, cost / static_cast<double>(n)});
+      pieces.push_back({i, from, to});
     }
   }
-  // The costliest first, so no thread is left with a big one at the end.
-  std::stable_sort(pieces.begin(), pieces.end(), [](const Piece& a, const Piece& b) { return a.cost > b.cost; });
+  // Picture by picture, the costliest first, so no thread is left with a
+  // big one at the end. The first piece of a picture taken decides for all
+  // of it: one begun before the deadline is finished, one not is left for
+  // the next pause. The first is made whatever the time, so each pause
+  // gets somewhere.
+  enum : int { kUndecided, kGo, kLater };
+  const auto decided = std::make_unique<std::atomic<int>[]>(taken);
   pool().run(pieces.size(), [&](size_t i) {
     const Piece& p = pieces[i];
+    int state = kUndecided;
+    const int now = p.picture == 0 || std::chrono::steady_clock::now() < deadline ? kGo : kLater;
+    if (!decided[p.picture].compare_exchange_strong(state, now)) {
+      if (state == kLater) return;
+    } else if (now == kLater) {
+      return;
+    }
     cairo_surface_t* target = over(made[p.picture].surface);
     CairoPainter::drawLayerRows(wanted[p.picture], target, cache_, layers_.canvas(), p.from, p.to);
     cairo_surface_destroy(target);
   });
   std::mutex storing;
-  pool().run(wanted.size(), [&](size_t i) {
+  size_t finished = 0;
+  pool().run(taken, [&](size_t i) {
     if (!made[i].surface) return;
+    if (decided[i].load() != kGo) {
+      cairo_surface_destroy(made[i].surface);
+      return;
+    }
     CairoPainter::finishLayer(made[i], &pixels_);
     std::lock_guard<std::mutex> g(storing);
+    ++finished;
     layers_.store(wanted[i].place.key, made[i]);
   });
+  return finished;
+}
+
+bool StageSurface::prepare(const rt::Runtime& runtime, double milliseconds) {
+  if (!wanting_ || !useLayers_ || !surface_ || !(milliseconds > 0)) return false;
+  const rt::Library& lib = runtime.library();
+  const Letterbox box = Letterbox::fit(w_, h_, lib.width(), lib.height());
+  const LayerCache::Canvas edges = layers_.canvas();
+  // All the stage's art, the still art's too: its picture is made again
+  // whenever a leaf under the moving ones changes.
+  auto wanted = survey(runtime, box, nullptr, edges.left, edges.top, edges.right, edges.bottom, edges, true);
+  const size_t made = make(wanted, milliseconds);
+  // None made (no memory for any) waits for the next large repaint.
+  wanting_ = made > 0 && made < wanted.size();
+  return made > 0;
 }
 
 void StageSurface::paintArea(const rt::Runtime& runtime, const Letterbox& box, cairo_surface_t* target,
@@ -212,7 +250,10 @@ void StageSurface::paintArea(const rt::Runtime& runtime, const Letterbox& box, c
   // As wide as the stage, as the clip of an area painted in one piece is.
   const LayerCache::Canvas area{edges.left, y0, edges.right, y1};
   const bool large = (right - left) * (y1 - y0) >= kBandPixels;
-  if (useLayers_ && large) makeWanted(runtime, box, skip, left, y0, right, y1, area);
+  // Pictures of art are not made here but in the pause after the frame
+  // (prepare()): on a new screen the bands have all its art to draw from
+  // the outlines already.
+  if (useLayers_ && large && !survey(runtime, box, skip, left, y0, right, y1, area, false).empty()) wanting_ = true;
   // Bands are drawn with layers only. A band's clip changes where cairo
   // starts each row of a gradient, and so its rounding: by a level, now and
   // then, inside the gradient. Pictures of art differ from its outlines by

@@ -32,6 +32,19 @@ class StageSurface {
   // Brings the picture up to date at w x h pixels; false if nothing changed
   // (or no buffer of that size could be made).
   bool paint(const rt::Runtime& runtime, int width, int height);
+  // Makes pictures of costly art that the frames painted so far drew from
+  // its outlines in two frames: what the next frames are likely to draw
+  // again. Meant for the pause before the next frame is due, so a large
+  // repaint (a new screen) never makes them itself. Starts no more work
+  // once `milliseconds` have passed; what is left waits for the next
+  // pause. True if it made any.
+  bool prepare(const rt::Runtime& runtime, double milliseconds);
+  // Whether prepare() has pictures to make.
+  bool preparing() const { return wanting_; }
+  // The pause a frame of the game at 30 a second leaves, at most, after
+  // a paint.
+  static constexpr double kPrepareMs = 12;
+
   // Everything is repainted next time (after the window was uncovered).
   // The layer cache stays: only the pixels on the screen were lost.
   void invalidate() { damage_.invalidate(); }
@@ -73,17 +86,25 @@ class StageSurface {
   void paintArea(const rt::Runtime& runtime, const Letterbox& box, cairo_surface_t* target, cairo_surface_t* still,
                  const std::unordered_set<const rt::DisplayObject*>* skip, double left, double top, double right,
                  double bottom);
-  void makeWanted(const rt::Runtime& runtime, const Letterbox& box,
-                  const std::unordered_set<const rt::DisplayObject*>* skip, double left, double top, double right,
-                  double bottom, const LayerCache::Canvas& area);
+  // The pictures worth making for art reaching into the area, walked
+  // under the transforms the bands draw with; twice as for
+  // CairoPainter::survey.
+  std::vector<CairoPainter::Wanted> survey(const rt::Runtime& runtime, const Letterbox& box,
+                                           const std::unordered_set<const rt::DisplayObject*>* skip, double left,
+                                           double top, double right, double bottom, const LayerCache::Canvas& area,
+                                           bool twice);
+  // Makes the costliest of wanted on the threads, as many as fit the time;
+  // how many were made (and stored, when the budget let them in).
+  size_t make(std::vector<CairoPainter::Wanted>& wanted, double milliseconds);
   // How many bands rows are painted in.
   size_t bandsFor(int rows);
   BandPool& pool();
   // Areas this many device pixels or larger are painted in bands.
   static constexpr double kBandPixels = 96 * 1024;
-  // What making pictures may cost a frame, per thread, in nanoseconds of
-  // drawing the art from its outlines.
-  static constexpr double kMakeNs = 4e6;
+  // What making a picture costs against drawing its art from the
+  // outlines, about: the picture's memory is cleared, drawn in pieces and
+  // cut to what its art covers.
+  static constexpr double kMakingOverDrawing = 2;
   // Rows in a band, at the least.
   static constexpr int kBandRows = 24;
   cairo_surface_t* surface_ = nullptr;
@@ -98,6 +119,8 @@ class StageSurface {
   PixelPool pixels_;
   LayerCache layers_;
   bool useLayers_ = true;
+  // A large repaint found art worth a picture that has none.
+  bool wanting_ = false;
   // Made on the first large repaint: small changes never need it.
   std::unique_ptr<BandPool> bands_;
 };
