@@ -292,7 +292,11 @@ TEST_F(StageSurfaceTest, PlacementsOfOneArtShareALayerAtTheSamePhase) {
 // as fit the time it is given, and the frames after copy them.
 TEST_F(StageSurfaceTest, PicturesAreMadeInThePauseAfterTheSecondFrame) {
   for (auto& s : shapes_) s->setVisible(false);
-  const auto art = glows();
+  // One soft glow: costly for its pixels, never for the bands it crosses.
+  rt::GraphicItem it;
+  it.path.addEllipse({50, 50}, 50, 50);
+  it.fill = rt::RadialGradient{{50, 50}, 50, {{0, {1, 0.9, 0.95, 1}}, {1, {1, 0.4, 0.6, 0.2}}}};
+  const auto art = std::make_shared<const rt::Graphic>(std::vector<rt::GraphicItem>{it});
   for (int i = 0; i < 6; ++i) {
     auto s = std::make_shared<rt::Shape>(runtime_.get(), art);
     s->setPosition({100.0 + 110 * i + 0.07 * i, 300});  // each at a phase of its own
@@ -319,6 +323,30 @@ TEST_F(StageSurfaceTest, PicturesAreMadeInThePauseAfterTheSecondFrame) {
   EXPECT_EQ(surface.layers().made(), made);
   EXPECT_FALSE(surface.preparing());
   expectSameAsFresh(surface, 1600, 1200, "pictures made in a pause", true);
+}
+
+// Art of many items that a new screen's bands would each take in again is
+// drawn once into a picture in the very frame it first shows, beside the
+// bands; art of a few items is drawn by the bands.
+TEST_F(StageSurfaceTest, ANewScreensArtOfManyItemsIsAPictureInItsFirstFrame) {
+  for (auto& s : shapes_) s->setVisible(false);
+  std::vector<rt::GraphicItem> items;
+  for (int i = 0; i < 120; ++i) {
+    rt::GraphicItem it;
+    it.path.addEllipse({10.0 + 7 * (i % 12), 10.0 + 18 * (i / 12)}, 6, 9);
+    it.fill = rt::Color{0.2 + 0.005 * i, 0.4, 0.8, 0.9};
+    items.push_back(std::move(it));
+  }
+  auto many = std::make_shared<rt::Shape>(runtime_.get(), std::make_shared<const rt::Graphic>(std::move(items)));
+  many->setPosition({200, 150});
+  root().addChild(many);
+  auto few = std::make_shared<rt::Shape>(runtime_.get(), blob({1, 0.7, 0.28, 1}, 90, 300));
+  few->setPosition({500, 150});
+  root().addChild(few);
+  platform::StageSurface surface;
+  ASSERT_TRUE(surface.paint(*runtime_, 1600, 1200));
+  EXPECT_EQ(surface.layers().layers(), 1u);
+  expectSameAsFresh(surface, 1600, 1200, "a first frame with a picture made in it", true);
 }
 
 // Costly art timed in small repaints, then the whole stage repainted at

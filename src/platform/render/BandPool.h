@@ -19,9 +19,9 @@ namespace platform {
 // itself and returns when every band is done.
 class BandPool {
  public:
-  // Bands at most: past this many, the per-band cost of walking the tree
+  // Threads at most: past this many, the per-band cost of walking the tree
   // and flattening outlines eats what another core gains.
-  static constexpr size_t kMaxBands = 8;
+  static constexpr size_t kMaxBands = 16;
   // threads: 0 for as many as the machine has cores, up to kMaxBands.
   explicit BandPool(size_t threads = 0);
   ~BandPool();

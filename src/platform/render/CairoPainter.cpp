@@ -7,6 +7,7 @@
 #include <cstdint>
 #include <cstring>
 
+#include "render/FramePictures.h"
 #include "runtime/Graphic.h"
 #include "runtime/Paint.h"
 
@@ -220,9 +221,11 @@ void CairoPainter::drawCached(const rt::Graphic& g) {
     return;
   }
   const LayerCache::Key& key = place->key;
+  if (!banded_) layers_->sawArt(g.id());
   // A band only reads the cache: the survey before it looked every picture
   // up, and what the band times is handed over once all bands are done.
   const LayerCache::Layer* found = banded_ ? layers_->peek(key) : layers_->find(key);
+  if (!found && early_) found = early_->wait(key);
   if (found) {
     if (wanted_) return;
     const LayerCache::Layer layer = *found;
@@ -241,8 +244,9 @@ void CairoPainter::drawCached(const rt::Graphic& g) {
   const double pixels = place->pixels();
   const bool mostlySeen = clippedArea(*place, repainted()) >= pixels / 2;
   if (wanted_) {
-    if (mostlySeen && layers_->worthMaking(key, pixels, twice_) && listed_.insert(key).second)
-      wanted_->push_back({&g, *place, m});
+    if (!mostlySeen || !listed_.insert(key).second) return;
+    if (layers_->worthMaking(key, pixels, twice_)) wanted_->push_back({&g, *place, m});
+    if (unheld_) unheld_->push_back({&g, *place, m});
     return;
   }
   if (!banded_ && mostlySeen && layers_->worthMaking(key, pixels)) {

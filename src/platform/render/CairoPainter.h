@@ -15,6 +15,8 @@
 
 namespace platform {
 
+class FramePictures;
+
 // Paints the display tree with cairo onto whatever surface cr targets.
 //
 // Opacity is multiplied into every colour drawn rather than composited
@@ -51,7 +53,10 @@ class CairoPainter : public rt::Painter {
   // read, never changed: what drawing art from its outlines cost in this
   // band, and what copying its pictures cost, are left in costs() and
   // copies() for the caller to add up over the bands and hand the cache.
-  void drawBand(const LayerCache::Canvas& area) { banded_ = true, area_ = area; }
+  // Pictures made beside the bands, if given, are copied once made.
+  void drawBand(const LayerCache::Canvas& area, const FramePictures* early = nullptr) {
+    banded_ = true, area_ = area, early_ = early;
+  }
   using Costs = std::unordered_map<LayerCache::Key, double, LayerCache::KeyHash>;
   const Costs& costs() const { return costs_; }
   const std::vector<std::pair<double, double>>& copies() const { return copies_; }
@@ -67,8 +72,11 @@ class CairoPainter : public rt::Painter {
   // drawn, and converts the outlines the bands will draw. With twice, only
   // art drawn from its outlines in two frames is wanted (see
   // LayerCache::costSeenTwice), for a walk after a frame ended.
-  void survey(std::vector<Wanted>* wanted, const LayerCache::Canvas& area, bool twice = false) {
-    wanted_ = wanted, area_ = area, twice_ = twice;
+  // All the art it finds without a picture, mostly inside the area, is
+  // listed in unheld, when given.
+  void survey(std::vector<Wanted>* wanted, const LayerCache::Canvas& area, bool twice = false,
+              std::vector<Wanted>* unheld = nullptr) {
+    wanted_ = wanted, area_ = area, twice_ = twice, unheld_ = unheld;
   }
   // The picture of w's art, not yet in the cache; no surface when none
   // could be made.
@@ -117,7 +125,9 @@ class CairoPainter : public rt::Painter {
   Costs costs_;
   std::vector<std::pair<double, double>> copies_;
   std::vector<Wanted>* wanted_ = nullptr;
+  std::vector<Wanted>* unheld_ = nullptr;
   bool twice_ = false;
+  const FramePictures* early_ = nullptr;
   std::unordered_set<LayerCache::Key, LayerCache::KeyHash> listed_;
   rt::PainterState states_;
   const std::unordered_set<const rt::DisplayObject*>* skip_ = nullptr;

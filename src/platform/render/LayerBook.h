@@ -96,6 +96,16 @@ class LayerBook {
   // last of them the one just ended included: art that held still, where
   // art that moves shows a new key each frame.
   double costSeenTwice(const Key& key) const;
+  // Notes that art was drawn this frame, from a picture or its outlines.
+  void sawArt(std::uint64_t art);
+  // Whether art was drawn in the frame before this one too: art that shows
+  // there under a key without a picture is likely moving, each frame under
+  // a new one.
+  bool drawnLastFrame(std::uint64_t art) const {
+    const auto it = arts_.find(art);
+    const std::uint64_t previous = frame_ - 1;  // 0: none, as a frame never drawn
+    return previous > 0 && it != arts_.end() && (it->second.last == previous || it->second.before == previous);
+  }
   // Records what drawing key's art from its outlines cost this frame.
   void sawCost(const Key& key, double nanoseconds);
   // What copying a picture of this many pixels costs, in nanoseconds, by
@@ -171,6 +181,10 @@ class LayerBook {
     bool twice = false;  // drawn in a frame before `frame` too
   };
   std::unordered_map<Key, Sighting, KeyHash> seen_;
+  struct ArtFrames {
+    std::uint64_t last = 0, before = 0;  // the last two frames that drew it
+  };
+  std::unordered_map<std::uint64_t, ArtFrames> arts_;
   double copyNsPerPixel_ = kInitialCopyNsPerPixel;
   Canvas canvas_;
   size_t budget_ = 0, bytes_ = 0;
@@ -214,6 +228,7 @@ void LayerBook<Picture, Release>::clear() {
   for (auto& [key, e] : layers_) Release(e.layer.surface);
   layers_.clear();
   seen_.clear();
+  arts_.clear();
   bytes_ = frameBytes_ = 0;
 }
 
@@ -316,6 +331,14 @@ void LayerBook<Picture, Release>::sawCost(const Key& key, double nanoseconds) {
 }
 
 template <class Picture, void (*Release)(Picture)>
+void LayerBook<Picture, Release>::sawArt(std::uint64_t art) {
+  ArtFrames& f = arts_[art];
+  if (f.last == frame_) return;
+  f.before = f.last;
+  f.last = frame_;
+}
+
+template <class Picture, void (*Release)(Picture)>
 void LayerBook<Picture, Release>::timedCopy(double pixels, double nanoseconds) {
   // Small copies say more about the fixed cost than about the rate.
   if (pixels < 20000) return;
@@ -372,6 +395,7 @@ template <class Picture, void (*Release)(Picture)>
 void LayerBook<Picture, Release>::endFrame() {
   ++frame_;
   frameBytes_ = 0;
+  if (frame_ % 32 == 0) std::erase_if(arts_, [this](const auto& kv) { return kv.second.last + 2 < frame_; });
   if (frame_ % 32 != 0 || frame_ <= kIdleFrames) return;
   const std::uint64_t cut = frame_ - kIdleFrames;
   for (auto it = layers_.begin(); it != layers_.end();) {

@@ -133,7 +133,8 @@ size_t StageSurface::bandsFor(int rows) {
 std::vector<CairoPainter::Wanted> StageSurface::survey(const rt::Runtime& runtime, const Letterbox& box,
                                                        const std::unordered_set<const rt::DisplayObject*>* skip,
                                                        double left, double top, double right, double bottom,
-                                                       const LayerCache::Canvas& area, bool twice) {
+                                                       const LayerCache::Canvas& area, bool twice,
+                                                       std::vector<CairoPainter::Wanted>* unheld) {
   // Walked under the transforms the bands draw with, so the keys match.
   cairo_surface_t* none = cairo_image_surface_create(CAIRO_FORMAT_ARGB32, 1, 1);
   cairo_t* c = cairo_create(none);
@@ -141,7 +142,7 @@ std::vector<CairoPainter::Wanted> StageSurface::survey(const rt::Runtime& runtim
   {
     CairoPainter walk(c, &cache_);
     walk.useLayers(&layers_, &pixels_);
-    walk.survey(&wanted, area, twice);
+    walk.survey(&wanted, area, twice, unheld);
     walk.skip(skip);
     placeStage(c, box);
     runtime.renderRegion(walk, stageRegion(box, left, top, right, bottom));
@@ -169,42 +170,51 @@ size_t StageSurface::make(std::vector<CairoPainter::Wanted>& wanted, double mill
 
   // Each picture is drawn in bands too: one picture of a whole busy
   // background would otherwise keep one thread busy long after the rest.
-  std::vector<LayerCache::Layer> made(taken);
   struct Piece {
     size_t picture;
     int from, to;
   };
   std::vector<Piece> pieces;
+  std::vector<double> lasts(taken);  // how long making each should take, in ns
   for (size_t i = 0; i < taken; ++i) {
-    made[i] = wanted[i].place.layer;
-    made[i].surface = CairoPainter::newLayer(made[i], &pixels_);
-    if (!made[i].surface) continue;
+    const LayerCache::Layer& box = wanted[i].place.layer;
     // Split by its pixels only: each piece takes in all of the art's
     // outlines, so pieces of a small picture cost nearly what all of it
     // does.
     const size_t n =
-        std::min(bandsFor(made[i].h), static_cast<size_t>(std::max(1.0, wanted[i].place.pixels() / kBandPixels)));
+        std::min(bandsFor(box.h), static_cast<size_t>(std::max(1.0, wanted[i].place.pixels() / kBandPixels)));
     for (size_t k = 0; k < n; ++k) {
-      const auto [from, to] = band(0, made[i].h, k, n);
+      const auto [from, to] = band(0, box.h, k, n);
       pieces.push_back({i, from, to});
     }
+    lasts[i] = layers_.costBefore(wanted[i].place.key) * kMakingOverDrawing / static_cast<double>(n);
   }
   // Picture by picture, the costliest first, so no thread is left with a
   // big one at the end. The first piece of a picture taken decides for all
-  // of it: one begun before the deadline is finished, one not is left for
-  // the next pause. The first is made whatever the time, so each pause
-  // gets somewhere.
-  enum : int { kUndecided, kGo, kLater };
+  // of it, and takes its memory: a picture that would end past the
+  // deadline is left for the next pause. The first is made whatever the
+  // time, so each pause gets somewhere.
+  enum : int { kUndecided, kDeciding, kGo, kLater };
+  std::vector<LayerCache::Layer> made(taken);
   const auto decided = std::make_unique<std::atomic<int>[]>(taken);
   pool().run(pieces.size(), [&](size_t i) {
     const Piece& p = pieces[i];
+    std::atomic<int>& d = decided[p.picture];
     int state = kUndecided;
-    const int now = p.picture == 0 || std::chrono::steady_clock::now() < deadline ? kGo : kLater;
-    if (!decided[p.picture].compare_exchange_strong(state, now)) {
-      if (state == kLater) return;
-    } else if (now == kLater) {
-      return;
+    if (d.compare_exchange_strong(state, kDeciding)) {
+      const auto ends = std::chrono::steady_clock::now() + std::chrono::duration<double, std::nano>(lasts[p.picture]);
+      LayerCache::Layer& layer = made[p.picture];
+      layer = wanted[p.picture].place.layer;
+      if (p.picture == 0 || ends <= deadline) layer.surface = CairoPainter::newLayer(layer, &pixels_);
+      state = layer.surface ? kGo : kLater;
+      d.store(state);
+      d.notify_all();
     }
+    while (state == kDeciding) {
+      d.wait(kDeciding);
+      state = d.load();
+    }
+    if (state != kGo) return;
     cairo_surface_t* target = over(made[p.picture].surface);
     CairoPainter::drawLayerRows(wanted[p.picture], target, cache_, layers_.canvas(), p.from, p.to);
     cairo_surface_destroy(target);
@@ -212,11 +222,7 @@ size_t StageSurface::make(std::vector<CairoPainter::Wanted>& wanted, double mill
   std::mutex storing;
   size_t finished = 0;
   pool().run(taken, [&](size_t i) {
-    if (!made[i].surface) return;
-    if (decided[i].load() != kGo) {
-      cairo_surface_destroy(made[i].surface);
-      return;
-    }
+    if (decided[i].load() != kGo) return;
     CairoPainter::finishLayer(made[i], &pixels_);
     std::lock_guard<std::mutex> g(storing);
     ++finished;
@@ -239,6 +245,38 @@ bool StageSurface::prepare(const rt::Runtime& runtime, double milliseconds) {
   return made > 0;
 }
 
+void StageSurface::pictureFirst(const std::vector<CairoPainter::Wanted>& unheld, int top, int bottom, size_t count,
+                                FramePictures& early) {
+  // Bigger than a thread's share of the area, a picture would hold the
+  // frame up longer than the bands it spares.
+  const double most = static_cast<double>(layers_.canvas().right - layers_.canvas().left) * (bottom - top) /
+                      static_cast<double>(pool().width());
+  size_t bytes = 0;
+  for (const auto& w : unheld) {
+    const LayerCache::Place& p = w.place;
+    const double pixels = p.pixels();
+    // Art that moves shows under a new key each frame: a picture of it
+    // would be made for one frame only.
+    if (pixels > most || (layers_.drawnLastFrame(w.art->id()) && layers_.costBefore(p.key) < 0)) continue;
+    // The bands its rows cross, each taking in all its items again.
+    size_t crossed = 0;
+    for (size_t i = 0; i < count; ++i) {
+      const auto [from, to] = band(top, bottom, i, count);
+      crossed += p.top < to && p.bottom > from;
+    }
+    if (crossed < 2) continue;
+    const double spared = static_cast<double>(crossed - 1) * static_cast<double>(w.art->items().size()) * kBandItemNs;
+    const auto size = static_cast<size_t>(pixels) * 4;
+    if (spared < kPictureNs + pixels * kPictureNsPerPixel + layers_.copyCost(pixels) || !layers_.roomFor(bytes + size))
+      continue;
+    bytes += size;
+    // In a few pieces, so that one picture of much art is not a long wait
+    // for the bands that copy it: each piece still crosses fewer rows than
+    // the bands' share of it.
+    early.add(w, std::max<size_t>(1, crossed / kBandsPerPiece));
+  }
+}
+
 void StageSurface::paintArea(const rt::Runtime& runtime, const Letterbox& box, cairo_surface_t* target,
                              cairo_surface_t* still, const std::unordered_set<const rt::DisplayObject*>* skip,
                              double left, double top, double right, double bottom) {
@@ -250,17 +288,33 @@ void StageSurface::paintArea(const rt::Runtime& runtime, const Letterbox& box, c
   // As wide as the stage, as the clip of an area painted in one piece is.
   const LayerCache::Canvas area{edges.left, y0, edges.right, y1};
   const bool large = (right - left) * (y1 - y0) >= kBandPixels;
-  // Pictures of art are not made here but in the pause after the frame
-  // (prepare()): on a new screen the bands have all its art to draw from
-  // the outlines already.
-  if (useLayers_ && large && !survey(runtime, box, skip, left, y0, right, y1, area, false).empty()) wanting_ = true;
   // Bands are drawn with layers only. A band's clip changes where cairo
   // starts each row of a gradient, and so its rounding: by a level, now and
   // then, inside the gradient. Pictures of art differ from its outlines by
   // as much anyway, while from the outlines alone the picture stays exactly
   // that of one paint.
-  const size_t count = large && useLayers_ ? bandsFor(y1 - y0) : 1;
   const bool banded = large && useLayers_;
+  const size_t count = banded ? bandsFor(y1 - y0) : 1;
+  // Pictures of art seen before are not made here but in the pause after
+  // the frame (prepare()): on a new screen the bands have all its art to
+  // draw from the outlines already. Only art that costs the bands more to
+  // draw than a picture of it is made now, beside them.
+  FramePictures early(cache_, layers_.canvas(), &pixels_);
+  if (banded) {
+    std::vector<CairoPainter::Wanted> unheld;
+    if (!survey(runtime, box, skip, left, y0, right, y1, area, false, &unheld).empty()) wanting_ = true;
+    pictureFirst(unheld, y0, y1, count, early);
+  }
+  // Bands that copy none of those pictures first, so no thread waits for
+  // one while there is other work.
+  std::vector<size_t> order(count);
+  for (size_t i = 0; i < count; ++i) order[i] = i;
+  if (!early.empty()) {
+    std::stable_partition(order.begin(), order.end(), [&](size_t i) {
+      const auto [from, to] = band(y0, y1, i, count);
+      return !early.crosses(from, to);
+    });
+  }
   std::vector<CairoPainter::Costs> costs(count);
   std::vector<std::vector<std::pair<double, double>>> copies(count);
   auto paintBand = [&](size_t i) {
@@ -272,7 +326,7 @@ void StageSurface::paintArea(const rt::Runtime& runtime, const Letterbox& box, c
       CairoPainter painter(c, &cache_);
       if (useLayers_) {
         painter.useLayers(&layers_, &pixels_);
-        if (banded) painter.drawBand(area);
+        if (banded) painter.drawBand(area, &early);
       }
       painter.skip(skip);
       paintRows(runtime, c, painter, under, box, left, from, right, to);
@@ -283,11 +337,20 @@ void StageSurface::paintArea(const rt::Runtime& runtime, const Letterbox& box, c
     if (mine != target) cairo_surface_destroy(mine);
     if (under != still) cairo_surface_destroy(under);
   };
-  if (count > 1) {
-    pool().run(count, paintBand);
+  // The pictures' tasks come first: a band waiting for one knows it begun.
+  const size_t pictures = early.tasks();
+  if (count > 1 || pictures > 0) {
+    pool().run(pictures + count, [&](size_t i) {
+      if (i < pictures) {
+        early.run(i);
+      } else {
+        paintBand(order[i - pictures]);
+      }
+    });
   } else {
     paintBand(0);
   }
+  early.storeIn(layers_);
   cairo_surface_mark_dirty(target);
   // Art the bands cut was timed in pieces: its cost is what they add up to.
   CairoPainter::Costs total;
@@ -367,18 +430,22 @@ bool StageSurface::paint(const rt::Runtime& runtime, int width, int height) {
     for (const rt::Rect& r : rects) {
       const double l = std::floor(r.left * box.scale + box.offsetX), t = std::floor(r.top * box.scale + box.offsetY);
       const double rr = std::ceil(r.right * box.scale + box.offsetX), b = std::ceil(r.bottom * box.scale + box.offsetY);
-      paintArea(runtime, box, scratch_, still_.count() > 0 ? still_surface_ : nullptr,
+      // An area as wide as the stage is painted straight into the picture:
+      // its rows are all the scratch picture would have handed over.
+      const bool wide = l <= sl && rr >= sr;
+      paintArea(runtime, box, wide ? surface_ : scratch_, still_.count() > 0 ? still_surface_ : nullptr,
                 still_.count() > 0 ? &still_.leaves() : nullptr, l, t, rr, b);
-      cairo_save(cr);
-      cairo_rectangle(cr, l, t, rr - l, b - t);
-      cairo_clip(cr);
-      cairo_rectangle(cr, sl, st, sr - sl, sb - st);
-      cairo_clip(cr);
       if (!resized) {
         const int x0 = static_cast<int>(std::max(l, sl)), y0 = static_cast<int>(std::max(t, st));
         const int x1 = static_cast<int>(std::min(rr, sr)), y1 = static_cast<int>(std::min(b, sb));
         if (x0 < x1 && y0 < y1) changed_.push_back({x0, y0, x1 - x0, y1 - y0});
       }
+      if (wide) continue;
+      cairo_save(cr);
+      cairo_rectangle(cr, l, t, rr - l, b - t);
+      cairo_clip(cr);
+      cairo_rectangle(cr, sl, st, sr - sl, sb - st);
+      cairo_clip(cr);
       cairo_set_operator(cr, CAIRO_OPERATOR_SOURCE);
       cairo_set_source_surface(cr, scratch_, 0, 0);
       cairo_paint(cr);

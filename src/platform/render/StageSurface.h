@@ -8,6 +8,7 @@
 #include "render/BandPool.h"
 #include "render/CairoPainter.h"
 #include "render/CairoPathCache.h"
+#include "render/FramePictures.h"
 #include "render/LayerCache.h"
 #include "render/Letterbox.h"
 #include "render/PixelPool.h"
@@ -87,12 +88,17 @@ class StageSurface {
                  const std::unordered_set<const rt::DisplayObject*>* skip, double left, double top, double right,
                  double bottom);
   // The pictures worth making for art reaching into the area, walked
-  // under the transforms the bands draw with; twice as for
+  // under the transforms the bands draw with; twice and unheld as for
   // CairoPainter::survey.
   std::vector<CairoPainter::Wanted> survey(const rt::Runtime& runtime, const Letterbox& box,
                                            const std::unordered_set<const rt::DisplayObject*>* skip, double left,
                                            double top, double right, double bottom, const LayerCache::Canvas& area,
-                                           bool twice);
+                                           bool twice, std::vector<CairoPainter::Wanted>* unheld = nullptr);
+  // Lists in early, of the art without a picture in an area painted in
+  // `count` bands of rows [top, bottom), what is cheaper to draw once into
+  // a picture, made beside the bands, than in every band it crosses.
+  void pictureFirst(const std::vector<CairoPainter::Wanted>& unheld, int top, int bottom, size_t count,
+                    FramePictures& early);
   // Makes the costliest of wanted on the threads, as many as fit the time;
   // how many were made (and stored, when the budget let them in).
   size_t make(std::vector<CairoPainter::Wanted>& wanted, double milliseconds);
@@ -105,6 +111,16 @@ class StageSurface {
   // outlines, about: the picture's memory is cleared, drawn in pieces and
   // cut to what its art covers.
   static constexpr double kMakingOverDrawing = 2;
+  // What a band pays for each item of art it draws, whatever the item's
+  // share of the band: cairo takes in its outline and sets up its paint.
+  // Measured on this machine's release build, at 2x.
+  static constexpr double kBandItemNs = 10000;
+  // What a picture made beside the bands costs on top of drawing its art:
+  // a surface to set up and hand over, and for each of its pixels,
+  // clearing it, finding what its art covers, memory the pool did not have.
+  static constexpr double kPictureNs = 50000, kPictureNsPerPixel = 8;
+  // Bands' worth of rows in a piece of such a picture.
+  static constexpr size_t kBandsPerPiece = 3;
   // Rows in a band, at the least.
   static constexpr int kBandRows = 24;
   cairo_surface_t* surface_ = nullptr;
