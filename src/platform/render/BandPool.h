@@ -6,6 +6,7 @@
 #include <functional>
 #include <mutex>
 #include <thread>
+#include <utility>
 #include <vector>
 
 namespace platform {
@@ -28,6 +29,14 @@ class BandPool {
   BandPool(const BandPool&) = delete;
   BandPool& operator=(const BandPool&) = delete;
 
+  // Rows [from, to) of the i-th of `count` even bands of rows [top, bottom).
+  static std::pair<int, int> rows(int top, int bottom, size_t i, size_t count) {
+    const long long all = bottom - top;
+    const auto at = [&](size_t k) {
+      return top + static_cast<int>(all * static_cast<long long>(k) / static_cast<long long>(count));
+    };
+    return {at(i), at(i + 1)};
+  }
   // How many bands run at once, the caller's included.
   size_t width() const { return workers_.size() + 1; }
   // Runs task(0) .. task(count - 1), some on the workers and some here, and

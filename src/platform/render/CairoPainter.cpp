@@ -7,7 +7,7 @@
 #include <cstdint>
 #include <cstring>
 
-#include "render/FramePictures.h"
+#include "render/PictureBatch.h"
 #include "runtime/Graphic.h"
 #include "runtime/Paint.h"
 
@@ -268,14 +268,16 @@ void CairoPainter::drawCached(const rt::Graphic& g) {
   }
 }
 
+cairo_surface_t* CairoPainter::over(cairo_surface_t* s) {
+  return cairo_image_surface_create_for_data(cairo_image_surface_get_data(s), CAIRO_FORMAT_ARGB32,
+                                             cairo_image_surface_get_width(s), cairo_image_surface_get_height(s),
+                                             cairo_image_surface_get_stride(s));
+}
+
 void CairoPainter::copyLayer(const LayerCache::Layer& layer, int x, int y) {
   // Bands drawn at once each read the picture through a surface of their
   // own: a cairo surface is not to be used by two threads at a time.
-  cairo_surface_t* source = layer.surface;
-  if (banded_) {
-    source = cairo_image_surface_create_for_data(cairo_image_surface_get_data(layer.surface), CAIRO_FORMAT_ARGB32,
-                                                 layer.w, layer.h, cairo_image_surface_get_stride(layer.surface));
-  }
+  cairo_surface_t* source = banded_ ? over(layer.surface) : layer.surface;
   cairo_save(cr_);
   cairo_identity_matrix(cr_);
   cairo_set_source_surface(cr_, source, x, y);

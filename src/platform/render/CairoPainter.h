@@ -15,7 +15,7 @@
 
 namespace platform {
 
-class FramePictures;
+class PictureBatch;
 
 // Paints the display tree with cairo onto whatever surface cr targets.
 //
@@ -54,7 +54,7 @@ class CairoPainter : public rt::Painter {
   // band, and what copying its pictures cost, are left in costs() and
   // copies() for the caller to add up over the bands and hand the cache.
   // Pictures made beside the bands, if given, are copied once made.
-  void drawBand(const LayerCache::Canvas& area, const FramePictures* early = nullptr) {
+  void drawBand(const LayerCache::Canvas& area, const PictureBatch* early = nullptr) {
     banded_ = true, area_ = area, early_ = early;
   }
   using Costs = std::unordered_map<LayerCache::Key, double, LayerCache::KeyHash>;
@@ -90,6 +90,9 @@ class CairoPainter : public rt::Painter {
   static void drawLayerRows(const Wanted& w, cairo_surface_t* target, CairoPathCache& paths,
                             const LayerCache::Canvas& canvas, int from, int to);
   static void finishLayer(LayerCache::Layer& layer, PixelPool* pixels);
+  // A surface of the calling thread's own over s's pixels: a cairo surface
+  // is not to be used by two threads at a time, its pixels are.
+  static cairo_surface_t* over(cairo_surface_t* s);
 
   bool draws(const rt::DisplayObject& leaf) const override { return !skip_ || !skip_->count(&leaf); }
   // Leaves not to draw (nullptr: draw all); the set must outlive its use.
@@ -127,7 +130,7 @@ class CairoPainter : public rt::Painter {
   std::vector<Wanted>* wanted_ = nullptr;
   std::vector<Wanted>* unheld_ = nullptr;
   bool twice_ = false;
-  const FramePictures* early_ = nullptr;
+  const PictureBatch* early_ = nullptr;
   std::unordered_set<LayerCache::Key, LayerCache::KeyHash> listed_;
   rt::PainterState states_;
   const std::unordered_set<const rt::DisplayObject*>* skip_ = nullptr;

@@ -1,10 +1,8 @@
 #include "render/StageSurface.h"
 
 #include <algorithm>
-#include <atomic>
 #include <chrono>
 #include <cmath>
-#include <mutex>
 #include <utility>
 
 #include "render/CairoPainter.h"
@@ -100,25 +98,6 @@ void StageSurface::paintRows(const rt::Runtime& runtime, cairo_t* sc, CairoPaint
   cairo_restore(sc);
 }
 
-namespace {
-
-// A surface of a thread's own over another's pixels: a cairo surface is not
-// to be used by two threads at a time, its pixels are.
-cairo_surface_t* over(cairo_surface_t* s) {
-  return cairo_image_surface_create_for_data(cairo_image_surface_get_data(s), CAIRO_FORMAT_ARGB32,
-                                             cairo_image_surface_get_width(s), cairo_image_surface_get_height(s),
-                                             cairo_image_surface_get_stride(s));
-}
-
-// Rows [from, to) of `count` even bands of [top, bottom).
-std::pair<int, int> band(int top, int bottom, size_t i, size_t count) {
-  const long long rows = bottom - top;
-  return {top + static_cast<int>(rows * static_cast<long long>(i) / static_cast<long long>(count)),
-          top + static_cast<int>(rows * static_cast<long long>(i + 1) / static_cast<long long>(count))};
-}
-
-}  // namespace
-
 BandPool& StageSurface::pool() {
   if (!bands_) bands_ = std::make_unique<BandPool>();
   return *bands_;
@@ -154,7 +133,6 @@ std::vector<CairoPainter::Wanted> StageSurface::survey(const rt::Runtime& runtim
 
 size_t StageSurface::make(std::vector<CairoPainter::Wanted>& wanted, double milliseconds) {
   if (wanted.empty()) return 0;
-  const auto deadline = std::chrono::steady_clock::now() + std::chrono::duration<double, std::milli>(milliseconds);
   // The costliest first, by what drawing each from its outlines cost, as
   // many as the threads can make in the time given: the rest wait for the
   // next pause. Ordered by that cost, not by size, since a small picture
@@ -168,67 +146,21 @@ size_t StageSurface::make(std::vector<CairoPainter::Wanted>& wanted, double mill
   while (taken < wanted.size() && (taken == 0 || planned + layers_.costBefore(wanted[taken].place.key) <= budget))
     planned += layers_.costBefore(wanted[taken++].place.key);
 
-  // Each picture is drawn in bands too: one picture of a whole busy
-  // background would otherwise keep one thread busy long after the rest.
-  struct Piece {
-    size_t picture;
-    int from, to;
-  };
-  std::vector<Piece> pieces;
-  std::vector<double> lasts(taken);  // how long making each should take, in ns
+  // Each picture is drawn in pieces too, split by its pixels only: one
+  // picture of a whole busy background would otherwise keep one thread
+  // busy long after the rest, and each piece takes in all of the art's
+  // outlines, so pieces of a small picture cost nearly what all of it does.
+  PictureBatch batch(cache_, layers_.canvas(), &pixels_,
+                     PictureBatch::Clock::now() + std::chrono::duration_cast<PictureBatch::Clock::duration>(
+                                                      std::chrono::duration<double, std::milli>(milliseconds)));
   for (size_t i = 0; i < taken; ++i) {
-    const LayerCache::Layer& box = wanted[i].place.layer;
-    // Split by its pixels only: each piece takes in all of the art's
-    // outlines, so pieces of a small picture cost nearly what all of it
-    // does.
+    const LayerCache::Place& place = wanted[i].place;
     const size_t n =
-        std::min(bandsFor(box.h), static_cast<size_t>(std::max(1.0, wanted[i].place.pixels() / kBandPixels)));
-    for (size_t k = 0; k < n; ++k) {
-      const auto [from, to] = band(0, box.h, k, n);
-      pieces.push_back({i, from, to});
-    }
-    lasts[i] = layers_.costBefore(wanted[i].place.key) * kMakingOverDrawing / static_cast<double>(n);
+        std::min(bandsFor(place.layer.h), static_cast<size_t>(std::max(1.0, place.pixels() / kBandPixels)));
+    batch.add(wanted[i], n, layers_.costBefore(place.key) * kMakingOverDrawing / static_cast<double>(n));
   }
-  // Picture by picture, the costliest first, so no thread is left with a
-  // big one at the end. The first piece of a picture taken decides for all
-  // of it, and takes its memory: a picture that would end past the
-  // deadline is left for the next pause. The first is made whatever the
-  // time, so each pause gets somewhere.
-  enum : int { kUndecided, kDeciding, kGo, kLater };
-  std::vector<LayerCache::Layer> made(taken);
-  const auto decided = std::make_unique<std::atomic<int>[]>(taken);
-  pool().run(pieces.size(), [&](size_t i) {
-    const Piece& p = pieces[i];
-    std::atomic<int>& d = decided[p.picture];
-    int state = kUndecided;
-    if (d.compare_exchange_strong(state, kDeciding)) {
-      const auto ends = std::chrono::steady_clock::now() + std::chrono::duration<double, std::nano>(lasts[p.picture]);
-      LayerCache::Layer& layer = made[p.picture];
-      layer = wanted[p.picture].place.layer;
-      if (p.picture == 0 || ends <= deadline) layer.surface = CairoPainter::newLayer(layer, &pixels_);
-      state = layer.surface ? kGo : kLater;
-      d.store(state);
-      d.notify_all();
-    }
-    while (state == kDeciding) {
-      d.wait(kDeciding);
-      state = d.load();
-    }
-    if (state != kGo) return;
-    cairo_surface_t* target = over(made[p.picture].surface);
-    CairoPainter::drawLayerRows(wanted[p.picture], target, cache_, layers_.canvas(), p.from, p.to);
-    cairo_surface_destroy(target);
-  });
-  std::mutex storing;
-  size_t finished = 0;
-  pool().run(taken, [&](size_t i) {
-    if (decided[i].load() != kGo) return;
-    CairoPainter::finishLayer(made[i], &pixels_);
-    std::lock_guard<std::mutex> g(storing);
-    ++finished;
-    layers_.store(wanted[i].place.key, made[i]);
-  });
-  return finished;
+  pool().run(batch.tasks(), [&](size_t i) { batch.run(i); });
+  return batch.storeIn(layers_);
 }
 
 bool StageSurface::prepare(const rt::Runtime& runtime, double milliseconds) {
@@ -246,9 +178,9 @@ bool StageSurface::prepare(const rt::Runtime& runtime, double milliseconds) {
 }
 
 void StageSurface::pictureFirst(const std::vector<CairoPainter::Wanted>& unheld, int top, int bottom, size_t count,
-                                FramePictures& early) {
-  // Bigger than a thread's share of the area, a picture would hold the
-  // frame up longer than the bands it spares.
+                                PictureBatch& early) {
+  // A piece bigger than a thread's share of the area would hold the frame
+  // up longer than the bands it spares.
   const double most = static_cast<double>(layers_.canvas().right - layers_.canvas().left) * (bottom - top) /
                       static_cast<double>(pool().width());
   size_t bytes = 0;
@@ -257,11 +189,11 @@ void StageSurface::pictureFirst(const std::vector<CairoPainter::Wanted>& unheld,
     const double pixels = p.pixels();
     // Art that moves shows under a new key each frame: a picture of it
     // would be made for one frame only.
-    if (pixels > most || (layers_.drawnLastFrame(w.art->id()) && layers_.costBefore(p.key) < 0)) continue;
+    if (layers_.drawnLastFrame(w.art->id()) && layers_.costBefore(p.key) < 0) continue;
     // The bands its rows cross, each taking in all its items again.
     size_t crossed = 0;
     for (size_t i = 0; i < count; ++i) {
-      const auto [from, to] = band(top, bottom, i, count);
+      const auto [from, to] = BandPool::rows(top, bottom, i, count);
       crossed += p.top < to && p.bottom > from;
     }
     if (crossed < 2) continue;
@@ -269,11 +201,13 @@ void StageSurface::pictureFirst(const std::vector<CairoPainter::Wanted>& unheld,
     const auto size = static_cast<size_t>(pixels) * 4;
     if (spared < kPictureNs + pixels * kPictureNsPerPixel + layers_.copyCost(pixels) || !layers_.roomFor(bytes + size))
       continue;
-    bytes += size;
     // In a few pieces, so that one picture of much art is not a long wait
     // for the bands that copy it: each piece still crosses fewer rows than
     // the bands' share of it.
-    early.add(w, std::max<size_t>(1, crossed / kBandsPerPiece));
+    const size_t pieces = std::max<size_t>(1, crossed / kBandsPerPiece);
+    if (pixels / static_cast<double>(pieces) > most) continue;
+    bytes += size;
+    early.add(w, pieces);
   }
 }
 
@@ -299,28 +233,18 @@ void StageSurface::paintArea(const rt::Runtime& runtime, const Letterbox& box, c
   // the frame (prepare()): on a new screen the bands have all its art to
   // draw from the outlines already. Only art that costs the bands more to
   // draw than a picture of it is made now, beside them.
-  FramePictures early(cache_, layers_.canvas(), &pixels_);
+  PictureBatch early(cache_, layers_.canvas(), &pixels_);
   if (banded) {
     std::vector<CairoPainter::Wanted> unheld;
     if (!survey(runtime, box, skip, left, y0, right, y1, area, false, &unheld).empty()) wanting_ = true;
     pictureFirst(unheld, y0, y1, count, early);
   }
-  // Bands that copy none of those pictures first, so no thread waits for
-  // one while there is other work.
-  std::vector<size_t> order(count);
-  for (size_t i = 0; i < count; ++i) order[i] = i;
-  if (!early.empty()) {
-    std::stable_partition(order.begin(), order.end(), [&](size_t i) {
-      const auto [from, to] = band(y0, y1, i, count);
-      return !early.crosses(from, to);
-    });
-  }
   std::vector<CairoPainter::Costs> costs(count);
   std::vector<std::vector<std::pair<double, double>>> copies(count);
   auto paintBand = [&](size_t i) {
-    const auto [from, to] = band(y0, y1, i, count);
-    cairo_surface_t* mine = count > 1 ? over(target) : target;
-    cairo_surface_t* under = still && count > 1 ? over(still) : still;
+    const auto [from, to] = BandPool::rows(y0, y1, i, count);
+    cairo_surface_t* mine = count > 1 ? CairoPainter::over(target) : target;
+    cairo_surface_t* under = still && count > 1 ? CairoPainter::over(still) : still;
     cairo_t* c = cairo_create(mine);
     {
       CairoPainter painter(c, &cache_);
@@ -337,14 +261,15 @@ void StageSurface::paintArea(const rt::Runtime& runtime, const Letterbox& box, c
     if (mine != target) cairo_surface_destroy(mine);
     if (under != still) cairo_surface_destroy(under);
   };
-  // The pictures' tasks come first: a band waiting for one knows it begun.
+  // The pictures' tasks come first, so a picture a band waits for is one
+  // a thread has begun.
   const size_t pictures = early.tasks();
   if (count > 1 || pictures > 0) {
     pool().run(pictures + count, [&](size_t i) {
       if (i < pictures) {
         early.run(i);
       } else {
-        paintBand(order[i - pictures]);
+        paintBand(i - pictures);
       }
     });
   } else {

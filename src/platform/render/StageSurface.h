@@ -8,9 +8,9 @@
 #include "render/BandPool.h"
 #include "render/CairoPainter.h"
 #include "render/CairoPathCache.h"
-#include "render/FramePictures.h"
 #include "render/LayerCache.h"
 #include "render/Letterbox.h"
+#include "render/PictureBatch.h"
 #include "render/PixelPool.h"
 #include "render/StageDamage.h"
 #include "render/StillArt.h"
@@ -98,7 +98,7 @@ class StageSurface {
   // `count` bands of rows [top, bottom), what is cheaper to draw once into
   // a picture, made beside the bands, than in every band it crosses.
   void pictureFirst(const std::vector<CairoPainter::Wanted>& unheld, int top, int bottom, size_t count,
-                    FramePictures& early);
+                    PictureBatch& early);
   // Makes the costliest of wanted on the threads, as many as fit the time;
   // how many were made (and stored, when the budget let them in).
   size_t make(std::vector<CairoPainter::Wanted>& wanted, double milliseconds);
