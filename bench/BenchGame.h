@@ -23,14 +23,19 @@ inline std::shared_ptr<const rt::Library> loadBundledGame(const std::string& dir
   return lib.value();
 }
 
+// Opens a model screen in a started runtime and returns its makeover clip.
+inline std::shared_ptr<rt::Clip> openModel(rt::Runtime& runtime, const std::string& model) {
+  Main::of(runtime).loadScreen(model);
+  auto screen = std::dynamic_pointer_cast<rt::Clip>(runtime.root()->element<rt::Clip>("container")->childAt(0));
+  return screen->element<rt::Clip>("mcCheese");
+}
+
 // Starts the runtime, lets the intro run to the title screen, opens the
 // model screen and returns its makeover clip.
 inline std::shared_ptr<rt::Clip> openMakeover(rt::Runtime& runtime, const std::string& model = "Player_Mask_1") {
   runtime.start();
   while (!runtime.root()->findElement<rt::Clip>("container")) runtime.advance(runtime.nextTickTime());
-  Main::of(runtime).loadScreen(model);
-  auto screen = std::dynamic_pointer_cast<rt::Clip>(runtime.root()->element<rt::Clip>("container")->childAt(0));
-  return screen->element<rt::Clip>("mcCheese");
+  return openModel(runtime, model);
 }
 
 }  // namespace bench

@@ -147,32 +147,29 @@ void advanceTicks(rt::Runtime& rt, int n) {
 
 bool measureScreens(const std::shared_ptr<const rt::Library>& lib, const rt::ClassRegistry& classes, int frames,
                     Totals (&totals)[2]) {
-  {
-    // One runtime through the screens, as a player goes from one to the next.
-    rt::Runtime runtime(lib, classes, rt::Services{});
-    runtime.start();
-    Surfaces surfaces[2];
-    while (!runtime.root()->findElement<rt::Clip>("container")) runtime.advance(runtime.nextTickTime());
-    for (int scale : {1, 2}) {
-      surfaces[scale - 1].plain.paint(runtime, 800 * scale, 600 * scale);
-      surfaces[scale - 1].layered.paint(runtime, 800 * scale, 600 * scale);
-      pause(surfaces[scale - 1].layered, runtime);
-    }
-    for (const char* screen : {Config::SPLASH_SCREEN, Config::HELP_SCREEN, Config::GAME_PLAY}) {
-      Main::of(runtime).loadScreen(screen);
-      advanceTicks(runtime, 2);
-      measureScene(runtime, screen, frames, surfaces, totals, false);
-    }
+  // One runtime and one picture of each kind through the screens and then
+  // every model's stages, as a player goes from one to the next.
+  rt::Runtime runtime(lib, classes, rt::Services{});
+  runtime.start();
+  Surfaces surfaces[2];
+  while (!runtime.root()->findElement<rt::Clip>("container")) runtime.advance(runtime.nextTickTime());
+  for (int scale : {1, 2}) {
+    surfaces[scale - 1].plain.paint(runtime, 800 * scale, 600 * scale);
+    surfaces[scale - 1].layered.paint(runtime, 800 * scale, 600 * scale);
+    pause(surfaces[scale - 1].layered, runtime);
+  }
+  for (const char* screen : {Config::SPLASH_SCREEN, Config::HELP_SCREEN, Config::GAME_PLAY}) {
+    Main::of(runtime).loadScreen(screen);
+    advanceTicks(runtime, 2);
+    measureScene(runtime, screen, frames, surfaces, totals, false);
   }
   for (const char* model :
        {Config::PLAYER_MASK_1, Config::PLAYER_MASK_2, Config::PLAYER_MASK_3, Config::PLAYER_MASK_4}) {
-    rt::Runtime runtime(lib, classes, rt::Services{});
-    auto mc = bench::openMakeover(runtime, model);
+    auto mc = bench::openModel(runtime, model);
     if (!mc) {
       std::fprintf(stderr, "frame_bench: %s has no makeover clip\n", model);
       return false;
     }
-    Surfaces surfaces[2];
     for (int f = 1; f <= mc->totalFrames(); ++f) {
       mc->gotoAndStop(f);
       advanceTicks(runtime, 1);

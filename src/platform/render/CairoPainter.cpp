@@ -8,6 +8,7 @@
 #include <cstring>
 
 #include "render/PictureBatch.h"
+#include "render/RadialFill.h"
 #include "runtime/Graphic.h"
 #include "runtime/Paint.h"
 
@@ -250,7 +251,7 @@ void CairoPainter::drawCached(const rt::Graphic& g) {
     return;
   }
   if (!banded_ && mostlySeen && layers_->worthMaking(key, pixels)) {
-    LayerCache::Layer made = drawLayer({&g, *place, m}, *cache_, layers_->canvas(), pixels_);
+    LayerCache::Layer made = drawLayer({&g, *place, m}, *cache_, layers_->canvas(), pixels_, ownRadials_);
     if (made.surface && layers_->store(key, made)) {
       drawCached(g);
       return;
@@ -304,7 +305,7 @@ cairo_surface_t* CairoPainter::newLayer(const LayerCache::Layer& layer, PixelPoo
 }
 
 void CairoPainter::drawLayerRows(const Wanted& w, cairo_surface_t* target, CairoPathCache& paths,
-                                 const LayerCache::Canvas& canvas, int from, int to) {
+                                 const LayerCache::Canvas& canvas, int from, int to, bool ownRadials) {
   const LayerCache::Place& place = w.place;
   const LayerCache::Layer& layer = place.layer;
   cairo_t* lc = cairo_create(target);
@@ -321,7 +322,7 @@ void CairoPainter::drawLayerRows(const Wanted& w, cairo_surface_t* target, Cairo
   cairo_matrix_t lm;
   cairo_matrix_init(&lm, pm.a, pm.b, pm.c, pm.d, pm.tx, pm.ty);
   cairo_set_matrix(lc, &lm);
-  drawItems(lc, paths, *w.art, place.key.alpha);
+  drawItems(lc, paths, *w.art, place.key.alpha, ownRadials);
   cairo_destroy(lc);
 }
 
@@ -333,11 +334,11 @@ void CairoPainter::finishLayer(LayerCache::Layer& layer, PixelPool* pixels) {
 }
 
 LayerCache::Layer CairoPainter::drawLayer(const Wanted& w, CairoPathCache& paths, const LayerCache::Canvas& canvas,
-                                          PixelPool* pixels) {
+                                          PixelPool* pixels, bool ownRadials) {
   LayerCache::Layer layer = w.place.layer;
   layer.surface = newLayer(layer, pixels);
   if (!layer.surface) return layer;
-  drawLayerRows(w, layer.surface, paths, canvas, 0, layer.h);
+  drawLayerRows(w, layer.surface, paths, canvas, 0, layer.h, ownRadials);
   finishLayer(layer, pixels);
   return layer;
 }
@@ -380,7 +381,7 @@ void CairoPainter::trim(LayerCache::Layer& layer, PixelPool* pixels) {
   layer.h = h;
 }
 
-void CairoPainter::drawItems(cairo_t* cr, CairoPathCache& paths, const rt::Graphic& g, double alpha) {
+void CairoPainter::drawItems(cairo_t* cr, CairoPathCache& paths, const rt::Graphic& g, double alpha, bool ownRadials) {
   // Items wholly outside the clip are passed over here: cairo would take
   // each in, point by point, before finding it draws nothing, and a band of
   // the stage sees only a few of a large graphic's items.
@@ -396,12 +397,15 @@ void CairoPainter::drawItems(cairo_t* cr, CairoPathCache& paths, const rt::Graph
     if (std::isfinite(reach.left + reach.top + reach.right + reach.bottom) && !reach.intersects(clip)) continue;
     cairo_new_path(cr);
     paths.append(cr, it.path);
-    if (fills && setSource(cr, *it.fill, alpha)) {
+    if (fills) {
       cairo_set_fill_rule(cr, cairoRule(it.rule));
-      if (strokes) {
-        cairo_fill_preserve(cr);
-      } else {
-        cairo_fill(cr);
+      const auto* radial = ownRadials ? std::get_if<rt::RadialGradient>(&*it.fill) : nullptr;
+      if (!(radial && fillRadial(cr, *radial, alpha, strokes)) && setSource(cr, *it.fill, alpha)) {
+        if (strokes) {
+          cairo_fill_preserve(cr);
+        } else {
+          cairo_fill(cr);
+        }
       }
     }
     if (strokes && setSource(cr, *it.stroke, alpha)) {
