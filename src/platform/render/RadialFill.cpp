@@ -10,8 +10,9 @@ namespace platform {
 namespace {
 
 // Pixels of gradient worked out in one fill, at most: a thread keeps a
-// buffer this large (512 KB) once it needed one.
-constexpr double kMostPixels = 128 * 1024;
+// buffer this large (256 KB) once it needed one. A band of the stage at
+// 2x is within it.
+constexpr double kMostPixels = 64 * 1024;
 
 double clamp01(double v) { return v < 0 ? 0 : (v > 1 ? 1 : v); }
 
