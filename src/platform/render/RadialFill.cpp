@@ -91,7 +91,7 @@ bool deviceBox(cairo_t* cr, int& x, int& y, int& w, int& h) {
   cairo_get_matrix(cr, &m);
   cairo_identity_matrix(cr);
   double pl, pt, pr, pb, cl, ct, cr2, cb;
-  cairo_fill_extents(cr, &pl, &pt, &pr, &pb);
+  cairo_path_extents(cr, &pl, &pt, &pr, &pb);
   cairo_clip_extents(cr, &cl, &ct, &cr2, &cb);
   cairo_set_matrix(cr, &m);
   const double l = std::max(pl, cl), t = std::max(pt, ct), r = std::min(pr, cr2), b = std::min(pb, cb);
