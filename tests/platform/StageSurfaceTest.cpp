@@ -75,6 +75,16 @@ class StageSurfaceTest : public ::testing::Test {
     }
   }
 
+  // Whole repaints, each followed by the pause in which the window makes
+  // pictures.
+  void repaintWhole(platform::StageSurface& surface, int w, int h, int frames) {
+    for (int f = 0; f < frames; ++f) {
+      surface.invalidate();
+      ASSERT_TRUE(surface.paint(*runtime_, w, h));
+      surface.prepare(*runtime_, 50);
+    }
+  }
+
   rt::ClassRegistry classes_;
   std::unique_ptr<rt::Runtime> runtime_;
   std::shared_ptr<rt::Clip> group_;
@@ -278,11 +288,7 @@ TEST_F(StageSurfaceTest, PlacementsOfOneArtShareALayerAtTheSamePhase) {
     root().addChild(s);
   }
   platform::StageSurface surface;
-  for (int f = 0; f < 3; ++f) {
-    surface.invalidate();
-    ASSERT_TRUE(surface.paint(*runtime_, 800, 600));
-    surface.prepare(*runtime_, 50);
-  }
+  repaintWhole(surface, 800, 600, 3);
   EXPECT_EQ(surface.layers().layers(), 2u);
   expectSameAsFresh(surface, 800, 600, "six placements", true);
 }
@@ -367,11 +373,7 @@ TEST_F(StageSurfaceTest, AWholeRepaintAfterSmallOnesMakesItsPicturesOnThreads) {
     mover->setX(mover->x() + 0.3);
     ASSERT_TRUE(surface.paint(*runtime_, 1600, 1200));
   }
-  for (int f = 0; f < 3; ++f) {
-    surface.invalidate();
-    ASSERT_TRUE(surface.paint(*runtime_, 1600, 1200));
-    surface.prepare(*runtime_, 50);
-  }
+  repaintWhole(surface, 1600, 1200, 3);
   EXPECT_GT(surface.layers().layers(), 0u);
   expectSameAsFresh(surface, 1600, 1200, "a whole repaint after small ones", true);
 }

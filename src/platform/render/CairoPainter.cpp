@@ -251,7 +251,7 @@ void CairoPainter::drawCached(const rt::Graphic& g) {
     return;
   }
   if (!banded_ && mostlySeen && layers_->worthMaking(key, pixels)) {
-    LayerCache::Layer made = drawLayer({&g, *place, m}, *cache_, layers_->canvas(), pixels_, ownRadials_);
+    LayerCache::Layer made = drawLayer({&g, *place, m}, *cache_, layers_->canvas(), pixels_);
     if (made.surface && layers_->store(key, made)) {
       drawCached(g);
       return;
@@ -305,7 +305,7 @@ cairo_surface_t* CairoPainter::newLayer(const LayerCache::Layer& layer, PixelPoo
 }
 
 void CairoPainter::drawLayerRows(const Wanted& w, cairo_surface_t* target, CairoPathCache& paths,
-                                 const LayerCache::Canvas& canvas, int from, int to, bool ownRadials) {
+                                 const LayerCache::Canvas& canvas, int from, int to) {
   const LayerCache::Place& place = w.place;
   const LayerCache::Layer& layer = place.layer;
   cairo_t* lc = cairo_create(target);
@@ -322,7 +322,7 @@ void CairoPainter::drawLayerRows(const Wanted& w, cairo_surface_t* target, Cairo
   cairo_matrix_t lm;
   cairo_matrix_init(&lm, pm.a, pm.b, pm.c, pm.d, pm.tx, pm.ty);
   cairo_set_matrix(lc, &lm);
-  drawItems(lc, paths, *w.art, place.key.alpha, ownRadials);
+  drawItems(lc, paths, *w.art, place.key.alpha, true);
   cairo_destroy(lc);
 }
 
@@ -334,11 +334,11 @@ void CairoPainter::finishLayer(LayerCache::Layer& layer, PixelPool* pixels) {
 }
 
 LayerCache::Layer CairoPainter::drawLayer(const Wanted& w, CairoPathCache& paths, const LayerCache::Canvas& canvas,
-                                          PixelPool* pixels, bool ownRadials) {
+                                          PixelPool* pixels) {
   LayerCache::Layer layer = w.place.layer;
   layer.surface = newLayer(layer, pixels);
   if (!layer.surface) return layer;
-  drawLayerRows(w, layer.surface, paths, canvas, 0, layer.h, ownRadials);
+  drawLayerRows(w, layer.surface, paths, canvas, 0, layer.h);
   finishLayer(layer, pixels);
   return layer;
 }

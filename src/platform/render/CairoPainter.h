@@ -45,11 +45,12 @@ class CairoPainter : public rt::Painter {
   // layer cache (nullptr: always from outlines). The cache must outlive its
   // use; its canvas must be set.
   // Pictures are made on memory from pixels, when given.
+  //
+  // With layers, radial gradients are filled by fillRadial() rather than
+  // by cairo, in the pictures and out of them: faster, and the same in any
+  // band, but a level off cairo's now and then, as pictures of art may be
+  // off its outlines.
   void useLayers(LayerCache* layers, PixelPool* pixels = nullptr) { layers_ = layers, pixels_ = pixels; }
-  // Radial gradients filled by fillRadial() rather than by cairo: faster,
-  // and the same in any band, but a level off cairo's now and then, so
-  // only where pictures of art may differ from its outlines that much.
-  void ownRadials(bool on) { ownRadials_ = on; }
 
   // Draws one band of `area` (device pixels: the whole area being
   // repainted, which decides whether art is mostly seen) while other
@@ -85,14 +86,14 @@ class CairoPainter : public rt::Painter {
   // The picture of w's art, not yet in the cache; no surface when none
   // could be made.
   static LayerCache::Layer drawLayer(const Wanted& w, CairoPathCache& paths, const LayerCache::Canvas& canvas,
-                                     PixelPool* pixels, bool ownRadials = false);
+                                     PixelPool* pixels);
   // The same in steps, so the rows of one picture can be drawn on several
   // threads: a cleared surface for layer's box (nullptr when none could be
   // made); w's art drawn into rows [from, to) of it; then, once all rows
   // are drawn, the picture cut down to what its art covers.
   static cairo_surface_t* newLayer(const LayerCache::Layer& layer, PixelPool* pixels);
   static void drawLayerRows(const Wanted& w, cairo_surface_t* target, CairoPathCache& paths,
-                            const LayerCache::Canvas& canvas, int from, int to, bool ownRadials = false);
+                            const LayerCache::Canvas& canvas, int from, int to);
   static void finishLayer(LayerCache::Layer& layer, PixelPool* pixels);
   // A surface of the calling thread's own over s's pixels: a cairo surface
   // is not to be used by two threads at a time, its pixels are.
@@ -110,7 +111,10 @@ class CairoPainter : public rt::Painter {
   static bool setSource(cairo_t* cr, const rt::Paint& paint, double alpha);
   static void setStroke(cairo_t* cr, const rt::StrokeStyle& style);
   void appendPath(const rt::Path& path);
-  void drawItems(cairo_t* cr, const rt::Graphic& g) { drawItems(cr, *cache_, g, states_.state().alpha, ownRadials_); }
+  void drawItems(cairo_t* cr, const rt::Graphic& g) {
+    drawItems(cr, *cache_, g, states_.state().alpha, layers_ != nullptr);
+  }
+  // With ownRadials, radial gradients are filled by fillRadial().
   static void drawItems(cairo_t* cr, CairoPathCache& paths, const rt::Graphic& g, double alpha, bool ownRadials);
   // Cuts the picture down to the pixels its art covers: outlines' bounds
   // hold much that nothing paints, which would be copied for nothing.
@@ -134,7 +138,6 @@ class CairoPainter : public rt::Painter {
   std::vector<Wanted>* wanted_ = nullptr;
   std::vector<Wanted>* unheld_ = nullptr;
   bool twice_ = false;
-  bool ownRadials_ = false;
   const PictureBatch* early_ = nullptr;
   std::unordered_set<LayerCache::Key, LayerCache::KeyHash> listed_;
   rt::PainterState states_;

@@ -56,7 +56,7 @@ void PictureBatch::run(size_t task) {
   if (!begin(t.picture)) return;
   Picture& p = *pictures_[t.picture];
   cairo_surface_t* target = CairoPainter::over(p.layer.surface);
-  CairoPainter::drawLayerRows(p.wanted, target, paths_, canvas_, t.from, t.to, ownRadials_);
+  CairoPainter::drawLayerRows(p.wanted, target, paths_, canvas_, t.from, t.to);
   cairo_surface_destroy(target);
   if (p.left.fetch_sub(1, std::memory_order_acq_rel) == 1) finish(p);
 }

@@ -30,10 +30,9 @@ namespace platform {
 class PictureBatch {
  public:
   using Clock = std::chrono::steady_clock;
-  // ownRadials as for CairoPainter::ownRadials.
-  PictureBatch(CairoPathCache& paths, const LayerCache::Canvas& canvas, PixelPool* pixels, bool ownRadials,
+  PictureBatch(CairoPathCache& paths, const LayerCache::Canvas& canvas, PixelPool* pixels,
                std::optional<Clock::time_point> deadline = std::nullopt)
-      : paths_(paths), canvas_(canvas), pixels_(pixels), ownRadials_(ownRadials), deadline_(deadline) {}
+      : paths_(paths), canvas_(canvas), pixels_(pixels), deadline_(deadline) {}
   ~PictureBatch();
   PictureBatch(const PictureBatch&) = delete;
   PictureBatch& operator=(const PictureBatch&) = delete;
@@ -73,7 +72,6 @@ class PictureBatch {
   CairoPathCache& paths_;
   LayerCache::Canvas canvas_;
   PixelPool* pixels_;
-  bool ownRadials_;
   std::optional<Clock::time_point> deadline_;
   std::vector<std::unique_ptr<Picture>> pictures_;
   std::vector<Task> tasks_;

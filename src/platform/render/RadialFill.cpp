@@ -5,6 +5,8 @@
 #include <cstdint>
 #include <vector>
 
+#include "runtime/PainterState.h"
+
 namespace platform {
 
 namespace {
@@ -13,8 +15,6 @@ namespace {
 // buffer this large (256 KB) once it needed one. A band of the stage at
 // 2x is within it.
 constexpr double kMostPixels = 64 * 1024;
-
-double clamp01(double v) { return v < 0 ? 0 : (v > 1 ? 1 : v); }
 
 // A stop as cairo hands it on: 16.16 offset, 16-bit unpremultiplied channels.
 struct Stop {
@@ -58,10 +58,10 @@ Segment segment(const Stop& l, const Stop& r, std::int64_t from, std::int64_t to
 std::vector<Segment> segments(const rt::RadialGradient& g, double alpha) {
   std::vector<Stop> stops;
   for (const auto& s : g.stops) {
-    const auto x = static_cast<std::int64_t>(std::nearbyint(clamp01(s.offset) * 65536.0));
-    const Stop stop{x, toShort(clamp01(s.color.a) * alpha) * (1.0f / 257.0f),
-                    toShort(clamp01(s.color.r)) * (1.0f / 257.0f), toShort(clamp01(s.color.g)) * (1.0f / 257.0f),
-                    toShort(clamp01(s.color.b)) * (1.0f / 257.0f)};
+    const auto x = static_cast<std::int64_t>(std::nearbyint(rt::clamp01(s.offset) * 65536.0));
+    const Stop stop{
+        x, toShort(rt::clamp01(s.color.a) * alpha) * (1.0f / 257.0f), toShort(rt::clamp01(s.color.r)) * (1.0f / 257.0f),
+        toShort(rt::clamp01(s.color.g)) * (1.0f / 257.0f), toShort(rt::clamp01(s.color.b)) * (1.0f / 257.0f)};
     // In offset order; a stop at an offset already held goes after it.
     const auto at =
         std::upper_bound(stops.begin(), stops.end(), x, [](std::int64_t v, const Stop& o) { return v < o.x; });

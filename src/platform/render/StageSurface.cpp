@@ -150,7 +150,7 @@ size_t StageSurface::make(std::vector<CairoPainter::Wanted>& wanted, double mill
   // picture of a whole busy background would otherwise keep one thread
   // busy long after the rest, and each piece takes in all of the art's
   // outlines, so pieces of a small picture cost nearly what all of it does.
-  PictureBatch batch(cache_, layers_.canvas(), &pixels_, true,
+  PictureBatch batch(cache_, layers_.canvas(), &pixels_,
                      PictureBatch::Clock::now() + std::chrono::duration_cast<PictureBatch::Clock::duration>(
                                                       std::chrono::duration<double, std::milli>(milliseconds)));
   for (size_t i = 0; i < taken; ++i) {
@@ -233,7 +233,7 @@ void StageSurface::paintArea(const rt::Runtime& runtime, const Letterbox& box, c
   // the frame (prepare()): on a new screen the bands have all its art to
   // draw from the outlines already. Only art that costs the bands more to
   // draw than a picture of it is made now, beside them.
-  PictureBatch early(cache_, layers_.canvas(), &pixels_, true);
+  PictureBatch early(cache_, layers_.canvas(), &pixels_);
   if (banded) {
     std::vector<CairoPainter::Wanted> unheld;
     if (!survey(runtime, box, skip, left, y0, right, y1, area, false, &unheld).empty()) wanting_ = true;
@@ -250,7 +250,6 @@ void StageSurface::paintArea(const rt::Runtime& runtime, const Letterbox& box, c
       CairoPainter painter(c, &cache_);
       if (useLayers_) {
         painter.useLayers(&layers_, &pixels_);
-        painter.ownRadials(true);
         if (banded) painter.drawBand(area, &early);
       }
       painter.skip(skip);
