@@ -1,17 +1,19 @@
 # The browser front end: src/platform/web compiled with emscripten, plus the
 # painter-independent damage and letterbox code of the native renderer, and a
-# static folder build/web that any file server can serve.
+# static folder build/web that any file server can serve. Its entry point,
+# src/main/WebMain.cpp, sits beside main.cpp: only src/main ties the game to a
+# front end, so nothing under src/platform includes the game.
 file(GLOB web_srcs CONFIGURE_DEPENDS "${MAKEOVER_FOLDER_web}/*.cpp")
 # The page's imports (Js.cpp) hold no code the linker would pull out of an
 # archive, so they go straight into the executable.
-list(REMOVE_ITEM web_srcs "${MAKEOVER_FOLDER_web}/WebMain.cpp" "${MAKEOVER_FOLDER_web}/Js.cpp")
+list(REMOVE_ITEM web_srcs "${MAKEOVER_FOLDER_web}/Js.cpp")
 add_library(web STATIC ${web_srcs} "${MAKEOVER_FOLDER_render}/StageDamage.cpp"
             "${MAKEOVER_FOLDER_render}/StillArt.cpp" "${MAKEOVER_FOLDER_render}/Letterbox.cpp")
 makeover_include_root(web web render runtime)
 target_include_directories(web PUBLIC "${MAKEOVER_INCLUDE_ROOTS}/web")
 target_link_libraries(web PUBLIC runtime)
 
-add_executable(makeover_web "${MAKEOVER_FOLDER_web}/WebMain.cpp" "${MAKEOVER_FOLDER_web}/Js.cpp")
+add_executable(makeover_web "${MAKEOVER_FOLDER_main}/WebMain.cpp" "${MAKEOVER_FOLDER_web}/Js.cpp")
 makeover_include_root(makeover_web main web render runtime)
 target_include_directories(makeover_web PRIVATE "${MAKEOVER_INCLUDE_ROOTS}/makeover_web")
 target_link_libraries(makeover_web PRIVATE web game)
