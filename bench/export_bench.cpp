@@ -29,7 +29,7 @@
 #include "main/Game.h"
 #include "makeover/MakeoverClasses.h"
 #include "render/CairoBitmapRenderer.h"
-#include "render/DeflatePngEncoder.h"
+#include "files/DeflatePngEncoder.h"
 #include "runtime/Runtime.h"
 #include "runtime/Shape.h"
 #include "screens/ScreenClasses.h"

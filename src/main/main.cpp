@@ -12,7 +12,7 @@
 #include "main/Game.h"
 #include "native/NativeApp.h"
 #include "render/CairoBitmapRenderer.h"
-#include "render/DeflatePngEncoder.h"
+#include "files/DeflatePngEncoder.h"
 #include "runtime/PictureSize.h"
 #include "runtime/Runtime.h"
 

@@ -3,7 +3,7 @@
 
 #include <memory>
 
-#include "render/DeflatePngEncoder.h"
+#include "files/DeflatePngEncoder.h"
 
 namespace {
 

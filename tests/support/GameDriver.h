@@ -27,7 +27,7 @@
 #include "links/LinkTable.h"
 #include "main/Game.h"
 #include "render/CairoBitmapRenderer.h"
-#include "render/DeflatePngEncoder.h"
+#include "files/DeflatePngEncoder.h"
 #include "runtime/Runtime.h"
 
 namespace testing_support {

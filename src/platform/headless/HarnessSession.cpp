@@ -18,7 +18,7 @@
 #include "headless/HeadlessSoundPlayer.h"
 #include "headless/HeadlessUrlOpener.h"
 #include "render/CairoBitmapRenderer.h"
-#include "render/DeflatePngEncoder.h"
+#include "files/DeflatePngEncoder.h"
 
 namespace platform {
 

@@ -17,7 +17,7 @@
 #include "native/StderrLog.h"
 #include "native/SystemUrlOpener.h"
 #include "render/CairoBitmapRenderer.h"
-#include "render/DeflatePngEncoder.h"
+#include "files/DeflatePngEncoder.h"
 #include "render/Letterbox.h"
 #include "render/StageSurface.h"
 #include "runtime/Runtime.h"

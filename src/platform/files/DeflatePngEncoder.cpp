@@ -1,4 +1,4 @@
-#include "render/DeflatePngEncoder.h"
+#include "files/DeflatePngEncoder.h"
 
 #include <libdeflate.h>
 
