@@ -1,6 +1,9 @@
 #include <gtest/gtest.h>
+#include <sched.h>
 
+#include <algorithm>
 #include <atomic>
+#include <thread>
 #include <vector>
 
 #include "render/BandPool.h"
@@ -12,7 +15,7 @@ namespace {
 TEST(BandPool, RunsEveryTaskOnceAndReturnsWhenAllAreDone) {
   for (size_t threads : {1, 2, 8}) {
     platform::BandPool pool(threads);
-    EXPECT_EQ(pool.width(), threads);
+    EXPECT_EQ(pool.width(), std::min(threads, platform::BandPool::usableCpus()));
     for (size_t count : {0, 1, 3, 64}) {
       for (int batch = 0; batch < 20; ++batch) {
         std::vector<int> runs(count, 0);
@@ -26,6 +29,29 @@ TEST(BandPool, RunsEveryTaskOnceAndReturnsWhenAllAreDone) {
       }
     }
   }
+}
+
+// Pinned to two CPUs (as taskset, or a phone keeping the game off its big
+// cores, pins it), the pool runs two bands at once however many cores the
+// machine has and however many threads it is asked for.
+TEST(BandPool, TakesNoMoreThreadsThanTheCpusItMayRunOn) {
+  cpu_set_t all;
+  ASSERT_EQ(sched_getaffinity(0, sizeof all, &all), 0);
+  if (CPU_COUNT(&all) < 2) GTEST_SKIP() << "one CPU to run on";
+  cpu_set_t two;
+  CPU_ZERO(&two);
+  for (int cpu = 0, taken = 0; cpu < CPU_SETSIZE && taken < 2; ++cpu)
+    if (CPU_ISSET(cpu, &all)) CPU_SET(cpu, &two), ++taken;
+  // The mask is the calling thread's, and threads it starts inherit it.
+  std::thread pinned([&] {
+    ASSERT_EQ(sched_setaffinity(0, sizeof two, &two), 0);
+    EXPECT_EQ(platform::BandPool::usableCpus(), 2u);
+    for (size_t asked : {0, 2, 8}) {
+      platform::BandPool pool(asked);
+      EXPECT_EQ(pool.width(), 2u) << asked << " asked for";
+    }
+  });
+  pinned.join();
 }
 
 }  // namespace

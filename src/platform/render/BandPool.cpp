@@ -1,12 +1,24 @@
 #include "render/BandPool.h"
 
+#include <sched.h>
+
 #include <algorithm>
 
 namespace platform {
 
+size_t BandPool::usableCpus() {
+  cpu_set_t set;
+  CPU_ZERO(&set);
+  if (sched_getaffinity(0, sizeof set, &set) == 0) {
+    const int n = CPU_COUNT(&set);
+    if (n > 0) return static_cast<size_t>(n);
+  }
+  return std::max<size_t>(1, std::thread::hardware_concurrency());
+}
+
 BandPool::BandPool(size_t threads) {
-  if (threads == 0) threads = std::max<size_t>(1, std::thread::hardware_concurrency());
-  threads = std::min(threads, kMaxBands);
+  const size_t usable = usableCpus();
+  threads = std::min({threads == 0 ? usable : threads, usable, kMaxBands});
   for (size_t i = 1; i < threads; ++i) {
     try {
       workers_.emplace_back([this] { work(); });

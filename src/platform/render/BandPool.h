@@ -23,8 +23,13 @@ class BandPool {
   // Threads at most: past this many, the per-band cost of walking the tree
   // and flattening outlines eats what another core gains.
   static constexpr size_t kMaxBands = 16;
-  // threads: 0 for as many as the machine has cores, up to kMaxBands.
+  // threads: 0 for as many as the process may run on at once (usableCpus()),
+  // up to kMaxBands; never more than that in any case, since a thread with
+  // no core of its own only makes the frame wait for it.
   explicit BandPool(size_t threads = 0);
+  // The CPUs this process may be scheduled on (its affinity mask, as
+  // taskset or a phone's big.LITTLE governor sets it), at least 1.
+  static size_t usableCpus();
   ~BandPool();
   BandPool(const BandPool&) = delete;
   BandPool& operator=(const BandPool&) = delete;
