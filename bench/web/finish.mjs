@@ -36,11 +36,12 @@ const require = createRequire(path.join(repo, 'tests/web/package.json'));
 const { chromium } = require('playwright-core');
 const { serve, webDir } = await import(path.join(repo, 'tests/web/lib.mjs'));
 
-// What a first visit fetches: the page, its style and script, the build list,
+// What a first visit fetches: the page, its style and modules, the build list,
 // the compiled game, the library and the music one browser picks.
 function firstLoad() {
   const build = JSON.parse(fs.readFileSync(path.join(webDir, 'build.json'), 'utf8'));
-  const files = ['index.html', 'style.css', 'web.js', 'build.json', 'manifest.webmanifest', 'icons/icon-192.png',
+  const modules = Object.keys(build.sizes).filter((f) => f.startsWith('js/'));
+  const files = ['index.html', 'style.css', ...modules, 'build.json', 'manifest.webmanifest', 'icons/icon-192.png',
     build.js, build.wasm, ...build.library, ...Object.values(build.sounds).map((s) => s.opus)];
   let raw = 0, gz = 0;
   for (const f of files) {

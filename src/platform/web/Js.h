@@ -2,7 +2,7 @@
 
 #include <cstdint>
 
-// What the page (page/web.js, as Module.web) does for the WebAssembly side.
+// What the page (page/js, as Module.web from main.js) does for the WebAssembly side.
 // A canvas is named by a small number: kStageCanvas is the one on the page,
 // kOffscreenCanvas the one pictures are rendered into, kStillBelowCanvas and
 // kStillAboveCanvas the ones that hold the stage's still art under and over

@@ -1,6 +1,7 @@
 // Packs the browser build into one static folder: the compiled game, the
-// asset library (music compressed), the page, its manifest and icons, and a
-// service worker that knows every file of this build.
+// asset library (music compressed), the page (its modules listed in
+// index.html), its manifest and icons, and a service worker that knows every
+// file of this build.
 //
 //   node pack.mjs --wasm DIR --assets DIR --page DIR --cache DIR --out DIR
 import { createHash } from 'node:crypto';
@@ -110,6 +111,14 @@ for (const f of fs.readdirSync(opt.page, { recursive: true })) {
   if (fs.statSync(from).isDirectory() || f === 'sw.js') continue;
   page.push(copy(from, f.split(path.sep).join('/')));
 }
+// The page's script is ES modules under js/, which the browser finds one
+// import at a time; listed in the page they are all fetched at once.
+const modules = page.filter((f) => f.startsWith('js/') && f.endsWith('.js')).sort();
+const marker = "<!-- the page's modules, fetched at once (the packer lists them) -->";
+const html = fs.readFileSync(path.join(out, 'index.html'), 'utf8');
+if (!html.includes(marker)) fail(`pack: ${path.join(opt.page, 'index.html')} has no line ${marker}`);
+fs.writeFileSync(path.join(out, 'index.html'),
+  html.replace(marker, modules.map((f) => `<link rel="modulepreload" href="${f}">`).join('\n')));
 const stage = { width: manifest.stage?.width ?? 800, height: manifest.stage?.height ?? 600 };
 const fps = manifest.stage?.fps ?? 30;
 

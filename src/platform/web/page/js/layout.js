@@ -1,0 +1,56 @@
+// The stage letterboxed in the window, crisp at the pixel ratio.
+const canvas = document.getElementById('stage');
+const STAGE_W = 800, STAGE_H = 600;
+let stageW = STAGE_W, stageH = STAGE_H;
+
+export function setStageSize(w, h) {
+  stageW = w;
+  stageH = h;
+  layout();
+}
+
+export function layout() {
+  const vw = window.innerWidth, vh = window.innerHeight;
+  const scale = Math.min(vw / stageW, vh / stageH);
+  const cssW = stageW * scale, cssH = stageH * scale;
+  canvas.style.width = cssW + 'px';
+  canvas.style.height = cssH + 'px';
+  canvas.style.left = (vw - cssW) / 2 + 'px';
+  canvas.style.top = (vh - cssH) / 2 + 'px';
+  const dpr = window.devicePixelRatio || 1;
+  const w = Math.max(1, Math.round(cssW * dpr)), h = Math.max(1, Math.round(cssH * dpr));
+  if (canvas.width !== w || canvas.height !== h) {
+    canvas.width = w;
+    canvas.height = h;
+  }
+}
+
+// A point of a pointer event in stage coordinates.
+export function toStage(e) {
+  const r = canvas.getBoundingClientRect();
+  return [(e.clientX - r.left) * stageW / r.width, (e.clientY - r.top) * stageH / r.height];
+}
+
+let dprQuery = null;
+function watchRatio() {
+  if (dprQuery) dprQuery.removeEventListener('change', onRatio);
+  dprQuery = window.matchMedia('(resolution: ' + (window.devicePixelRatio || 1) + 'dppx)');
+  dprQuery.addEventListener('change', onRatio);
+}
+function onRatio() { layout(); watchRatio(); }
+
+// Lays the stage out now and again whenever the window or its pixel ratio
+// changes; no page gestures on the game: no pinch, no pull-to-refresh, no
+// long-press menu.
+export function watchLayout() {
+  window.addEventListener('resize', layout);
+  window.addEventListener('orientationchange', layout);
+  watchRatio();
+  layout();
+  const stopIt = (e) => e.preventDefault();
+  document.addEventListener('touchmove', stopIt, { passive: false });
+  document.addEventListener('gesturestart', stopIt);
+  document.addEventListener('contextmenu', stopIt);
+  document.addEventListener('selectstart', stopIt);
+  document.addEventListener('dblclick', stopIt);
+}

@@ -1,0 +1,108 @@
+// The page around the WebAssembly game: the stage canvas and its layout,
+// pointer input, sound, saving, links, the offline cache and loading, each a
+// module of its own. The compiled side reaches the page through Module.web
+// (see Js.h), which this entry puts together.
+import { audio } from './audio.js';
+import { fault, hasFailed } from './fault.js';
+import { call, hooks, manualClock } from './game.js';
+import { watchInput } from './input.js';
+import { watchLayout } from './layout.js';
+import { load } from './load.js';
+import { painting } from './paint.js';
+import { saveFile } from './save.js';
+
+const canvas = document.getElementById('stage');
+
+function openUrl(url) {
+  let u;
+  try { u = new URL(url); } catch (e) { console.warn('links: not an address:', url); return; }
+  if (u.protocol !== 'http:' && u.protocol !== 'https:') { console.warn('links: refused', url); return; }
+  window.open(u.href, '_blank', 'noopener,noreferrer');
+}
+
+// What the compiled game calls on the page.
+function pageForGame() {
+  const web = painting(canvas);
+  Object.assign(web, {
+    log(line) { console.log(line); },
+    stopped(message) { fault('The game stopped.', message); },
+    cursor(kind) { canvas.style.cursor = kind === 1 ? 'pointer' : kind === 2 ? 'none' : 'default'; },
+    openUrl,
+    save: (bytes, name, token) => saveFile(bytes, name, token),
+    audio,
+  });
+  return web;
+}
+
+// One frame of the game: true when the stage was painted.
+function gameFrame(web, t) {
+  const painted = call((g) => g._web_frame(t, canvas.width, canvas.height));
+  web.release(4);
+  return painted;
+}
+
+// The tests' clock: time moves only when they say, as in the harness.
+function runManualClock(web, build) {
+  let clock = 0;
+  const tickMs = 1000 / build.fps;
+  gameFrame(web, 0);
+  hooks.advance = (ms) => {
+    const end = clock + ms;
+    while (clock < end && !hasFailed()) {
+      const next = (Math.floor(clock / tickMs + 1e-9) + 1) * tickMs;
+      clock = Math.min(end, next);
+      gameFrame(web, clock);
+    }
+    return clock;
+  };
+  hooks.now = () => clock;
+}
+
+// The moment the game's first picture is on the page, for whoever measures
+// the start (performance.getEntriesByName).
+function runClock(web) {
+  let shown = false;
+  const frame = (t) => {
+    if (gameFrame(web, t) && !shown) {
+      shown = true;
+      performance.mark('makeover-first-frame');
+    }
+    if (!hasFailed()) requestAnimationFrame(frame);
+  };
+  requestAnimationFrame(frame);
+}
+
+async function start() {
+  if (typeof WebAssembly !== 'object' || typeof WebAssembly.instantiate !== 'function') {
+    fault('This browser cannot run the game.',
+      'The game needs WebAssembly, which this browser does not have or has switched off. ' +
+      'A current Chrome, Firefox, Safari or Edge runs it.');
+    return;
+  }
+  // Offline: the service worker keeps every file of this build.
+  if ('serviceWorker' in navigator && (location.protocol === 'https:' || location.hostname === 'localhost' ||
+      location.hostname === '127.0.0.1')) {
+    navigator.serviceWorker.register('sw.js').catch((e) => console.warn('offline cache unavailable:', e));
+  }
+  watchLayout();
+  const web = pageForGame();
+  audio.init();
+  if (manualClock) hooks.audio = audio;
+  watchInput(canvas);
+
+  const started = await load(web);
+  if (!started) return;
+  const { build } = started;
+  if (manualClock) {
+    hooks.save = (bytes, name, token) => saveFile(bytes, name, token);
+    // Input straight to the game, past the browser's event pipeline (the benchmark).
+    hooks.pointer = (kind, x, y) => call((g) => g._web_pointer(kind, x, y));
+    hooks.invalidate = () => call((g) => g._web_invalidate());
+  }
+  hooks.query = (p) => JSON.parse(call((g) => g.UTF8ToString(g.ccall('web_query', 'number', ['string'], [p]))) ||
+    '{"present":0}');
+  if (manualClock) runManualClock(web, build);
+  else runClock(web);
+}
+
+start();
