@@ -20,7 +20,10 @@ import artlib as A  # noqa: E402
 import faces as F  # noqa: E402
 import preview  # noqa: E402  (bounds of art, for the zone bases and the spacing check)
 
-CLEAR = A.alpha(A.WHITE, 0.012)  # drawn, so it counts for bounds and hits, yet unseen
+# Counts for bounds and hits, yet draws nothing: zone bases and the boxes that
+# keep two copies of a stroke revealing line for line stack many deep over the
+# eyes and cheeks, and any white in them shows as pale boxes on deeper skin.
+CLEAR = A.alpha(A.WHITE, 0)
 
 # A clip that waits on frame 1 until code plays it or sends it elsewhere.
 STILL = {"stopOn": [1]}

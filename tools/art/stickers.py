@@ -18,8 +18,10 @@ from artlib import (APRICOT, PINK, PLUM, ROSE, SUN, TEAL, VIOLET, WHITE, alpha, 
                     rect, shape, star_path, write_symbols)
 from artlib import sparkle as glint  # noqa: E402  (this module's own sparkle() is a sticker)
 
-# Fill alpha of art that must take the pointer while showing nothing.
-HIT_ALPHA = 0.01
+# Fill alpha of art that must take the pointer while showing nothing: none at
+# all, since a placed sticker carries its pad onto the face, where even a
+# faint white square shows on deeper skin.
+HIT_ALPHA = 0
 TOOL_Y = 478
 TOOL_XS = [368 + 37 * i for i in range(5)]
 
