@@ -123,13 +123,17 @@ def background():
 
 
 def shelf():
-    """The products' shelf on the right; the palette takes its place on the sticker stage."""
+    """The products' shelf on the right; the palette takes its place on the sticker stage.
+    Both its ends are rounded, so on a wide screen it ends on the wall
+    rather than at the stage's edge."""
     items = []
-    items.append(A.item("M800 346 L578 346 C574 346 572 349 572 352 L572 356 C572 359 574 362 578 362 L800 362 Z",
+    items.append(A.item("M578 346 L788 346 C792 346 794 349 794 352 L794 356 C794 359 792 362 788 362 L578 362 "
+                        "C574 362 572 359 572 356 L572 352 C572 349 574 346 578 346 Z",
                         fill=A.linear(0, 346, 0, 362, (0, "#FFD6E4"), (1, "#F7B3CB"))))
-    items.append(A.item("M799 347 L578 347 C574 347 573 350 573 353 L573 355 C573 358 575 361 578 361 L799 361",
+    items.append(A.item("M578 347 L788 347 C791 347 793 350 793 353 L793 355 C793 358 791 361 788 361 L578 361 "
+                        "C575 361 573 358 573 355 L573 353 C573 350 575 347 578 347 Z",
                         stroke="#E58FB0", width=2))
-    items.append(A.rect(584, 362, 216, 10, fill=A.alpha("#E58FB0", 0.25)))
+    items.append(A.rect(584, 362, 200, 10, fill=A.alpha("#E58FB0", 0.25)))
     return items
 
 
@@ -1067,11 +1071,59 @@ def finish_art():
     return items
 
 
+# How far the model screen's wall reaches past the stage's sides: a phone as
+# wide as 21:9 shows a 1400 px wide strip around the 800 px stage.
+WIDE_L, WIDE_R = -300, 1100
+
+
 def wall_strip():
-    """The wall above the saved picture: the finish stage leaves it to the model screen."""
+    """The wall around the makeover clip: above the saved picture, where the
+    finish stage leaves it to the model screen, and on past the stage's sides
+    for wide screens. The clip's own backdrop covers the stage, so the wall
+    is drawn only where the clip leaves it bare; its stripes run on in the
+    clip's rhythm."""
     top = PICTURE_TOP
-    return ([A.rect(0, 0, 800, top, fill=A.linear(0, 0, 0, 600, (0, A.PINK), (1, A.BLUSH)))]
-            + [A.rect(x, 0, 24, top, fill=A.alpha(A.WHITE, 0.35)) for x in range(18, 800, 56)])
+    wall = A.linear(0, 0, 0, 600, (0, A.PINK), (1, A.BLUSH))
+    items = [A.rect(WIDE_L, 0, -WIDE_L, 600, fill=wall), A.rect(800, 0, WIDE_R - 800, 600, fill=wall),
+             A.rect(0, 0, 800, top, fill=wall)]
+    for x in range(18 - 56 * math.ceil((18 - WIDE_L) / 56), WIDE_R, 56):
+        a, b = max(x, WIDE_L), min(x + 24, WIDE_R)
+        if 0 <= a and b <= 800:
+            items.append(A.rect(x, 0, 24, top, fill=A.alpha(A.WHITE, 0.35)))
+        elif b > a:
+            items.append(A.rect(a, 0, b - a, 600, fill=A.alpha(A.WHITE, 0.35)))
+    items += wall_trinkets()
+    return items
+
+
+def wall_trinkets():
+    """A few things on the wall beside the stage, for wide screens: a framed
+    heart and a plant on the left, a framed star and a shelf of bottles on
+    the right, all clear of the stage's edge."""
+    items = []
+    for x, y, draw in ((-150, 190, "heart"), (950, 170, "star")):
+        items.append(A.rect(x - 38, y - 44, 76, 88, r=14, fill=A.WHITE, stroke="#F2A7C3", width=4))
+        if draw == "heart":
+            items.append(A.item(A.heart_path(x, y - 4, 18), fill=A.ROSE, stroke=A.darker(A.ROSE), width=2))
+        else:
+            items.append(A.item(A.star_path(x, y + 2, 24, 10), fill=A.SUN, stroke=A.darker(A.SUN), width=2))
+    # a plant in a pot on the floor at the left
+    px, py = -120, 520
+    items.append(A.item("M%d %d L%d %d L%d %d L%d %d Z" % (px - 26, py + 60, px - 34, py, px + 34, py, px + 26, py + 60),
+                        fill=A.TEAL, stroke=A.darker(A.TEAL), width=2))
+    for dx, dy, rot in ((-24, -40, -30), (0, -58, 0), (24, -42, 30), (-12, -22, -50), (14, -24, 50)):
+        cx, cy = px + dx, py + dy
+        items.append(A.ellipse(cx, cy, 9, 22, fill="#7BC86C", stroke="#3F8A35", width=2))
+    # a little shelf with bottles at the right
+    sx, sy = 950, 420
+    items.append(A.rect(sx - 90, sy, 180, 14, r=6, fill=A.linear(0, sy, 0, sy + 14, (0, "#FFD6E4"), (1, "#F7B3CB")),
+                        stroke="#E58FB0", width=2))
+    for dx, h, c in ((-56, 46, A.VIOLET), (-18, 62, A.ROSE), (22, 40, A.APRICOT), (58, 54, A.TEAL)):
+        x = sx + dx
+        items.append(A.rect(x - 12, sy - h, 24, h, r=7, fill=A.lighter(c, 0.3), stroke=A.darker(c), width=2))
+        items.append(A.rect(x - 6, sy - h - 10, 12, 12, r=3, fill=A.WHITE, stroke=A.darker(c), width=2))
+        items.append(A.rect(x - 7, sy - h + 8, 4, h - 16, r=2, fill=A.alpha(A.WHITE, 0.55)))
+    return items
 
 
 def model_screen(n):

@@ -20,6 +20,9 @@ from artlib import (APRICOT, BLUSH, LAVENDER, PINK, PLUM, ROSE, SKY, SUN, TEAL, 
 from artlib import button as button_symbol  # noqa: E402
 
 W, H = 800, 600
+# How far the backdrops reach past the stage's sides: a phone as wide as 21:9
+# shows a 1400 px wide strip around the 800 px stage.
+WIDE_L, WIDE_R = -300, 1100
 
 
 def sparkle(cx, cy, r, color=WHITE, a=1.0):
@@ -37,8 +40,9 @@ def shadow_text(s, x, y, size, fill=WHITE, shade=None, font="bold", align="cente
 
 
 def backdrop(top, bottom, accent, seed=0):
-    """A full-stage background: vertical gradient, soft bokeh and a few twinkles."""
-    out = [rect(0, 0, W, H, fill=linear(0, 0, 0, H, (0, top), (1, bottom)))]
+    """A full-stage background: vertical gradient, soft bokeh and a few twinkles,
+    drawn on past the stage's sides for wide screens."""
+    out = [rect(WIDE_L, 0, WIDE_R - WIDE_L, H, fill=linear(0, 0, 0, H, (0, top), (1, bottom)))]
     rnd = _Rand(seed)
     for _ in range(9):
         r = rnd.uniform(40, 120)
@@ -51,11 +55,25 @@ def backdrop(top, bottom, accent, seed=0):
     for _ in range(14):
         out.append(sparkle(rnd.uniform(10, W - 10), rnd.uniform(10, H - 10), rnd.uniform(4, 9),
                            WHITE, rnd.uniform(0.5, 0.9)))
+    # the margins get their own bokeh and twinkles, the stage's stay as they were
+    side = _Rand(seed + 101)
+    for x0, x1 in ((WIDE_L, 0), (W, WIDE_R)):
+        for _ in range(3):
+            r = side.uniform(50, 110)
+            cx, cy = side.uniform(x0 + r * 0.5, x1 - r * 0.5), side.uniform(r, H - r)
+            out.append(circle(cx, cy, r, fill=radial(cx, cy, r, (0, alpha(WHITE, 0.55)), (1, alpha(WHITE, 0)))))
+        for _ in range(2):
+            r = side.uniform(30, 60)
+            cx, cy = side.uniform(x0 + r, x1 - r), side.uniform(r, H - r)
+            out.append(circle(cx, cy, r, fill=alpha(accent, 0.07)))
+        for _ in range(5):
+            out.append(sparkle(side.uniform(x0 + 12, x1 - 12), side.uniform(10, H - 10), side.uniform(4, 9),
+                               WHITE, side.uniform(0.5, 0.9)))
     # A gentle scalloped hem along the bottom edge keeps the stage from looking flat.
-    hem = "M0 %d " % (H - 36)
-    for i in range(0, W, 50):
+    hem = "M%d %d " % (WIDE_L, H - 36)
+    for i in range(WIDE_L, WIDE_R, 50):
         hem += "Q%d %d %d %d " % (i + 25, H - 58, i + 50, H - 36)
-    hem += "L%d %d L0 %d Z" % (W, H, H)
+    hem += "L%d %d L%d %d Z" % (WIDE_R, H, WIDE_L, H)
     out.append(item(hem, fill=alpha(accent, 0.12)))
     return out
 
@@ -261,10 +279,12 @@ def intro_symbols():
     syms = {}
     cx, cy = 400, 240
     syms["IntroBackdrop"] = shape(
-        rect(0, 0, W, H, fill=radial(400, 260, 560, (0, WHITE), (0.45, BLUSH), (1, lighter(LAVENDER, 0.1)))),
+        rect(WIDE_L, 0, WIDE_R - WIDE_L, H, fill=radial(400, 260, 560, (0, WHITE), (0.45, BLUSH),
+                                                         (1, lighter(LAVENDER, 0.1)))),
         *[circle(x, y, r, fill=radial(x, y, r, (0, alpha(c, 0.22)), (1, alpha(c, 0))))
           for x, y, r, c in ((150, 150, 150, ROSE), (630, 170, 170, VIOLET), (170, 430, 170, TEAL),
-                             (640, 440, 160, APRICOT))])
+                             (640, 440, 160, APRICOT), (-150, 200, 160, VIOLET), (-160, 470, 150, APRICOT),
+                             (950, 180, 160, TEAL), (960, 460, 150, ROSE))])
     for i, c in enumerate(PETAL_COLORS):
         syms["IntroPetal%d" % (i + 1)] = shape(*petal_items(118, 62, c))
     syms["IntroHeart"] = shape(circle(0, 0, 66, fill=radial(0, 0, 66, (0, WHITE), (0.7, alpha(WHITE, 0.9)), (1, alpha(WHITE, 0)))),
@@ -796,7 +816,7 @@ def save_dialog_symbols():
     cx, cy = 400, 300
     cw, ch = 440, 300
     x0, y0 = cx - cw / 2, cy - ch / 2 + 10
-    art = [rect(0, 0, W, H, fill=alpha(PLUM, 0.5))]
+    art = [rect(WIDE_L, 0, WIDE_R - WIDE_L, H, fill=alpha(PLUM, 0.5))]
     art += card(x0, y0, cw, ch, fill=PINK, edge=ROSE, r=30, shade=0.3)
     # a confetti sprinkle on the card
     for (dx, dy, c) in ((40, 40, SUN), (cw - 44, 52, TEAL), (64, ch - 60, VIOLET), (cw - 70, ch - 44, ROSE)):
