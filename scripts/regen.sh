@@ -36,7 +36,7 @@ fi
 generate() {
   local out="$1" pids=() failed=0
   mkdir -p "$out/assets/sounds"
-  for gen in menus makeover finish stickers notices; do
+  for gen in menus makeover finish stickers; do
     ART_OUT="$out/assets" "$python" "$root/tools/art/$gen.py" >/dev/null &
     pids+=($!)
   done

@@ -79,8 +79,6 @@ void registerMakeoverClasses(rt::ClassRegistry& registry) {
       {ElementRequirement{"closeBtn", {1}, ElementKind::Clip}, ElementRequirement{"Morebtn", {1}, ElementKind::Button},
        ElementRequirement{"yourLogoSmll", {1}, ElementKind::Clip}});
   registry.requireSymbol("SaveDialog", rt::SymbolKind::Clip, "SaveDialog");
-  // Shown by a model screen when the picture could not be saved.
-  registry.requireSymbol("SaveFailedNotice", rt::SymbolKind::Clip);
 
   addVariant<mcCheese>(registry, "mcCheese", BrushForm::Original);
   addVariant<mcCheesecopy>(registry, "mcCheesecopy", BrushForm::Copy);

@@ -11,8 +11,6 @@
 
 namespace {
 constexpr const char* kPictureName = "New_MakeUp_DressUp.png";
-// Long enough to read both lines, short enough not to stand in the way.
-constexpr double kNoticeMs = 6000;
 }
 
 ModelScreen::ModelScreen(const rt::ClipInit& init) : rt::Clip(init) {
@@ -66,31 +64,9 @@ void ModelScreen::saveSuccessful() {
 }
 
 void ModelScreen::saveFailed(const std::string& why) {
+  // The game shows no messages: the finish stage stays as it was, with its
+  // save control, and the player may simply save again. Only the log hears.
   runtime().reportFault("picture export: " + why);
-  // A save the player asked for and did not get is said so, once: a second
-  // failure while the notice stands just keeps it.
-  if (notice_) return;
-  auto notice = runtime().createAs<rt::Clip>("SaveFailedNotice");
-  assert(notice && "the library check guarantees the notice symbol");
-  if (!notice) return;
-  const auto& lib = runtime().library();
-  // At the top, away from the save control at the bottom, so the tap that
-  // failed cannot also close the notice.
-  notice->setPosition({lib.width() / 2.0, 64});
-  addChild(notice);
-  notice_ = notice;
-  if (!noticeHandler_) noticeHandler_ = rt::makeHandler([this](rt::Event&) { closeNotice(); });
-  notice->addEventListener(rt::EventType::Click, noticeHandler_);
-  notice->setButtonMode(true);
-  runtime().setTimeout(kNoticeMs, sharedClip(), [this, shown = std::weak_ptr<rt::Clip>(notice)] {
-    if (shown.lock() == notice_) closeNotice();
-  });
-}
-
-void ModelScreen::closeNotice() {
-  if (!notice_) return;
-  removeChild(notice_.get());
-  notice_.reset();
 }
 
 void ModelScreen::closeSaveDialog(rt::Event&) {

@@ -19,12 +19,11 @@ class ModelScreen : public rt::Clip {
   void saveCapcter(rt::Event& e);
   void saveSuccessful();
   void closeSaveDialog(rt::Event& e);
-  // A save that did not happen, for whatever reason, tells the player.
+  // A save that did not happen, for whatever reason: logged, nothing shown.
   void saveFailed(const std::string& why);
 
  private:
   void frame1();
-  void closeNotice();
 
   std::weak_ptr<rt::Clip> mcCheese;
   std::weak_ptr<rt::Clip> save_btnCapcter;
@@ -33,6 +32,4 @@ class ModelScreen : public rt::Clip {
   std::shared_ptr<SaveDialog> saveDialog;
   rt::HandlerPtr saveHandler_;
   rt::HandlerPtr closeHandler_;
-  std::shared_ptr<rt::Clip> notice_;
-  rt::HandlerPtr noticeHandler_;
 };

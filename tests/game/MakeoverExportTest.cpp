@@ -196,11 +196,19 @@ INSTANTIATE_TEST_SUITE_P(Reaches, ExportCapped,
 
 class ExportRefused : public Export, public ::testing::WithParamInterface<SaveMode> {};
 
+// A cancelled save and a failed one alike show nothing at all: no dialog, no
+// message, not a single new child, then or later.
 TEST_P(ExportRefused, LeavesTheFinishStageAsItWasAndAllowsAnotherSave) {
+  const auto screen = d.as<rt::Clip>("@screen");
+  const auto before = screen->children();
   d.setSaveMode(GetParam());
   clickSave();
   d.wait(100);
   EXPECT_EQ(d.texts("save").size(), 1u);
+  EXPECT_EQ(d.texts("cancelled").size(), 1u);
+  EXPECT_EQ(screen->children(), before);
+  d.wait(7000);
+  EXPECT_EQ(screen->children(), before);
   EXPECT_TRUE(dialogs().empty());
   EXPECT_EQ(d.screen(), "Player_Mask_1");
   EXPECT_EQ(f.frame(), 10);
@@ -213,49 +221,6 @@ TEST_P(ExportRefused, LeavesTheFinishStageAsItWasAndAllowsAnotherSave) {
 
 INSTANTIATE_TEST_SUITE_P(Modes, ExportRefused, ::testing::Values(SaveMode::Cancel, SaveMode::Fail),
                          [](const auto& info) { return std::string(info.param == SaveMode::Cancel ? "Cancel" : "Fail"); });
-
-std::vector<std::shared_ptr<rt::DisplayObject>> notices(GameDriver& d) {
-  std::vector<std::shared_ptr<rt::DisplayObject>> out;
-  for (const auto& c : d.as<rt::Clip>("@screen")->children())
-    if (c->symbolName() == "SaveFailedNotice") out.push_back(c);
-  return out;
-}
-
-// A failed save is no completed one, but the player is told; a cancel is
-// the player's own choice and shows nothing.
-TEST_F(Export, AFailedSaveTellsThePlayerAndACancelledOneDoesNot) {
-  d.setSaveMode(SaveMode::Cancel);
-  clickSave();
-  d.wait(100);
-  EXPECT_TRUE(notices(d).empty());
-
-  d.setSaveMode(SaveMode::Fail);
-  clickSave();
-  d.wait(100);
-  ASSERT_EQ(notices(d).size(), 1u);
-  EXPECT_TRUE(dialogs().empty());
-  clickSave();
-  d.wait(100);
-  EXPECT_EQ(notices(d).size(), 1u) << "a second failure keeps the one notice";
-  const rt::Rect at = notices(d)[0]->stageBounds();
-  EXPECT_FALSE(at.intersects(d.node("@screen.save_btnCapcter")->stageBounds())) << "it does not cover the save control";
-
-  // A tap closes it; the save control still works.
-  d.click((at.left + at.right) / 2, (at.top + at.bottom) / 2);
-  EXPECT_TRUE(notices(d).empty());
-  EXPECT_EQ(f.frame(), 10);
-
-  // Unread, it goes by itself.
-  clickSave();
-  d.wait(100);
-  ASSERT_EQ(notices(d).size(), 1u);
-  d.wait(6000);
-  EXPECT_TRUE(notices(d).empty());
-
-  d.setSaveMode(SaveMode::Accept);
-  clickSave();
-  EXPECT_EQ(dialogs().size(), 1u);
-}
 
 // Each completed save puts one more dialog on top of the screen; only a
 // release over a close button leaves, wherever the press began.

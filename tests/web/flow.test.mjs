@@ -119,14 +119,14 @@ test('a whole makeover by touch, checked against the harness', async (t) => {
   assert.equal(await popup.evaluate(() => window.opener), null, 'the link page can reach back into the game');
   await popup.close();
 
-  // A save that cannot be stored says so, and shows no post-save dialog.
+  // A save that cannot be stored shows nothing: no post-save dialog, no
+  // message, the save control as it was.
+  const childrenBefore = (await run.query('@screen')).children;
   await run.run('tap @screen.save_btnCapcter\nticks 2');
   await page.waitForFunction(() => window.makeover.failed.length > 0, null, { timeout: 5000 });
   await run.run('ticks 2');
-  const symbols = [];
-  for (let i = 0, n = (await run.query('@screen')).children; i < n; i++) symbols.push((await run.query(`@screen.[${i}]`)).symbol);
-  assert.ok(symbols.includes('SaveFailedNotice'), `no notice of the failed save among ${symbols}`);
-  assert.equal(await run.childOfClass('@screen', 'SaveDialog'), null, 'a post-save dialog after a failed save');
+  assert.equal((await run.query('@screen')).children, childrenBefore, 'a failed save put something on the screen');
+  assert.equal((await run.query('@screen.save_btnCapcter')).visible, 1);
 
   // Save: the share sheet gets the PNG of the portrait, which ends above the
   // finish stage's dock, then the dialog shows.
