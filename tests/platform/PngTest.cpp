@@ -62,8 +62,7 @@ TEST(DeflatePngEncoder, RoundTripsEveryPixelWithEveryFilter) {
         platform::DeflatePngEncoder enc({level, filter});
         const std::string where = std::to_string(c.w) + "x" + std::to_string(c.h) + " filter " +
                                   std::to_string(static_cast<int>(filter)) + " level " + std::to_string(level);
-        // Translucent pixels keep their alpha; a wholly opaque picture is
-        // written as plain truecolour and reads back the same.
+        // Every file is 8-bit RGBA, a wholly opaque picture too.
         for (const bool solid : {false, true}) {
           const rt::Bitmap in = solid ? opaque(sample(c.w, c.h)) : sample(c.w, c.h);
           auto png = enc.encode(in);
@@ -72,23 +71,12 @@ TEST(DeflatePngEncoder, RoundTripsEveryPixelWithEveryFilter) {
           EXPECT_EQ(out.ihdr.width, static_cast<std::uint32_t>(c.w)) << where;
           EXPECT_EQ(out.ihdr.height, static_cast<std::uint32_t>(c.h)) << where;
           EXPECT_EQ(out.ihdr.bit_depth, 8) << where;
-          EXPECT_EQ(out.ihdr.color_type, solid ? SPNG_COLOR_TYPE_TRUECOLOR : SPNG_COLOR_TYPE_TRUECOLOR_ALPHA) << where;
+          EXPECT_EQ(out.ihdr.color_type, SPNG_COLOR_TYPE_TRUECOLOR_ALPHA) << where;
           EXPECT_TRUE(out.rgba == in.rgba) << where << (solid ? " opaque" : " translucent");
         }
       }
     }
   }
-}
-
-TEST(DeflatePngEncoder, AnOpaquePictureIsSmallerWithoutItsAlpha) {
-  const rt::Bitmap in = opaque(sample(200, 120));
-  rt::Bitmap almost = in;
-  almost.rgba[3] = 254;  // one pixel not quite opaque keeps the channel
-  platform::DeflatePngEncoder enc;
-  auto rgb = enc.encode(in), rgba = enc.encode(almost);
-  ASSERT_TRUE(rgb && rgba);
-  EXPECT_EQ(decode(*rgba).ihdr.color_type, SPNG_COLOR_TYPE_TRUECOLOR_ALPHA);
-  EXPECT_LT(rgb->size(), rgba->size());
 }
 
 TEST(DeflatePngEncoder, RefusesBitmapsAndSettingsThatCannotBe) {

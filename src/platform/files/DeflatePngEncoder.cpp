@@ -116,9 +116,11 @@ rt::Result<std::vector<std::uint8_t>> DeflatePngEncoder::encode(const rt::Bitmap
   }
   if (tuning_.level < 1 || tuning_.level > 12) return fail("no compression level " + std::to_string(tuning_.level));
 
-  bool opaque = true;
-  for (size_t i = 3; i < expected && opaque; i += 4) opaque = bitmap.rgba[i] == 255;
-  const size_t bpp = opaque ? 3 : 4, rowBytes = w * bpp;
+  // Always 8-bit RGBA (colour type 6), whatever the picture holds: the saved
+  // file's form is fixed, so readers never meet a second layout. The rows are
+  // filtered straight from the bitmap, which already is that layout.
+  constexpr size_t bpp = 4;
+  const size_t rowBytes = w * bpp;
 
   std::vector<std::uint8_t> filtered;
   try {
@@ -127,41 +129,31 @@ rt::Result<std::vector<std::uint8_t>> DeflatePngEncoder::encode(const rt::Bitmap
     return fail("out of memory for a " + std::to_string(bitmap.width) + "x" + std::to_string(bitmap.height) +
                 " picture");
   }
-  std::vector<std::uint8_t> rows[2] = {std::vector<std::uint8_t>(rowBytes, 0), std::vector<std::uint8_t>(rowBytes, 0)};
+  // PNG reads zeros above the first row.
+  const std::vector<std::uint8_t> zeros(rowBytes, 0);
   std::vector<std::uint8_t> trial;
   for (size_t y = 0; y < h; ++y) {
-    const std::uint8_t* src = bitmap.rgba.data() + y * w * 4;
-    std::vector<std::uint8_t>& cur = rows[y & 1];
-    const std::vector<std::uint8_t>& prev = rows[(y & 1) ^ 1];
-    if (opaque) {
-      for (size_t x = 0; x < w; ++x) {
-        cur[x * 3] = src[x * 4];
-        cur[x * 3 + 1] = src[x * 4 + 1];
-        cur[x * 3 + 2] = src[x * 4 + 2];
-      }
-    } else {
-      std::memcpy(cur.data(), src, rowBytes);
-    }
-    // Above the first row PNG reads zeros, which rows[1] still holds.
+    const std::uint8_t* cur = bitmap.rgba.data() + y * rowBytes;
+    const std::uint8_t* prev = y == 0 ? zeros.data() : cur - rowBytes;
     std::uint8_t* out = filtered.data() + y * (rowBytes + 1);
     switch (tuning_.filter) {
       case RowFilter::None:
-        filterRow(kNone, cur.data(), prev.data(), rowBytes, bpp, out);
+        filterRow(kNone, cur, prev, rowBytes, bpp, out);
         break;
       case RowFilter::Sub:
-        filterRow(kSub, cur.data(), prev.data(), rowBytes, bpp, out);
+        filterRow(kSub, cur, prev, rowBytes, bpp, out);
         break;
       case RowFilter::Up:
-        filterRow(kUp, cur.data(), prev.data(), rowBytes, bpp, out);
+        filterRow(kUp, cur, prev, rowBytes, bpp, out);
         break;
       case RowFilter::Average:
-        filterRow(kAverage, cur.data(), prev.data(), rowBytes, bpp, out);
+        filterRow(kAverage, cur, prev, rowBytes, bpp, out);
         break;
       case RowFilter::Paeth:
-        filterRow(kPaeth, cur.data(), prev.data(), rowBytes, bpp, out);
+        filterRow(kPaeth, cur, prev, rowBytes, bpp, out);
         break;
       case RowFilter::Adaptive:
-        filterAdaptive(cur.data(), prev.data(), rowBytes, bpp, out, trial);
+        filterAdaptive(cur, prev, rowBytes, bpp, out, trial);
         break;
     }
   }
@@ -174,17 +166,16 @@ rt::Result<std::vector<std::uint8_t>> DeflatePngEncoder::encode(const rt::Bitmap
   if (packed == 0) return fail("the compressed picture did not fit its bound");
   filtered = {};
 
-  std::vector<std::uint8_t> png;
-  png.reserve(packed + 64 + 12 * (packed / kMaxChunk + 1));
   static constexpr std::uint8_t kSignature[8] = {0x89, 'P', 'N', 'G', '\r', '\n', 0x1A, '\n'};
-  png.insert(png.end(), kSignature, kSignature + 8);
+  std::vector<std::uint8_t> png(kSignature, kSignature + 8);
+  png.reserve(packed + 64 + 12 * (packed / kMaxChunk + 1));
   std::uint8_t ihdr[13];
   for (int i = 0; i < 4; ++i) {
     ihdr[i] = static_cast<std::uint8_t>(w >> (24 - 8 * i));
     ihdr[4 + i] = static_cast<std::uint8_t>(h >> (24 - 8 * i));
   }
   ihdr[8] = 8;                         // bits per channel
-  ihdr[9] = opaque ? 2 : 6;            // truecolour, with alpha or without
+  ihdr[9] = 6;                         // truecolour with alpha
   ihdr[10] = ihdr[11] = ihdr[12] = 0;  // deflate, adaptive filtering, no interlace
   chunk(png, "IHDR", ihdr, sizeof ihdr);
   for (size_t at = 0; at < packed; at += kMaxChunk) {

@@ -7,9 +7,7 @@
 namespace platform {
 
 // PNG encoding for the export button: rows filtered here, the stream
-// compressed by libdeflate in one call. A bitmap whose every pixel is opaque
-// (a finished picture always is) is written without its alpha channel: a
-// quarter less to filter and compress, and a smaller file.
+// compressed by libdeflate in one call. Every file is 8-bit RGBA.
 class DeflatePngEncoder : public rt::PngEncoder {
  public:
   enum class RowFilter { None, Sub, Up, Average, Paeth, Adaptive };
