@@ -49,7 +49,7 @@ constexpr const char* kHarnessHelp =
     "PATH: instance names joined by dots from the root; @root, @screen, [N].\n"
     "Output, a line each: TIME KIND REST; kinds trace screen url sound pointer\n"
     "save saved cancelled state tree screenshot monkey print error\n"
-    "Exit status: 0 done, 1 script error, 2 asset library unusable.\n";
+    "Exit status: 0 done, 1 script error, 2 asset library unusable, 64 command line refused.\n";
 
 int usage(const std::string& why) {
   std::cerr << "makeover: " << why << "\n" << kUsage;
@@ -73,6 +73,12 @@ bool load(const std::string& dir, Loaded& out) {
   return true;
 }
 
+std::string formatScale(double scale) {
+  char text[32];
+  std::snprintf(text, sizeof text, "%g", scale);
+  return text;
+}
+
 // One frame of one symbol, as art: no game code runs, so any symbol can be
 // looked at on its own.
 int render(const Loaded& game, const std::string& symbol, int frame, const std::string& file, double scale) {
@@ -92,8 +98,19 @@ int render(const Loaded& game, const std::string& symbol, int frame, const std::
   auto frameClip = std::make_shared<rt::Clip>(rt::ClipInit{&runtime, nullptr});
   frameClip->addChild(node);
   node->setPosition({-std::floor(b.left), -std::floor(b.top)});
-  const int w = rt::pictureSide(std::ceil((b.right - std::floor(b.left)) * scale));
-  const int h = rt::pictureSide(std::ceil((b.bottom - std::floor(b.top)) * scale));
+  const double wide = std::ceil((b.right - std::floor(b.left)) * scale);
+  const double high = std::ceil((b.bottom - std::floor(b.top)) * scale);
+  // A cut picture would pass for the whole frame; the caller asked for one
+  // that cannot be made, so say so rather than hand over its top-left part.
+  if (!(wide <= rt::kMaxPictureSide && high <= rt::kMaxPictureSide)) {
+    char size[64];
+    std::snprintf(size, sizeof size, "%.0fx%.0f", wide, high);
+    return usage("--render: frame " + std::to_string(frame) + " of " + symbol + " at --scale " + formatScale(scale) +
+                 " would be " + size + " pixels, over the " + std::to_string(rt::kMaxPictureSide) + "x" +
+                 std::to_string(rt::kMaxPictureSide) + " picture cap; use a smaller --scale");
+  }
+  const int w = rt::pictureSide(wide);
+  const int h = rt::pictureSide(high);
   const rt::Bitmap bitmap = runtime.renderToBitmap(*frameClip, w, h, scale);
   auto png = runtime.encodePng(bitmap);
   if (!png) {
