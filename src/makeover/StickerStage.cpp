@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "makeover/StickerReturn.h"
 #include "runtime/Runtime.h"
 
 namespace {
@@ -155,12 +156,20 @@ void StickerStage::onMDown1(rt::Event& e) {
 void StickerStage::onMUp1(rt::Event& e) {
   auto canvas = canvas_.lock();
   if (!canvas) return;
+  rt::DisplayObject* dragged = runtime().dragging();
+  auto draggedItem = dragged ? dragged->shared_from_this() : nullptr;
   runtime().stopDrag();
-  canvas->addChild(e.currentTarget->shared_from_this());
+  auto released = e.currentTarget->shared_from_this();
+  canvas->addChild(released);
   selectByName(e.currentTarget->name());
   const rt::Point stage = runtime().pointer();
   const rt::Point p = canvas->globalToLocal({std::trunc(stage.x), std::trunc(stage.y)});
   runtime().trace(formatCoordinate(p.x) + " " + formatCoordinate(p.y));
+  // What was let go off the picture comes back onto it: the item that was
+  // dragged, and the one released on, which lies under the pointer too.
+  const rt::Rect onStage = rt::Rect::ltrb(0, 0, runtime().library().width(), runtime().library().height());
+  if (draggedItem && draggedItem->parent() == canvas.get()) StickerReturn::start(draggedItem, onStage);
+  if (released != draggedItem) StickerReturn::start(released, onStage);
 }
 
 void StickerStage::onClick(rt::Event& e) { selectByName(e.currentTarget->name()); }

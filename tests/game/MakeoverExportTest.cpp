@@ -122,6 +122,26 @@ TEST_F(Export, PictureIsWhatTheClipShowsAtItsMeasuredSizeOverWhite) {
   EXPECT_EQ(differing, 0);
 }
 
+// Stickers let go however far off the picture come back onto it, so the
+// picture keeps the size it has without them.
+TEST_F(Export, StickersDraggedOffThePictureLeaveItsSizeAsItWas) {
+  auto clip = f.clip();
+  const int width = static_cast<int>(clip->width()), height = static_cast<int>(clip->height());
+  const rt::Point drops[] = {{400, -150}, {-300, 300}, {1200, 650}, {2000, -900}};
+  for (const rt::Point at : drops) {
+    d.move(727, 67);  // b_mc1 in the palette
+    d.press();
+    d.move(at.x, at.y);
+    d.release();
+  }
+  d.ticks(10);
+  clickSave();
+  ASSERT_EQ(d.saved().size(), 1u);
+  const rt::Bitmap pic = decodePng(d.saved()[0]);
+  EXPECT_EQ(pic.width, width);
+  EXPECT_EQ(pic.height, height);
+}
+
 struct Placement {
   double sx, sy, rot, x, y;
   int width, height;

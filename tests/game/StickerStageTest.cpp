@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cmath>
 #include <memory>
 #include <string>
 #include <vector>
@@ -267,6 +268,68 @@ TEST_F(StickerStageTest, NextLeadsToFrame10WhereEverythingKeepsWorking) {
   release({150, 350});
   EXPECT_EQ(placed("0").x(), 150);
   EXPECT_EQ(placedNames(), (std::vector<std::string>{"1", "0"}));
+}
+
+struct Drop {
+  Spot at;    // where the item is let go
+  Spot rest;  // where it comes to rest: all of its 15 px radius on the stage
+  const char* name;
+};
+
+class StickerReturnTest : public StickerStageTest, public ::testing::WithParamInterface<Drop> {
+ protected:
+  void tick() { runtime_->advance(runtime_->nextTickTime()); }
+};
+
+// An item let go off the picture glides back over a few ticks; the release
+// itself is answered as before, with the pointer's position.
+TEST_P(StickerReturnTest, AnItemLetGoOffTheStageGlidesBackOntoIt) {
+  const Drop d = GetParam();
+  press(kPalette[0]);
+  move(d.at);
+  EXPECT_EQ(placed("0").x(), d.at.x) << "dragging follows the pointer anywhere";
+  EXPECT_EQ(placed("0").y(), d.at.y);
+  release(d.at);
+  EXPECT_EQ(log_->lines.back(),
+            std::to_string(static_cast<int>(d.at.x)) + " " + std::to_string(static_cast<int>(d.at.y)));
+  EXPECT_EQ(placed("0").x(), d.at.x) << "the glide starts on the next tick";
+  const bool moves = d.at.x != d.rest.x || d.at.y != d.rest.y;
+  tick();
+  const rt::DisplayObject& item = placed("0");
+  if (moves) {
+    const double gone = std::hypot(item.x() - d.at.x, item.y() - d.at.y);
+    const double all = std::hypot(d.rest.x - d.at.x, d.rest.y - d.at.y);
+    EXPECT_GT(gone, 0) << "it moves at once";
+    EXPECT_LT(gone, all) << "and glides rather than jumps";
+  }
+  for (int i = 0; i < 8; ++i) tick();
+  EXPECT_DOUBLE_EQ(item.x(), d.rest.x);
+  EXPECT_DOUBLE_EQ(item.y(), d.rest.y);
+  EXPECT_FALSE(item.hasEventListener(rt::EventType::Tick)) << "the glide is over";
+}
+
+INSTANTIATE_TEST_SUITE_P(Drops, StickerReturnTest,
+                         ::testing::Values(Drop{{400, -150}, {400, 15}, "Above"}, Drop{{-200, 300}, {15, 300}, "Left"},
+                                           Drop{{1000, 700}, {785, 585}, "RightAndBelow"},
+                                           Drop{{795, 300}, {785, 300}, "PartlyOver"},
+                                           Drop{{400, 300}, {400, 300}, "OnTheStage"}),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+TEST_F(StickerStageTest, APressDuringTheGlideTakesTheItemBack) {
+  place(0, {400, -150});
+  runtime_->advance(runtime_->nextTickTime());
+  const rt::DisplayObject& item = placed("0");
+  const Spot on{item.x(), item.y()};
+  ASSERT_LT(on.y, 0) << "still on its way";
+  press(on);
+  move({-100, -100});
+  runtime_->advance(runtime_->nextTickTime());
+  EXPECT_EQ(item.x(), -100) << "the drag wins; the glide gave up";
+  EXPECT_EQ(item.y(), -100);
+  release({-100, -100});
+  for (int i = 0; i < 9; ++i) runtime_->advance(runtime_->nextTickTime());
+  EXPECT_EQ(item.x(), 15) << "let go again, it comes back again";
+  EXPECT_EQ(item.y(), 15);
 }
 
 }  // namespace
