@@ -292,10 +292,12 @@ describe('saving', () => {
   // What the browser offers, and what the player does with it.
   const cases = [
     { name: 'the share sheet takes the picture', share: 'ok', picker: 'ok', handed: true, via: 'share' },
-    { name: 'a share the player closes shows nothing', share: 'abort', picker: 'ok', handed: false, via: 'share' },
-    { name: 'a share that fails falls back to the save picker', share: 'fail', picker: 'ok', handed: true, via: 'picker' },
+    // Closed or refused, a sheet or a picker is no hand-over: the game hears
+    // of a save that did not happen, and shows nothing.
+    { name: 'a share the player closes is no hand-over', share: 'abort', picker: 'ok', handed: false, via: 'share', fails: /closed/ },
+    { name: 'a refused share is no hand-over either', share: 'fail', picker: 'ok', handed: false, via: 'share', fails: /refused/ },
     { name: 'without a share sheet the save picker stores it', share: null, picker: 'ok', handed: true, via: 'picker' },
-    { name: 'a cancelled save picker shows nothing', share: null, picker: 'abort', handed: false, via: 'picker' },
+    { name: 'a cancelled save picker is no hand-over', share: null, picker: 'abort', handed: false, via: 'picker', fails: /closed/ },
     { name: 'with neither, the picture downloads', share: null, picker: null, handed: true, via: 'download' },
     { name: 'a picture the picker cannot write is reported as failed', share: null, picker: 'writefail', handed: false,
       via: 'picker', fails: /disk is full/ },
@@ -341,13 +343,14 @@ describe('saving', () => {
       }
       await page.evaluate(() => new Promise((r) => setTimeout(r, 100)));
       assert.deepEqual(await page.evaluate(() => window.makeover.handedOver), c.handed ? [7] : []);
+      if (!c.handed) assert.deepEqual(await page.evaluate(() => window.__got), [], 'a refused save still went another way');
       const failed = await page.evaluate(() => window.makeover.failed);
       if (c.fails) {
         assert.equal(failed.length, 1);
         assert.equal(failed[0][0], 7);
         assert.match(failed[0][1], c.fails);
       } else {
-        assert.deepEqual(failed, [], 'a save that was handed over or cancelled was reported as failed');
+        assert.deepEqual(failed, [], 'a save that was handed over was reported as failed');
       }
       await context.close();
     });

@@ -10,8 +10,8 @@ namespace web {
 
 // Hands the file to the page, which offers it through the share sheet, a
 // save-file picker or a download. The page answers later with the token:
-// handed over, or failed with the reason. A cancelled share or picker never
-// answers, so its completion stays pending and is never run.
+// handed over, or failed with the reason. A share sheet or picker that was
+// closed or refused answers as failed: no hand-over, so no completion.
 class WebSaveDialog : public rt::SaveDialog {
  public:
   void save(std::vector<std::uint8_t> bytes, std::string suggestedName, std::function<void()> onSaved) override;

@@ -1,5 +1,8 @@
 // Saving the finished picture: the share sheet, else the save picker, else
-// a download; the game hears whether the file was handed over or failed.
+// a download; the game hears whether the file was handed over or not. A
+// share sheet or picker the player closed, or one the browser refused, is
+// no hand-over: the game hears it as a save that did not happen (it shows
+// nothing and the player may save again), never a late dialog.
 import { call, hooks, manualClock } from './game.js';
 
 function handedOver(token) {
@@ -7,7 +10,7 @@ function handedOver(token) {
   Promise.resolve().then(() => call((g) => g._web_saved(token)));
 }
 
-// The file could not be stored: the game tells the player.
+// The file was not stored, for whatever reason: the game logs it.
 function saveFailed(token, e) {
   const why = String(e && e.message ? e.message : e);
   console.error('the picture could not be saved:', e);
@@ -42,29 +45,17 @@ async function offerFile(bytes, name, token) {
     let shareable = false;
     try { shareable = navigator.canShare({ files: [file] }); } catch (e) { shareable = false; }
     if (shareable) {
-      try {
-        await navigator.share({ files: [file] });
-        handedOver(token);
-        return;
-      } catch (e) {
-        if (e && e.name === 'AbortError') return;  // the player closed the sheet
-        console.warn('share failed, trying the next way:', e);
-      }
+      // A rejection, closed or refused, goes to saveFile's catch.
+      await navigator.share({ files: [file] });
+      handedOver(token);
+      return;
     }
   }
   if (window.showSaveFilePicker) {
-    let handle;
-    try {
-      handle = await window.showSaveFilePicker({
-        suggestedName: name,
-        types: [{ description: 'PNG picture', accept: { 'image/png': ['.png'] } }],
-      });
-    } catch (e) {
-      if (e && e.name === 'AbortError') return;
-      console.warn('save picker failed, downloading instead:', e);
-      download(file, token);
-      return;
-    }
+    const handle = await window.showSaveFilePicker({
+      suggestedName: name,
+      types: [{ description: 'PNG picture', accept: { 'image/png': ['.png'] } }],
+    });
     const w = await handle.createWritable();
     await w.write(file);
     await w.close();
