@@ -17,6 +17,7 @@ import sys
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 
 import artlib as A  # noqa: E402
+import dye  # noqa: E402
 import faces as F  # noqa: E402
 import preview  # noqa: E402  (bounds of art, for the zone bases and the spacing check)
 
@@ -374,73 +375,7 @@ def gloss_art(n):
 
 
 def hair_art(n):
-    light, deep = LOOKS[n - 1]["dye"]
-    areas, strands = F.hair_dye_parts(F.model(n))
-    items = []
-    for d in areas:
-        if isinstance(d, tuple):
-            # a mass of curls takes the dye curl by curl, never as one glow
-            cx, cy, r = d
-            for k in range(9):
-                a = math.radians(40 * k + 15)
-                rr = r * (0.3 + 0.5 * ((k * 7) % 5) / 4)
-                x, y = cx + rr * math.cos(a), cy + rr * math.sin(a)
-                c = r * 0.15
-                arc = "M%.1f %.1f A%.1f %.1f 0 1 1 %.1f %.1f" % (x - c, y, c, c, x + c * 0.7, y + c * 0.7)
-                items.append(A.item(arc, stroke=A.alpha(deep, 0.5), width=3.5))
-                items.append(A.item(arc, stroke=A.alpha(light, 0.7), width=1.8))
-            continue
-        # streaks across the hair, each fading out at both sides into the hair's
-        # own colour, some bolder than others: highlights, not a striped cap
-        b = preview.item_bounds({"d": d})
-        n_streaks = max(4, round((b[2] - b[0]) / 30))
-        stops = []
-        for k in range(n_streaks):
-            o, w = k / n_streaks, 1 / n_streaks
-            peak = (0.62, 0.4, 0.55)[k % 3]
-            stops += [(o + 0.05 * w, A.alpha(light, 0)), (o + 0.3 * w, A.alpha(light, peak * 0.7)),
-                      (o + 0.5 * w, A.alpha(A.lighter(light, 0.25), peak)), (o + 0.62 * w, A.alpha(deep, peak * 0.45)),
-                      (o + 0.95 * w, A.alpha(light, 0))]
-        items.append(A.item(d, fill=A.linear(b[0], b[1], b[2], b[1] + (b[2] - b[0]) * 0.25, *stops)))
-    for pts, w in strands:
-        # a soft streak down each strand: a wide glow round a brighter core
-        for run in on_hair_only(F.model(n), pts, w + 6):
-            d = F.smooth(run, closed=False)
-            items.append(A.item(d, stroke=A.alpha(light, 0.3), width=w + 6))
-            items.append(A.item(d, stroke=A.alpha(light, 0.45), width=w + 1))
-            items.append(A.item(d, stroke=A.alpha(A.lighter(light, 0.3), 0.8), width=max(1.5, w - 3)))
-    return items
-
-
-def on_hair_only(m, pts, width):
-    """The runs of a strand that keep off the ears and stay above the
-    shoulders, where the hair shows; the dye paints nothing else."""
-    fine = []
-    for (x0, y0), (x1, y1) in zip(pts, pts[1:]):
-        steps = max(1, int(math.dist((x0, y0), (x1, y1)) // 4))
-        fine += [(x0 + (x1 - x0) * k / steps, y0 + (y1 - y0) * k / steps) for k in range(steps)]
-    fine.append(pts[-1])
-    reach = F.face_half_width(m, 318) - 3
-    pad = width / 2 + 3
-
-    def shows(p):
-        x, y = p
-        for ex in (300 - reach, 300 + reach):
-            if ((x - ex) / (14 + pad)) ** 2 + ((y - 320) / (24 + pad)) ** 2 <= 1:
-                return False
-        return y <= 496
-
-    runs, run = [], []
-    for p in fine:
-        if shows(p):
-            run.append(p)
-        else:
-            if len(run) > 2:
-                runs.append(run[::3] + ([run[-1]] if (len(run) - 1) % 3 else []))
-            run = []
-    if len(run) > 2:
-        runs.append(run[::3] + ([run[-1]] if (len(run) - 1) % 3 else []))
-    return runs
+    return dye.dye_items(n, *LOOKS[n - 1]["dye"])
 
 
 # How far down each hair style comes over the forehead: the cream mask and
