@@ -1,6 +1,7 @@
 #include "runtime/JsonFields.h"
 
 #include <cmath>
+#include <cstdio>
 
 #include "runtime/LoadFault.h"
 
@@ -32,6 +33,20 @@ double JsonFields::number(const json& obj, const char* key, double def, const st
   return v;
 }
 
+double JsonFields::number(const json& obj, const char* key, double def, double lo, double hi,
+                          const std::string& where) {
+  const double v = number(obj, key, def, where);
+  if (v < lo || v > hi)
+    fault(where, std::string("\"") + key + "\" must be from " + shown(lo) + " to " + shown(hi) + ", not " + shown(v));
+  return v;
+}
+
+std::string JsonFields::shown(double v) {
+  char buf[32];
+  std::snprintf(buf, sizeof buf, "%g", v);
+  return buf;
+}
+
 std::string JsonFields::text(const json& obj, const char* key, const std::string& def, const std::string& where) {
   auto it = obj.find(key);
   if (it == obj.end()) return def;
@@ -61,13 +76,18 @@ const JsonFields::json& JsonFields::object(const json& obj, const char* key, con
   return *it;
 }
 
-std::vector<double> JsonFields::numbers(const json& j, size_t n, const char* what, const std::string& where) {
+std::vector<double> JsonFields::numbers(const json& j, size_t n, double limit, const char* what,
+                                        const std::string& where) {
   if (!j.is_array() || j.size() != n)
     fault(where, std::string("\"") + what + "\" must be a list of " + std::to_string(n) + " numbers");
   std::vector<double> out;
   for (const auto& v : j) {
     if (!v.is_number()) fault(where, std::string("\"") + what + "\" must hold numbers only");
-    out.push_back(v.get<double>());
+    const double x = v.get<double>();
+    if (!(std::abs(x) <= limit))
+      fault(where, std::string("\"") + what + "\" must hold numbers from " + shown(-limit) + " to " + shown(limit) +
+                       ", not " + shown(x));
+    out.push_back(x);
   }
   return out;
 }

@@ -56,6 +56,7 @@ void LibraryChecks::run(const std::vector<SymbolParser::Ref>& refs) const {
   const Symbol* root = lib_.find(lib_.rootSymbol());
   if (!root || !std::holds_alternative<ClipSymbol>(*root))
     fault(manifest_, "root \"" + lib_.rootSymbol() + "\" is not a clip of the library");
+  checkRootClass();
   checkClasses();
   checkGameNeeds();
 }
@@ -103,6 +104,19 @@ void LibraryChecks::checkNesting() const {
     return below + 1;
   };
   for (const auto& [name, sym] : lib_.symbols()) visit(name);
+}
+
+// A library that holds the game (a clip of the game's root class) starts
+// from it: any other root would show art with no game to run it. A library
+// without one, a demonstration, starts from whatever root it names.
+void LibraryChecks::checkRootClass() const {
+  const std::string& game = classes_.gameRootClass();
+  const auto& root = std::get<ClipSymbol>(*lib_.find(lib_.rootSymbol()));
+  if (game.empty() || root.cls == game) return;
+  for (const auto& [name, sym] : lib_.symbols())
+    if (const auto* c = std::get_if<ClipSymbol>(&sym); c && c->cls == game)
+      fault(manifest_, "root \"" + lib_.rootSymbol() + "\" does not run the game's class " + game + " (symbol \"" +
+                           name + "\" does)");
 }
 
 // What the code needs of each symbol that runs one of its classes.

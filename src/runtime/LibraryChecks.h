@@ -25,6 +25,7 @@ class LibraryChecks {
  private:
   void checkRefs(const std::vector<SymbolParser::Ref>& refs) const;
   void checkNesting() const;
+  void checkRootClass() const;
   void checkClasses() const;
   void checkGameNeeds() const;
 

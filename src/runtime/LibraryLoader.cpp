@@ -9,6 +9,7 @@
 #include <system_error>
 #include <vector>
 
+#include "runtime/ArtLimits.h"
 #include "runtime/FontOutliner.h"
 #include "runtime/JsonFields.h"
 #include "runtime/LibraryChecks.h"
@@ -49,8 +50,7 @@ Result<std::shared_ptr<const Library>> LibraryLoader::load() {
     const json& stage = JsonFields::object(manifest, "stage", mw);
     lib->width_ = JsonFields::whole(stage, "width", 800, 1, kMaxStageSide, mw + ": stage");
     lib->height_ = JsonFields::whole(stage, "height", 600, 1, kMaxStageSide, mw + ": stage");
-    lib->fps_ = JsonFields::number(stage, "fps", 30, mw + ": stage");
-    if (lib->fps_ <= 0 || lib->fps_ > 240) fault(mw + ": stage", "\"fps\" must be positive and at most 240");
+    lib->fps_ = JsonFields::number(stage, "fps", 30, kMinFps, kMaxFps, mw + ": stage");
     lib->background_ = JsonFields::color(JsonFields::text(stage, "color", "#FFFFFF", mw + ": stage"), mw + ": stage");
     lib->root_ = JsonFields::text(manifest, "root", "", mw);
     if (lib->root_.empty()) fault(mw, "\"root\" names no symbol");

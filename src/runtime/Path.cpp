@@ -7,6 +7,8 @@
 #include <mutex>
 #include <string>
 
+#include "runtime/ArtLimits.h"
+
 namespace rt {
 namespace {
 
@@ -88,7 +90,12 @@ void arcTo(Path& path, Point from, double rx, double ry, double phiDeg, bool lar
   double dt = angle((x1 - cxp) / rx, (y1 - cyp) / ry, (-x1 - cxp) / rx, (-y1 - cyp) / ry);
   if (!sweep && dt > 0) dt -= 2 * kPi;
   if (sweep && dt < 0) dt += 2 * kPi;
-  const int segs = static_cast<int>(std::ceil(std::abs(dt) / (kPi / 2) - 1e-9));
+  // At most a whole turn in quarters; an angle the arithmetic lost is a line.
+  if (!(std::abs(dt) <= 2 * kPi)) {
+    path.lineTo(to);
+    return;
+  }
+  const int segs = std::max(1, static_cast<int>(std::ceil(std::abs(dt) / (kPi / 2) - 1e-9)));
   const double step = dt / segs, k = 4.0 / 3.0 * std::tan(step / 4);
   auto onEllipse = [&](double a) { return Point{rx * std::cos(a), ry * std::sin(a)}; };
   auto rot = [&](Point p) { return Point{cs * p.x - sn * p.y + cx, sn * p.x + cs * p.y + cy}; };
@@ -106,7 +113,8 @@ void arcTo(Path& path, Point from, double rx, double ry, double phiDeg, bool lar
 void flattenCubic(std::vector<Point>& out, Point p0, Point p1, Point p2, Point p3) {
   const double len = std::hypot(p1.x - p0.x, p1.y - p0.y) + std::hypot(p2.x - p1.x, p2.y - p1.y) +
                      std::hypot(p3.x - p2.x, p3.y - p2.y);
-  const int n = std::clamp(static_cast<int>(len / 3.0), 4, 64);
+  // Compared as a double first: a length past the int range must not wrap.
+  const int n = static_cast<int>(std::clamp(len / 3.0, 4.0, 64.0));
   for (int i = 1; i <= n; ++i) {
     const double t = static_cast<double>(i) / n, u = 1 - t;
     out.push_back(Point{u * u * u * p0.x + 3 * u * u * t * p1.x + 3 * u * t * t * p2.x + t * t * t * p3.x,
@@ -130,8 +138,16 @@ Result<Path> Path::parseSvg(std::string_view d) {
   Point cur, start, lastCtrl;
   char prevCmd = 0;
   char cmd = 0;
-  auto fail = [&](const char* what) {
-    return Error{std::string("path data: ") + what + " at character " + std::to_string(r.position())};
+  // Checked where the point is absolute: relative steps add up.
+  const std::string beyond =
+      "a point beyond the " + std::to_string(static_cast<int>(kMaxArtCoordinate)) + " px either way that art may reach";
+  bool far = false;
+  const auto inReach = [&far](double v) {
+    far = far || !(std::abs(v) <= kMaxArtCoordinate);
+    return !far;
+  };
+  auto fail = [&](const std::string& what) {
+    return Error{"path data: " + (far ? beyond : what) + " at character " + std::to_string(r.position())};
   };
   while (!r.atEnd()) {
     if (r.atCommand()) {
@@ -153,7 +169,7 @@ Result<Path> Path::parseSvg(std::string_view d) {
         p.x += cur.x;
         p.y += cur.y;
       }
-      return true;
+      return inReach(p.x) && inReach(p.y);
     };
     switch (up) {
       case 'M': {
@@ -174,6 +190,7 @@ Result<Path> Path::parseSvg(std::string_view d) {
         double v;
         if (!r.number(v)) return fail("bad coordinate");
         cur.x = rel ? cur.x + v : v;
+        if (!inReach(cur.x)) return fail("");
         path.lineTo(cur);
         break;
       }
@@ -181,6 +198,7 @@ Result<Path> Path::parseSvg(std::string_view d) {
         double v;
         if (!r.number(v)) return fail("bad coordinate");
         cur.y = rel ? cur.y + v : v;
+        if (!inReach(cur.y)) return fail("");
         path.lineTo(cur);
         break;
       }
@@ -226,6 +244,10 @@ Result<Path> Path::parseSvg(std::string_view d) {
         Point p;
         if (!r.number(rx) || !r.number(ry) || !r.number(phi) || !r.flag(large) || !r.flag(sweep) || !pt(p))
           return fail("bad arc");
+        if (!(std::abs(rx) <= kMaxArtLength && std::abs(ry) <= kMaxArtLength))
+          return fail("an arc radius beyond " + std::to_string(static_cast<int>(kMaxArtLength)) + " px");
+        if (!(std::abs(phi) <= kMaxArcRotation))
+          return fail("an arc rotation beyond " + std::to_string(static_cast<int>(kMaxArcRotation)) + " degrees");
         arcTo(path, cur, rx, ry, phi, large, sweep, p);
         cur = p;
         break;

@@ -54,7 +54,9 @@ SymbolFiles::json SymbolFiles::readJson(const std::filesystem::path& path, const
   // The messages of both already start with their `where`.
   auto body = readBoundedFile(path, kMaxDataFileBytes, readWhere);
   if (!body) throw LoadFault{body.error()};
-  auto doc = parseJsonText(body.value(), parseWhere);
+  // A name given twice would leave one of its values unread without a word:
+  // a symbol defined twice, a key's "x" set twice.
+  auto doc = parseJsonText(body.value(), parseWhere, DuplicateKeys::Refuse);
   if (!doc) throw LoadFault{doc.error()};
   return std::move(doc.value());
 }

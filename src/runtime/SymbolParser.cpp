@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "runtime/ArtLimits.h"
 #include "runtime/FontOutliner.h"
 #include "runtime/JsonFields.h"
 #include "runtime/Library.h"
@@ -34,14 +35,28 @@ Paint parsePaint(const json& j, const std::string& where) {
   if (j.is_string()) return JsonFields::color(j.get<std::string>(), where);
   if (!j.is_object()) fault(where, "a paint must be a colour text or a gradient object");
   if (j.contains("linear")) {
-    auto v = JsonFields::numbers(j["linear"], 4, "linear", where);
+    auto v = JsonFields::numbers(j["linear"], 4, kMaxArtCoordinate, "linear", where);
     return LinearGradient{{v[0], v[1]}, {v[2], v[3]}, parseStops(j, where)};
   }
   if (j.contains("radial")) {
-    auto v = JsonFields::numbers(j["radial"], 3, "radial", where);
+    auto v = JsonFields::numbers(j["radial"], 3, kMaxArtCoordinate, "radial", where);
     return RadialGradient{{v[0], v[1]}, std::max(1e-6, v[2]), parseStops(j, where)};
   }
   fault(where, "a gradient must be \"linear\" or \"radial\"");
+}
+
+// Whatever made an outline (path data, a shape, a font), every point of it
+// stays where the path, bounds and damage code can work without overflow.
+void checkOutline(const Path& path, const std::string& where) {
+  for (const auto& c : path.commands()) {
+    const int points = c.op == Path::Op::Cubic ? 3 : c.op == Path::Op::Close ? 0 : 1;
+    for (int i = 0; i < points; ++i) {
+      const Point p = c.p[i];
+      if (!(std::abs(p.x) <= kMaxArtCoordinate && std::abs(p.y) <= kMaxArtCoordinate))
+        fault(where, "a point of its outline lies at (" + JsonFields::shown(p.x) + ", " + JsonFields::shown(p.y) +
+                         "), beyond the " + JsonFields::shown(kMaxArtCoordinate) + " px either way that art may reach");
+    }
+  }
 }
 
 }  // namespace
@@ -134,6 +149,10 @@ ButtonSounds SymbolParser::parseButtonSounds(const json& j, const std::string& w
 void SymbolParser::requireSound(const std::string& sound, const std::string& where) const {
   if (!lib_.sounds_.count(sound))
     fault(where, "names sound \"" + sound + "\", which the library's \"sounds\" does not have");
+  // The game starts and stops the music itself; a second playback started
+  // by a frame would run on over the first, and past the music toggle.
+  if (sound == lib_.music_)
+    fault(where, "names sound \"" + sound + "\", which is the library's \"music\" and is played by the game");
 }
 
 GraphicItem SymbolParser::parseItem(const json& it, const std::string& w) {
@@ -149,10 +168,12 @@ GraphicItem SymbolParser::parseItem(const json& it, const std::string& w) {
       align = TextAlign::Right;
     else if (al != "left")
       fault(w, "\"align\" must be left, center or right");
-    const double size = JsonFields::number(it, "size", 16, w);
+    const double size = JsonFields::number(it, "size", 16, 0, kMaxTextSize, w);
     if (size <= 0) fault(w, "\"size\" must be positive");
     auto path = fonts_.outline(font, it["text"].get<std::string>(), size,
-                               {JsonFields::number(it, "x", 0, w), JsonFields::number(it, "y", 0, w)}, align);
+                               {JsonFields::number(it, "x", 0, -kMaxArtCoordinate, kMaxArtCoordinate, w),
+                                JsonFields::number(it, "y", 0, -kMaxArtCoordinate, kMaxArtCoordinate, w)},
+                               align);
     if (!path) fault(w, path.error());
     g.path = std::move(path.value());
     if (!it.contains("fill") && !it.contains("stroke")) g.fill = Color{0, 0, 0, 1};
@@ -162,8 +183,9 @@ GraphicItem SymbolParser::parseItem(const json& it, const std::string& w) {
     if (!path) fault(w, path.error());
     g.path = std::move(path.value());
   } else if (it.contains("rect")) {
-    auto v = JsonFields::numbers(it["rect"], 4, "rect", w);
-    const double r = std::min({JsonFields::number(it, "r", 0, w), std::abs(v[2]) / 2, std::abs(v[3]) / 2});
+    auto v = JsonFields::numbers(it["rect"], 4, kMaxArtCoordinate, "rect", w);
+    const double r = std::min({JsonFields::number(it, "r", 0, -kMaxArtLength, kMaxArtLength, w), std::abs(v[2]) / 2,
+                               std::abs(v[3]) / 2});
     if (r <= 0) {
       g.path.addRect(Rect{v[0], v[1], v[0] + v[2], v[1] + v[3]});
     } else {
@@ -181,18 +203,18 @@ GraphicItem SymbolParser::parseItem(const json& it, const std::string& w) {
       p.close();
     }
   } else if (it.contains("circle")) {
-    auto v = JsonFields::numbers(it["circle"], 3, "circle", w);
+    auto v = JsonFields::numbers(it["circle"], 3, kMaxArtCoordinate, "circle", w);
     g.path.addEllipse({v[0], v[1]}, v[2], v[2]);
   } else if (it.contains("ellipse")) {
-    auto v = JsonFields::numbers(it["ellipse"], 4, "ellipse", w);
+    auto v = JsonFields::numbers(it["ellipse"], 4, kMaxArtCoordinate, "ellipse", w);
     g.path.addEllipse({v[0], v[1]}, v[2], v[3]);
   } else {
     fault(w, "an item needs \"d\", \"rect\", \"circle\", \"ellipse\" or \"text\"");
   }
+  checkOutline(g.path, w);
   if (it.contains("fill")) g.fill = parsePaint(it["fill"], w);
   if (it.contains("stroke")) g.stroke = parsePaint(it["stroke"], w);
-  g.strokeStyle.width = JsonFields::number(it, "width", 1, w);
-  if (g.strokeStyle.width < 0) fault(w, "\"width\" must not be negative");
+  g.strokeStyle.width = JsonFields::number(it, "width", 1, 0, kMaxArtLength, w);
   const std::string rule = JsonFields::text(it, "rule", "nonzero", w);
   if (rule == "evenodd")
     g.rule = FillRule::EvenOdd;
@@ -225,11 +247,11 @@ RevealMode SymbolParser::revealMode(const std::string& m, const std::string& w) 
 }
 
 Placement SymbolParser::parseProps(const json& k, Placement p, const std::string& w) {
-  p.x = JsonFields::number(k, "x", p.x, w);
-  p.y = JsonFields::number(k, "y", p.y, w);
-  p.sx = JsonFields::number(k, "sx", p.sx, w);
-  p.sy = JsonFields::number(k, "sy", p.sy, w);
-  p.rot = JsonFields::number(k, "rot", p.rot, w);
+  p.x = JsonFields::number(k, "x", p.x, -kMaxArtCoordinate, kMaxArtCoordinate, w);
+  p.y = JsonFields::number(k, "y", p.y, -kMaxArtCoordinate, kMaxArtCoordinate, w);
+  p.sx = JsonFields::number(k, "sx", p.sx, -kMaxKeyScale, kMaxKeyScale, w);
+  p.sy = JsonFields::number(k, "sy", p.sy, -kMaxKeyScale, kMaxKeyScale, w);
+  p.rot = JsonFields::number(k, "rot", p.rot, -kMaxKeyRotation, kMaxKeyRotation, w);
   p.alpha = std::clamp(JsonFields::number(k, "alpha", p.alpha, w), 0.0, 1.0);
   p.visible = JsonFields::boolean(k, "visible", p.visible, w);
   if (k.contains("reveal")) {

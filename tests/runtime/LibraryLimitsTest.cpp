@@ -5,6 +5,7 @@
 #include <fstream>
 
 #include "RuntimeFixture.h"
+#include "support/FontFolders.h"
 #include "runtime/JsonText.h"
 
 namespace {
@@ -222,6 +223,98 @@ TEST(LibraryLimits, SoundsTheGameCouldNotPlayStopLoading) {
       EXPECT_NE(lib.error().find("library.json: sounds: Tune: "), std::string::npos) << c.what << ": " << lib.error();
       EXPECT_NE(lib.error().find(c.message), std::string::npos) << c.what << "\n  got: " << lib.error();
     }
+    fs::remove_all(dir);
+  }
+}
+
+// A root clip showing one inline item.
+std::string itemRoot(const std::string& item) {
+  return R"({"Root": {"kind": "clip", "layers": [{"keys": [{"frame": 1, "items": [)" + item + "]}]}]}}";
+}
+
+class GameRoot : public rt::Clip {
+ public:
+  explicit GameRoot(const rt::ClipInit& init) : Clip(init) {}
+};
+
+// Libraries made to break the loader, each refused with a message that names
+// its file, where in it the fault lies, and the fault; the same message
+// reaches --check-assets, the window and the page, which all load this way.
+TEST(LibraryLimits, HostileLibrariesAreRefusedNamingFileAndFault) {
+  struct Case {
+    const char* what;
+    std::string symbols;
+    std::string root = "Root";
+    std::string manifest;  // more fields of library.json
+    std::string message;
+  };
+  const std::string key = "s.json: symbol Root: layer 0: key 0";
+  const std::string item = key + ": item 0: ";
+  const std::string tune = R"(, "sounds": {"Tune": "tune.wav"}, "music": "Tune")";
+  const std::string soundRoot =
+      R"({"Root": {"kind": "clip", "frames": 2, "sounds": [{"frame": 2, "sound": "Tune"}]}})";
+  const std::string farSteps = R"("M0 0)" + [] {
+    std::string d;
+    for (int i = 0; i < 3; ++i) d += " l 40000 0";
+    return d;
+  }() + R"(")";
+  const std::vector<Case> cases = {
+      {"arc rotation past any turn", itemRoot(R"({"d": "M0 0 A 5 5 1e308 1 1 20 20"})"), "Root", "",
+       item + "path data: an arc rotation beyond 360 degrees"},
+      {"arc radius past the art", itemRoot(R"({"d": "M0 0 A 1e300 5 0 1 1 20 20"})"), "Root", "",
+       item + "path data: an arc radius beyond 100000 px"},
+      {"huge control point", itemRoot(R"({"d": "M0 0 Q 1e200 1e200 20 20"})"), "Root", "",
+       item + "path data: a point beyond the 100000 px either way that art may reach"},
+      {"relative steps adding up", itemRoot("{\"d\": " + farSteps + "}"), "Root", "",
+       item + "path data: a point beyond the 100000 px"},
+      {"huge circle", itemRoot(R"({"circle": [0, 0, 1e300]})"), "Root", "",
+       item + "\"circle\" must hold numbers from -100000 to 100000, not 1e+300"},
+      {"rectangle reaching past the art", itemRoot(R"({"rect": [90000, 0, 90000, 10]})"), "Root", "",
+       item + "a point of its outline lies at (180000, 0)"},
+      {"huge gradient", itemRoot(R"({"circle": [0, 0, 5], "fill": {"linear": [0, 0, 1e300, 0], "stops": [[0, "#FFF"]]}})"),
+       "Root", "", item + "\"linear\" must hold numbers from"},
+      {"huge stroke", itemRoot(R"({"circle": [0, 0, 5], "width": 1e300})"), "Root", "",
+       item + "\"width\" must be from 0 to 100000, not 1e+300"},
+      {"text size no font draws", itemRoot(R"({"text": "Hi", "size": 1e20})"), "Root", "",
+       item + "\"size\" must be from 0 to 4096, not 1e+20"},
+      {"text running past the art", itemRoot(R"({"text": ")" + std::string(200, 'W') + R"(", "size": 4000})"), "Root",
+       R"(, "fonts": {"regular": "Comfortaa-Regular.ttf"})", item + "a point of its outline lies at"},
+      {"huge key scale", R"({"Root": {"kind": "clip", "layers": [{"keys": [{"frame": 1, "sx": 1e300, "items": []}]}]}})",
+       "Root", "", key + ": \"sx\" must be from -1000 to 1000, not 1e+300"},
+      {"key far away", R"({"Root": {"kind": "clip", "layers": [{"keys": [{"frame": 1, "x": -1e9, "items": []}]}]}})",
+       "Root", "", key + ": \"x\" must be from -100000 to 100000, not -1e+09"},
+      {"frame rate that never ticks", R"({"Root": {"kind": "clip"}})", "Root",
+       R"({"stage": {"fps": 5e-324}, "root": "Root", "files": ["s.json"]})",
+       "library.json: stage: \"fps\" must be from 1 to 240, not 4.94066e-324"},
+      {"symbol defined twice", R"({"Root": {"kind": "clip"}, "Root": {"kind": "clip", "frames": 2}})", "Root", "",
+       "s.json: names a field twice at symbols.Root"},
+      {"field given twice in a key",
+       R"({"Root": {"kind": "clip", "layers": [{"keys": [{"frame": 1, "x": 1, "x": 2, "items": []}]}]}})", "Root", "",
+       "s.json: names a field twice at symbols.Root.layers[0].keys[0].x"},
+      {"field given twice in the manifest", R"({"Root": {"kind": "clip"}})", "Root", R"(, "root": "Root")",
+       "library.json: names a field twice at root"},
+      {"music as a frame sound", soundRoot, "Root", tune,
+       "s.json: symbol Root: sounds: entry 0: names sound \"Tune\", which is the library's \"music\""},
+      {"music on a button's look",
+       R"({"Root": {"kind": "clip", "layers": [{"keys": [{"frame": 1, "symbol": "B"}]}]},
+           "B": {"kind": "button", "up": {"items": []}, "sounds": {"down": "Tune"}}})",
+       "Root", tune, "s.json: symbol B: sounds: down: names sound \"Tune\", which is the library's \"music\""},
+      {"root that is not the game",
+       R"({"Main": {"kind": "clip", "class": "Main"}, "IntroBackdrop": {"kind": "clip"}})", "IntroBackdrop", "",
+       "library.json: root \"IntroBackdrop\" does not run the game's class Main (symbol \"Main\" does)"},
+  };
+  rt::ClassRegistry game;
+  game.add<GameRoot>("Main");
+  game.setGameRootClass("Main");
+  for (const auto& c : cases) {
+    // A manifest of its own, or more fields for the usual one.
+    const bool whole = c.manifest.starts_with("{");
+    auto dir = rtt::writeLibrary(c.symbols, c.root, whole ? "" : c.manifest);
+    if (whole) std::ofstream(dir / "library.json") << c.manifest;
+    std::ofstream(dir / "tune.wav", std::ios::binary) << wavBytes(1, 8000, 8);
+    auto lib = rt::Library::load(dir.string(), game, testing_support::withSystemFonts());
+    ASSERT_FALSE(lib) << c.what;
+    EXPECT_NE(lib.error().find(c.message), std::string::npos) << c.what << "\n  got: " << lib.error();
     fs::remove_all(dir);
   }
 }
