@@ -261,53 +261,58 @@ double cpuSeconds(pid_t pid) {
 struct Launch {
   pid_t pid = -1;
   double firstFrameMs = -1;
-  int replayed = -1;  // read end of the pipe the window tells on when its moves are played
+  int signals = -1;  // read end of the pipe the window's recorder tells on
+  std::string heard;  // what it has told so far
 };
 
-// Starts the game in a window and waits for its first picture; with moves,
-// the window plays them (a file as the harness lists them).
+// Reads what the window tells until `word` is among it; false if the window
+// closed the pipe (stopped) first.
+bool hear(Launch& l, const std::string& word) {
+  char buf[64];
+  while (l.heard.find(word + "\n") == std::string::npos) {
+    const ssize_t n = read(l.signals, buf, sizeof buf);
+    if (n <= 0) return false;
+    l.heard.append(buf, static_cast<size_t>(n));
+  }
+  return true;
+}
+
+// Starts the game in a window, its recorder telling on a pipe, and waits for
+// its first picture; with moves, the window plays them (a file as the
+// harness records them).
 Launch launch(const std::string& assets, const std::string& moves = "") {
-  int fds[2], done[2] = {-1, -1};
+  int fds[2];
   Launch out;
   if (pipe(fds) != 0) return out;
-  if (!moves.empty() && pipe(done) != 0) {
-    close(fds[0]);
-    close(fds[1]);
-    return out;
-  }
   const auto t0 = clock_type::now();
   const pid_t pid = fork();
   if (pid == 0) {
     close(fds[0]);
     const std::string fd = std::to_string(fds[1]);
-    setenv("MAKEOVER_FIRST_FRAME_FD", fd.c_str(), 1);
-    if (!moves.empty()) {
-      close(done[0]);
-      const std::string dfd = std::to_string(done[1]);
-      setenv("MAKEOVER_REPLAY", moves.c_str(), 1);
-      setenv("MAKEOVER_REPLAY_DONE_FD", dfd.c_str(), 1);
-    }
+    std::vector<const char*> args = {MAKEOVER_BIN, "--assets", assets.c_str(), "--signal-fd", fd.c_str()};
+    if (!moves.empty()) args.insert(args.end(), {"--replay", moves.c_str()});
+    args.push_back(nullptr);
     const int devnull = open("/dev/null", O_WRONLY);
     if (devnull >= 0) dup2(devnull, 2);  // no sound device on a build machine, and it says so
-    execl(MAKEOVER_BIN, MAKEOVER_BIN, "--assets", assets.c_str(), static_cast<char*>(nullptr));
+    execv(MAKEOVER_BIN, const_cast<char* const*>(args.data()));
     _exit(127);
   }
   close(fds[1]);
-  if (done[1] >= 0) close(done[1]);
   out.pid = pid;
-  out.replayed = done[0];
-  char buf[32];
-  if (pid > 0 && read(fds[0], buf, sizeof buf) > 0) out.firstFrameMs = msSince(t0);
-  close(fds[0]);
+  out.signals = fds[0];
+  if (pid > 0 && hear(out, "first frame")) out.firstFrameMs = msSince(t0);
   return out;
 }
 
-void stop(pid_t pid) {
-  if (pid <= 0) return;
-  kill(pid, SIGTERM);
+void stop(Launch& l) {
+  if (l.signals >= 0) close(l.signals);
+  l.signals = -1;
+  if (l.pid <= 0) return;
+  kill(l.pid, SIGTERM);
   int status = 0;
-  waitpid(pid, &status, 0);
+  waitpid(l.pid, &status, 0);
 }
+
 
 // The moves of a whole makeover of the first model, title to finished
 // picture (short of saving, which would open the system's dialog), as the
@@ -324,8 +329,8 @@ std::string makeoverMoves(const std::string& assets, const std::string& dir) {
   const size_t save = text.find("\ntap @screen.save_btn");
   if (save != std::string::npos) text.resize(save + 1);
   std::ofstream(script) << text;
-  const std::string cmd = "MAKEOVER_INPUT_LOG='" + moves + "' '" MAKEOVER_BIN "' --headless --assets '" + assets +
-                          "' --script '" + script + "' --out '" + dir + "' > /dev/null 2>&1";
+  const std::string cmd = "'" MAKEOVER_BIN "' --headless --assets '" + assets + "' --script '" + script +
+                          "' --out '" + dir + "' --record '" + moves + "' > /dev/null 2>&1";
   if (std::system(cmd.c_str()) != 0) return "";
   return moves;
 }
@@ -343,7 +348,7 @@ WindowFigures measureWindow(const std::string& assets, int runs, double introSec
   for (int r = 0; r <= runs; ++r) {  // run 0 warms the disk cache
     Launch l = launch(assets);
     if (l.firstFrameMs < 0) {
-      stop(l.pid);
+      stop(l);
       std::fprintf(stderr, "frame_bench: the window showed no picture\n");
       return w;
     }
@@ -358,7 +363,7 @@ WindowFigures measureWindow(const std::string& assets, int runs, double introSec
       w.idleCpu = 100 * (cpuSeconds(l.pid) - c0) / (msSince(t0) / 1000);
       w.peak = memoryOf(l.pid).second;
     }
-    stop(l.pid);
+    stop(l);
   }
   w.startMedian = stats(starts).median;
   w.measured = true;
@@ -371,16 +376,14 @@ WindowFigures measureWindow(const std::string& assets, int runs, double introSec
   } else {
     Launch l = launch(assets, moves);
     const auto t0 = clock_type::now();
-    char buf[32];
-    if (l.firstFrameMs >= 0 && l.replayed >= 0 && read(l.replayed, buf, sizeof buf) > 0) {
+    if (l.firstFrameMs >= 0 && hear(l, "replayed")) {
       w.makeoverSeconds = msSince(t0) / 1000;
       std::this_thread::sleep_for(std::chrono::seconds(2));  // the last move's answer, on the screen
       std::tie(w.rssMakeover, w.peakMakeover) = memoryOf(l.pid);
     } else {
       std::fprintf(stderr, "frame_bench: the window did not play the makeover\n");
     }
-    if (l.replayed >= 0) close(l.replayed);
-    stop(l.pid);
+    stop(l);
   }
   std::filesystem::remove_all(dir);
   return w;

@@ -1,7 +1,11 @@
+#include <fcntl.h>
+#include <unistd.h>
+
 #include <cerrno>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
+#include <fstream>
 #include <iostream>
 #include <limits>
 #include <string>
@@ -14,6 +18,7 @@
 #include "render/CairoBitmapRenderer.h"
 #include "files/DeflatePngEncoder.h"
 #include "runtime/PictureSize.h"
+#include "runtime/Recorder.h"
 #include "runtime/Runtime.h"
 
 #ifndef MAKEOVER_DEFAULT_ASSETS
@@ -23,10 +28,11 @@
 namespace {
 
 constexpr const char* kUsage =
-    "usage: makeover [--assets DIR]                      play in a window\n"
-    "       makeover --headless [--script FILE] [--assets DIR] [--out DIR] [--domain TEXT]\n"
+    "usage: makeover [--assets DIR] [RECORDER]            play in a window\n"
+    "       makeover --headless [--script FILE] [--assets DIR] [--out DIR] [--domain TEXT] [RECORDER]\n"
     "       makeover --check-assets [DIR]\n"
-    "       makeover --render SYMBOL FRAME FILE [--scale S] [--assets DIR]\n";
+    "       makeover --render SYMBOL FRAME FILE [--scale S] [--assets DIR]\n"
+    "RECORDER, for benchmarks and tests: --record FILE | --replay FILE | --signal-fd N\n";
 
 // The script language in brief, for --help; docs/harness.md is the contract.
 constexpr const char* kHarnessHelp =
@@ -39,8 +45,7 @@ constexpr const char* kHarnessHelp =
     "  click X Y                      move, press and release\n"
     "  tap PATH                       click the centre of PATH's bounds\n"
     "  sweep X1 Y1 X2 Y2 STEPS        STEPS moves, one tick after each\n"
-    "  state PATH                     print the state line of PATH\n"
-    "  tree [PATH]                    print the display tree under PATH\n"
+    "  state PATH | tree [PATH]       print PATH's state line | the tree under it\n"
     "  screenshot FILE                the stage as a PNG file under --out\n"
     "  dialog accept [NAME] | dialog cancel | dialog fail\n"
     "                                 how the save dialog answers from now on\n"
@@ -54,6 +59,43 @@ constexpr const char* kHarnessHelp =
 int usage(const std::string& why) {
   std::cerr << "makeover: " << why << "\n" << kUsage;
   return 64;
+}
+
+struct RecorderOptions {
+  std::string record, replay, signalFd;
+  bool any() const { return !record.empty() || !replay.empty() || !signalFd.empty(); }
+};
+
+// The runtime's recorder as the command line asks for it, or a message.
+rt::Result<std::shared_ptr<rt::Recorder>> makeRecorder(const RecorderOptions& o) {
+  auto recorder = std::make_shared<rt::Recorder>();
+  if (!o.replay.empty()) {
+    std::ifstream in(o.replay);
+    if (!in) return rt::Error{"--replay: cannot open " + o.replay};
+    auto inputs = rt::Recorder::parse(in);
+    if (!inputs) return rt::Error{"--replay: " + o.replay + ": " + inputs.error()};
+    recorder->replay(std::move(*inputs));
+  }
+  if (!o.record.empty()) {
+    auto out = std::make_shared<std::ofstream>(o.record, std::ios::trunc);
+    if (!*out) return rt::Error{"--record: cannot write " + o.record};
+    recorder->recordTo(std::move(out));
+  }
+  if (!o.signalFd.empty()) {
+    char* end = nullptr;
+    errno = 0;
+    const long n = std::strtol(o.signalFd.c_str(), &end, 10);
+    // 0 to 2 are the game's own input and output.
+    if (*end || errno == ERANGE || n < 3 || n > std::numeric_limits<int>::max() || ::fcntl(static_cast<int>(n), F_GETFD) < 0)
+      return rt::Error{"--signal-fd: " + o.signalFd + " is not an open descriptor from 3 up"};
+    const int fd = static_cast<int>(n);
+    ::fcntl(fd, F_SETFD, FD_CLOEXEC);  // not handed on to a save dialog or a browser
+    recorder->signalTo([fd](rt::Recorder::Signal signal) {
+      const std::string line = std::string(rt::Recorder::name(signal)) + "\n";
+      (void)!::write(fd, line.data(), line.size());
+    });
+  }
+  return recorder;
 }
 
 struct Loaded {
@@ -135,6 +177,7 @@ int run(int argc, char** argv) {
   std::vector<std::string> args(argv + 1, argv + argc);
   std::string mode = "play", assets = MAKEOVER_DEFAULT_ASSETS;
   platform::HeadlessOptions headless;
+  RecorderOptions recording;
   std::vector<std::string> positional;
   double scale = 1;
   for (size_t i = 0; i < args.size(); ++i) {
@@ -154,6 +197,12 @@ int run(int argc, char** argv) {
       if (!value(headless.outDir)) return usage("--out needs a folder");
     } else if (a == "--domain") {
       if (!value(headless.domain)) return usage("--domain needs a text");
+    } else if (a == "--record") {
+      if (!value(recording.record)) return usage("--record needs a file");
+    } else if (a == "--replay") {
+      if (!value(recording.replay)) return usage("--replay needs a file");
+    } else if (a == "--signal-fd") {
+      if (!value(recording.signalFd)) return usage("--signal-fd needs a number");
     } else if (a == "--scale") {
       std::string s;
       if (!value(s)) return usage("--scale needs a number");
@@ -170,6 +219,17 @@ int run(int argc, char** argv) {
     }
   }
   if (mode == "check-assets" && !positional.empty()) assets = positional[0];
+  if (recording.any() && mode != "play" && mode != "headless")
+    return usage("--record, --replay and --signal-fd are for the window and the harness");
+  std::shared_ptr<rt::Recorder> recorder;
+  if (recording.any()) {
+    auto made = makeRecorder(recording);
+    if (!made) {
+      std::cerr << "makeover: " << made.error() << "\n";
+      return 1;
+    }
+    recorder = *made;
+  }
 
   Loaded game;
   if (!load(assets, game)) return 2;
@@ -191,10 +251,13 @@ int run(int argc, char** argv) {
   }
   if (mode == "headless") {
     if (auto domain = checkDomain(headless.domain); !domain) return usage("--domain: " + domain.error());
+    headless.recorder = recorder;
     return platform::runHeadless(game.library, game.classes, headless);
   }
   if (!positional.empty()) return usage("unexpected argument " + positional[0]);
-  return platform::runNative(game.library, game.classes, platform::NativeOptions{});
+  platform::NativeOptions window;
+  window.recorder = recorder;
+  return platform::runNative(game.library, game.classes, window);
 }
 
 }  // namespace

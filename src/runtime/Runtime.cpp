@@ -84,6 +84,14 @@ void Runtime::frame(double nowMs, std::span<const PointerInput> input) {
 
 void Runtime::advance(double nowMs) {
   const Running running(this);
+  if (recorder_) {
+    while (const RecordedInput* next = recorder_->due(nowMs)) {
+      const RecordedInput in = *next;
+      recorder_->played();
+      clock_.advance(in.at, [this] { tick(); });
+      handle(in.input);
+    }
+  }
   clock_.advance(nowMs, [this] { tick(); });
 }
 
@@ -117,6 +125,7 @@ void Runtime::drainPosted() {
 
 void Runtime::handle(const PointerInput& input) {
   const Running running(this);
+  if (recorder_) recorder_->took(clock_.now(), input);
   pointer_.handle(input);
   drainPosted();
 }

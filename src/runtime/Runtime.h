@@ -17,6 +17,7 @@
 #include "runtime/Library.h"
 #include "runtime/PointerInput.h"
 #include "runtime/PointerRouter.h"
+#include "runtime/Recorder.h"
 #include "runtime/Result.h"
 #include "runtime/Services.h"
 #include "runtime/Sound.h"
@@ -101,6 +102,17 @@ class Runtime {
 
   // Pointer.
   void handle(const PointerInput& input);
+
+  // The recorder a benchmark or a test switches on (null: none). While it
+  // replays, advance() hands the game each recorded input once the clock
+  // reaches its time, after the ticks and delays due by then, as it came
+  // when it was recorded.
+  void setRecorder(std::shared_ptr<Recorder> recorder) { recorder_ = std::move(recorder); }
+  Recorder* recorder() const { return recorder_.get(); }
+  // The front end's word that the stage is on the screen.
+  void shown() {
+    if (recorder_) recorder_->shown();
+  }
   Point pointer() const { return pointer_.pointer(); }
   Cursor cursor() const { return pointer_.cursor(); }
   void hidePointer() { pointer_.hidePointer(); }
@@ -161,6 +173,7 @@ class Runtime {
   std::map<std::string, std::shared_ptr<Sound>> sounds_;
   // Sits in front of services_.sound; null when the front end plays none.
   std::shared_ptr<FrameSoundPlayer> frameSounds_;
+  std::shared_ptr<Recorder> recorder_;
 };
 
 }  // namespace rt

@@ -3,6 +3,7 @@
 #include <unistd.h>
 
 #include <atomic>
+#include <cstdio>
 #include <filesystem>
 #include <fstream>
 #include <functional>
@@ -264,6 +265,74 @@ TEST_F(HarnessBinaryTest, PlaysTheDemonstrationLibraryThroughEveryKindOfCommand)
       << states[2];
   EXPECT_EQ(ofKind(p.lines(), "print"), std::vector<std::string>{"1533 print done"});
   EXPECT_TRUE(fs::exists(dir_ / "demo.png"));
+}
+
+// A benchmark plays a whole makeover again from its recording, in one stride
+// of the clock or in a window's frames: each input must reach the game at
+// the point of the run it was taken at, or the picture comes out otherwise.
+TEST_F(HarnessBinaryTest, AReplayOfARecordedMakeoverPlaysItAgainToTheSamePicture) {
+  FILE* gen = ::popen("python3 '" MAKEOVER_ASSETS "/../tools/playthrough/playthrough.py' script 1", "r");
+  ASSERT_NE(gen, nullptr);
+  std::string script;
+  char buf[4096];
+  for (size_t n; (n = fread(buf, 1, sizeof buf, gen)) > 0;) script.append(buf, n);
+  ASSERT_EQ(::pclose(gen), 0);
+  const fs::path recording = dir_ / "inputs.txt", played = dir_ / "played", replayed = dir_ / "replayed";
+  HarnessProcess first(headless({"--script", writeScript(script + "print end\n"), "--out", played.string(),
+                                 "--record", recording.string()}));
+  ASSERT_TRUE(first.started());
+  ASSERT_EQ(first.finish(), 0) << first.errors();
+  const auto end = ofKind(first.lines(), "print");
+  ASSERT_EQ(end.size(), 1u);
+  const std::string endMs = end[0].substr(0, end[0].find(' '));
+
+  HarnessProcess again(headless({"--script", writeScript("wait " + endMs + "\nprint end\n"), "--out",
+                                 replayed.string(), "--replay", recording.string()}));
+  ASSERT_TRUE(again.started());
+  ASSERT_EQ(again.finish(), 0) << again.errors();
+  // What the game did, line for line with its times; what the script
+  // itself asked (states, trees) is not played again.
+  auto gameLines = [&](const std::vector<std::string>& lines) {
+    std::vector<std::string> out;
+    for (const char* kind : {"screen", "sound", "pointer", "url", "save", "saved", "trace", "print"})
+      for (const auto& l : ofKind(lines, kind)) out.push_back(l);
+    return out;
+  };
+  const auto expected = gameLines(first.lines());
+  ASSERT_GE(ofKind(first.lines(), "saved").size(), 1u) << "the makeover did not reach its saved picture";
+  EXPECT_EQ(gameLines(again.lines()), expected);
+  const auto picture = [](const fs::path& dir) {
+    for (const auto& e : fs::directory_iterator(dir))
+      if (e.path().extension() == ".png") {
+        std::ifstream in(e.path(), std::ios::binary);
+        return std::string(std::istreambuf_iterator<char>(in), {});
+      }
+    return std::string();
+  };
+  const std::string made = picture(played);
+  ASSERT_FALSE(made.empty());
+  EXPECT_TRUE(made == picture(replayed)) << "the replayed makeover saved another picture";
+}
+
+TEST_F(HarnessBinaryTest, ARecorderThatCannotStartSaysWhyBeforeTheGameRuns) {
+  const fs::path bad = dir_ / "bad.txt";
+  std::ofstream(bad) << "0 move 1 2\n10 hover 3 4\n";
+  struct Case {
+    std::vector<std::string> args;
+    std::string message;
+  };
+  for (const Case& c : std::vector<Case>{
+           {{"--replay", bad.string()}, "line 2: unknown kind 'hover'"},
+           {{"--replay", (dir_ / "none.txt").string()}, "cannot open"},
+           {{"--record", (dir_ / "no" / "such" / "folder.txt").string()}, "cannot write"},
+           {{"--signal-fd", "2"}, "not an open descriptor"},
+           {{"--signal-fd", "999"}, "not an open descriptor"},
+       }) {
+    HarnessProcess p(headless(c.args));
+    ASSERT_TRUE(p.started());
+    EXPECT_EQ(p.finish(), 1) << c.message;
+    EXPECT_NE(p.errors().find(c.message), std::string::npos) << p.errors();
+  }
 }
 
 }  // namespace

@@ -85,13 +85,7 @@ HarnessSession::HarnessSession(std::shared_ptr<const rt::Library> library, const
       output_, [this]() -> const rt::DisplayObject* { return runtime_ ? runtime_->root().get() : nullptr; });
   services.domain = [domain = options_.domain] { return domain; };
   runtime_ = std::make_unique<rt::Runtime>(std::move(library), classes, std::move(services));
-  // The window's benchmark plays a whole makeover in the window with the
-  // moves a script makes here: it names a file to list them in. Nothing
-  // else reads this, and the output is the same with it or without.
-  if (const char* log = std::getenv("MAKEOVER_INPUT_LOG"); log && *log) {
-    inputLog_ = std::make_unique<std::ofstream>(log, std::ios::trunc);
-    if (!*inputLog_) inputLog_.reset();
-  }
+  runtime_->setRecorder(options_.recorder);
 }
 
 HarnessSession::~HarnessSession() {
@@ -255,13 +249,6 @@ void HarnessSession::pointer(rt::PointerInput::Kind kind, rt::Point at) {
 }
 
 void HarnessSession::feed(double at, const rt::PointerInput& input) {
-  if (inputLog_) {
-    static constexpr const char* kKinds[] = {"move", "press", "release"};
-    char line[96];
-    std::snprintf(line, sizeof line, "%.17g %s %.17g %.17g\n", at, kKinds[static_cast<int>(input.kind)],
-                  input.position.x, input.position.y);
-    *inputLog_ << line;
-  }
   runtime_->frame(at, std::span(&input, 1));
 }
 

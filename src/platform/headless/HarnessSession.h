@@ -1,6 +1,5 @@
 #pragma once
 
-#include <fstream>
 #include <istream>
 #include <memory>
 #include <ostream>
@@ -63,9 +62,6 @@ class HarnessSession {
   HarnessOutput output_;
   std::shared_ptr<HeadlessSaveDialog> dialog_;
   std::shared_ptr<HeadlessSoundPlayer> sound_;
-  // Every pointer input with its time, for a benchmark to play the same
-  // moves in the window; see feed().
-  std::unique_ptr<std::ofstream> inputLog_;
   std::unique_ptr<rt::Runtime> runtime_;  // last: torn down while the services it reports to still stand
 };
 

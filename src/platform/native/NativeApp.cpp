@@ -1,12 +1,10 @@
 #include "native/NativeApp.h"
 
 #include <SDL.h>
-#include <unistd.h>
 
 #include <algorithm>
 #include <cstdlib>
 #include <filesystem>
-#include <fstream>
 #include <iostream>
 #include <optional>
 #include <string>
@@ -178,73 +176,6 @@ rt::Point toStage(SDL_Window* window, const rt::Library& lib, double wx, double 
   return Letterbox::fit(dw, dh, lib.width(), lib.height()).toStage({px, py});
 }
 
-// A benchmark measures start-up the way a player sees it: from launching
-// the process to the first picture in the window. It names a pipe to be
-// told on; nothing else reads this.
-void announceFirstFrame() {
-  const char* fd = std::getenv("MAKEOVER_FIRST_FRAME_FD");
-  if (!fd || !*fd) return;
-  char* end = nullptr;
-  const long n = std::strtol(fd, &end, 10);
-  if (*end || n < 3 || n > 1024) return;
-  static constexpr char kLine[] = "first frame\n";
-  (void)!::write(static_cast<int>(n), kLine, sizeof kLine - 1);
-  ::close(static_cast<int>(n));
-}
-
-// A benchmark plays a whole makeover in the window, to measure what the
-// window holds after one: it names a file of timed pointer moves (as the
-// harness lists a script's, "TIME move|press|release X Y" in stage pixels),
-// each handed to the game at its time once the window's clock is past it, and a
-// pipe to be told on when the last is played. Nothing else reads these.
-class Replay {
- public:
-  Replay() {
-    const char* file = std::getenv("MAKEOVER_REPLAY");
-    if (!file || !*file) return;
-    std::ifstream in(file);
-    std::string kind;
-    for (Move m; in >> m.at >> kind >> m.input.position.x >> m.input.position.y;) {
-      if (kind == "press") {
-        m.input.kind = rt::PointerInput::Kind::Press;
-      } else if (kind == "release") {
-        m.input.kind = rt::PointerInput::Kind::Release;
-      } else {
-        m.input.kind = rt::PointerInput::Kind::Move;
-      }
-      moves_.push_back(m);
-    }
-    const char* fd = std::getenv("MAKEOVER_REPLAY_DONE_FD");
-    char* end = nullptr;
-    const long n = fd ? std::strtol(fd, &end, 10) : -1;
-    if (fd && !*end && n >= 3 && n <= 1024) doneFd_ = static_cast<int>(n);
-  }
-  // Hands the game the moves due by `now`, each in a step of its own at its
-  // own time, as the harness hands them: what one sets off (another screen)
-  // is there for the next.
-  void play(rt::Runtime& runtime, double now) {
-    for (; next_ < moves_.size() && moves_[next_].at <= now; ++next_) {
-      const double at = std::max(moves_[next_].at, runtime.now());
-      runtime.frame(at, std::span(&moves_[next_].input, 1));
-    }
-    if (next_ == moves_.size() && doneFd_ >= 0) {
-      static constexpr char kLine[] = "replayed\n";
-      (void)!::write(doneFd_, kLine, sizeof kLine - 1);
-      ::close(doneFd_);
-      doneFd_ = -1;
-    }
-  }
-
- private:
-  struct Move {
-    double at = 0;
-    rt::PointerInput input;
-  };
-  std::vector<Move> moves_;
-  size_t next_ = 0;
-  int doneFd_ = -1;
-};
-
 }  // namespace
 
 int runNative(std::shared_ptr<const rt::Library> library, const rt::ClassRegistry& classes, const NativeOptions& opts) {
@@ -291,6 +222,7 @@ int runNative(std::shared_ptr<const rt::Library> library, const rt::ClassRegistr
     services.domain = [domain = opts.domain] { return domain; };
 
     rt::Runtime runtime(library, classes, services);
+    runtime.setRecorder(opts.recorder);
     runtime.start();
 
     const Uint64 freq = SDL_GetPerformanceFrequency();
@@ -300,14 +232,12 @@ int runNative(std::shared_ptr<const rt::Library> library, const rt::ClassRegistr
     bool dirty = true;    // the stage may have changed
     bool exposed = true;  // the window needs the picture again
     bool quit = false;
-    bool presented = false;
     SDL_FingerID finger = 0;
     bool touching = false;
 
     // Input is gathered over one pass of the event queue and handed to the
     // runtime with the frame's time, in the order it came.
     std::vector<rt::PointerInput> input;
-    Replay replay;
     auto pointer = [&](rt::PointerInput::Kind kind, double wx, double wy) {
       input.push_back(rt::PointerInput{kind, toStage(window.get(), *library, wx, wy)});
     };
@@ -364,7 +294,6 @@ int runNative(std::shared_ptr<const rt::Library> library, const rt::ClassRegistr
       const Uint64 counter = SDL_GetPerformanceCounter();
       now += std::min(static_cast<double>(counter - last) * 1000.0 / static_cast<double>(freq), kMaxCatchUpMs);
       last = counter;
-      replay.play(runtime, now);
       // Platform answers are collected first so that the frame runs them.
       dialog->poll();
       opener->poll();
@@ -396,8 +325,7 @@ int runNative(std::shared_ptr<const rt::Library> library, const rt::ClassRegistr
       dirty = false;
       if (changed || exposed) {
         screen.show(stage, dw, dh, exposed);
-        if (!presented) announceFirstFrame();
-        presented = true;
+        runtime.shown();
       }
       exposed = false;
       // Nothing here waits for the display, so the loop paces itself.

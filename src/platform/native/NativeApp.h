@@ -5,12 +5,16 @@
 
 #include "runtime/ClassRegistry.h"
 #include "runtime/Library.h"
+#include "runtime/Recorder.h"
 
 namespace platform {
 
 struct NativeOptions {
   std::string domain = "localhost";
   enum class Window { Normal, Fullscreen } window = Window::Normal;
+  // Records or replays the pointer input, and hears when the first picture
+  // is in the window, when set.
+  std::shared_ptr<rt::Recorder> recorder;
 };
 
 // Runs the game in a desktop window until the user closes it. Returns the
