@@ -237,17 +237,19 @@ TEST_P(ArtPlay, TheSavedPictureLeavesTheFinishStagesLinksOut) {
 
 // Every control a player taps is at least 48 px each way, except the tools
 // and the palette, whose places the code sets closer together: those fill
-// their room and stay at least 34 px. Nothing tapped lies under the music
-// toggle.
+// their room and stay at least 34 px; and Restart, which is as tall as the
+// strip below the saved picture lets it be and wider than the links. Nothing
+// tapped lies under the music toggle.
 TEST_P(ArtPlay, ControlsAreLargeEnoughForAFinger) {
   struct Control {
     int stage;
     std::string path;
     double least;
+    double wide = 0;  // at least this wide, when it must be wider than tall
   };
   std::vector<Control> controls = {{1, "bal1", 48}, {1, "aa", 48}, {1, "Morebtn", 48}, {1, "yourLogoSmll", 48},
                                    {2, "Next_btn", 48}, {8, "Next_btn", 48}, {9, "Next_btn", 48},
-                                   {10, "restartWing", 48}, {10, "Morebtn", 48}, {10, "yourLogoSmll", 48}};
+                                   {10, "restartWing", 46, 56}, {10, "Morebtn", 48}, {10, "yourLogoSmll", 48}};
   for (int k = 1; k <= 5; ++k) controls.push_back({k + 2, "pan_brust" + std::to_string(k), 48});
   for (const char* s : {"tulvi_doctor", "tulvi_dress_btn", "tulvi_dif", "vantrel_btn"}) controls.push_back({10, s, 48});
   for (int k = 1; k <= 8; ++k) controls.push_back({10, "img" + std::to_string(11 * k), 48});
@@ -261,7 +263,7 @@ TEST_P(ArtPlay, ControlsAreLargeEnoughForAFinger) {
       auto n = d.node(f.at(c.path));
       ASSERT_TRUE(n) << c.path << " on stage " << stage;
       const rt::Rect b = n->stageBounds();
-      EXPECT_GE(b.width(), c.least) << c.path << " on stage " << stage;
+      EXPECT_GE(b.width(), std::max(c.least, c.wide)) << c.path << " on stage " << stage;
       EXPECT_GE(b.height(), c.least) << c.path << " on stage " << stage;
     }
   };
@@ -298,6 +300,15 @@ TEST_P(ArtPlay, ControlsAreLargeEnoughForAFinger) {
   }
   f.tapEl("Next_btn");
   check(10);
+  // a thumb reaching for Restart lands on no link, however it misses
+  const rt::Rect restart = bounds("restartWing");
+  for (const Control& c : controls) {
+    if (c.stage != 10 || c.path == "restartWing") continue;
+    const rt::Rect b = bounds(c.path);
+    const double gap = std::max({b.left - restart.right, restart.left - b.right, b.top - restart.bottom,
+                                 restart.top - b.bottom});
+    EXPECT_GE(gap, 20) << c.path << " stands too near Restart";
+  }
   auto save = d.node("@screen.save_btnCapcter");
   EXPECT_GE(save->stageBounds().width(), 48);
   EXPECT_GE(save->stageBounds().height(), 48);

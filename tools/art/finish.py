@@ -160,14 +160,28 @@ def tile_looks(base, icon):
             "sounds": dict(BUTTON_SOUNDS)}
 
 
+# Restart is no link: a wide glossy pill, not a square tile, as tall as the
+# strip below the saved picture allows and wider than a finger.
+RESTART_W, RESTART_H = 58.0, 44.0
+
+
+def restart_looks(base):
+    """Restart's looks: a pill holding a white disc with a round arrow; pressed, it darkens in place."""
+    def look(b, shadow=True):
+        return {"items": pill_body(RESTART_W, RESTART_H, b, shadow=shadow) + restart_icon(b)}
+    return {"kind": "button", "up": look(base), "over": look(lighter(base, 0.15)),
+            "down": look(darker(base, 0.12)), "sounds": dict(BUTTON_SOUNDS)}
+
+
 def restart_icon(base):
-    r = 11.0
-    pts = arc_points(0, 1, r, -60, 235, 30)
+    r = 9.0
+    pts = arc_points(0, 0, r, -50, 235, 30)
     end = math.radians(235)
-    ex, ey = r * math.cos(end), 1 + r * math.sin(end)
-    return [circle(0, 1, 17, fill=alpha(darker(base, 0.3), 0.3)),
-            line("M" + " L".join("%.2f %.2f" % p for p in pts), WHITE, 4),
-            arrow_head(ex, ey, math.degrees(end) + 90, 6.5, WHITE)]
+    ex, ey = r * math.cos(end), r * math.sin(end)
+    ink = darker(base, 0.25)
+    return [circle(0, 0, 16.5, fill=alpha(WHITE, 0.95), stroke=darker(base, 0.3), width=1.2),
+            line("M" + " L".join("%.2f %.2f" % p for p in pts), ink, 3.6),
+            arrow_head(ex, ey, math.degrees(end) + 90, 6, ink)]
 
 
 def more_icon(base):
@@ -497,7 +511,7 @@ def symbols():
         "MoreButton": button_looks(100, 48, APRICOT, more_face),
         "LogoSmall": clip(1, layer("art", key(1, items=logo_small()))),
     }
-    out["RestartTile"] = tile_looks(VIOLET, restart_icon)
+    out["RestartTile"] = restart_looks(ROSE)
     out["MoreTile"] = tile_looks(APRICOT, more_icon)
     out["LogoTile"] = clip(1, layer("art", key(1, items=logo_tile())))
     for i, (_lines, base, icon) in enumerate(SIBLINGS, start=1):

@@ -60,15 +60,17 @@ NEXT9_POS = (700, 486)
 PICTURE_TOP = 50
 DOCK_Y = 575.5
 SAVE_POS = (683, 24)
-RESTART_POS = (29.2, DOCK_Y)
+# Restart stands at the dock's left end with a clear 20 px before the first
+# link, so a thumb reaching for it never opens a page.
+RESTART_POS = (34.2, 574.2)
 MORE_POS, MORE_SCALE = (52, 94), 0.93
 LOGO_POS, LOGO_SCALE = (52, 150), 0.97
 LOGO1_POS = (160, 94)  # stage 1: above the model panels that lead here
-MORE10_POS, LOGO10_POS = (89.4, DOCK_Y), (140.4, DOCK_Y)
+MORE10_POS, LOGO10_POS = (108.7, DOCK_Y), (159.7, DOCK_Y)
 SIBLINGS = [("tulvi_doctor", "SiblingButton1"), ("tulvi_dress_btn", "SiblingButton2"),
             ("tulvi_dif", "SiblingButton3"), ("vantrel_btn", "SiblingButton4")]
-SIBLING_XS = [200.6 + 51 * i for i in range(4)]
-GALLERY_XS = [413.8 + 51 * i for i in range(8)]
+SIBLING_XS = [210.7 + 51 * i for i in range(4)]
+GALLERY_XS = [414.7 + 51 * i for i in range(8)]
 TIP = 12  # brush tip size: x 0..12, y -12..0 about the brush origin
 
 # Per model: eye shadow, blush, lipstick and hair dye.
