@@ -74,6 +74,21 @@ describe('pointer input', () => {
     await context.close();
   });
 
+  test('a phone turned mid-stroke ends the stroke where the finger was', async () => {
+    const { context, page, run } = await titleScreen();
+    await run.touch('touchStart', [300, 300]);
+    await run.touch('touchMove', [350, 320]);
+    await page.setViewportSize({ width: 390, height: 844 });
+    await page.waitForFunction(() => window.makeover.sent.length >= 4);
+    assert.deepEqual(await page.evaluate(() => window.makeover.sent), [[MOVE, 300, 300], [PRESS, 300, 300],
+      [MOVE, 350, 320], [RELEASE, 350, 320]]);
+    // The finger goes on moving and lifts: that stroke is over.
+    await run.touch('touchMove', [200, 200]);
+    await run.touch('touchEnd', [200, 200]);
+    assert.equal((await sent(page)).length, 4);
+    await context.close();
+  });
+
   test('a mouse hovers, shows the hand over a button, and only its main button presses', async () => {
     const { context, page, run } = await titleScreen({ viewport: { width: 1000, height: 750 } });
     const [x, y] = await run.centre('@screen.playBtn');
@@ -130,6 +145,56 @@ describe('the stage', () => {
   });
 });
 
+describe('the whole screen', () => {
+  // What the page asks the browser for, with the browser's answers either
+  // let through or refused.
+  const spy = (refuse) => {
+    window.__asked = [];
+    const fullscreen = Element.prototype.requestFullscreen;
+    Element.prototype.requestFullscreen = function (o) {
+      window.__asked.push('fullscreen');
+      return refuse ? Promise.reject(new TypeError('Permissions check failed')) : fullscreen.call(this, o);
+    };
+    const lock = ScreenOrientation.prototype.lock;
+    ScreenOrientation.prototype.lock = function (o) {
+      window.__asked.push('lock ' + o);
+      if (refuse) throw new DOMException('not on this device', 'NotSupportedError');
+      return lock.call(this, o);
+    };
+  };
+  const cases = [
+    { name: 'the first touch tap asks for fullscreen, then for landscape; later taps ask nothing', options: phone, taps: 2,
+      asked: ['fullscreen', 'lock landscape'], fullscreen: true },
+    { name: 'refusals change nothing: the game plays on', options: phone, taps: 2, refuse: true,
+      asked: ['fullscreen'], fullscreen: false },
+    { name: 'a mouse never asks', options: { viewport: { width: 1000, height: 750 } }, taps: 2, asked: [], fullscreen: false },
+  ];
+  for (const c of cases) {
+    test(c.name, async () => {
+      const context = await browser.newContext(c.options);
+      await context.addInitScript(spy, !!c.refuse);
+      const { page, errors } = await openGame(context, server.url);
+      const run = new Runner(page);
+      await run.init();
+      await run.run('until-screen SplashScreen\nticks 2');
+      await page.evaluate(() => { window.makeover.sent.length = 0; });
+      for (let i = 0; i < c.taps; i++) {
+        const at = await run.css([400, 590]);
+        if (c.options.hasTouch) await run.run('click 400 590');
+        else await page.mouse.click(at.x, at.y);
+        await page.evaluate(() => new Promise((r) => setTimeout(r, 200)));
+      }
+      assert.deepEqual(await page.evaluate(() => window.__asked), c.asked);
+      assert.equal(await page.evaluate(() => document.fullscreenElement === document.documentElement), c.fullscreen);
+      const kinds = (await sent(page)).filter((k) => k !== MOVE);
+      assert.deepEqual(kinds, [PRESS, RELEASE, PRESS, RELEASE], 'a tap did not reach the game');
+      assert.equal(await page.evaluate(() => document.documentElement.dataset.state), 'playing');
+      assert.deepEqual(errors, []);
+      await context.close();
+    });
+  }
+});
+
 describe('sound', () => {
   test('music loops exactly, follows the toggle, and pauses while the page is hidden', async () => {
     const { context, page, run } = await titleScreen();
@@ -169,28 +234,69 @@ describe('sound', () => {
     await context.close();
   });
 
-  test('where the browser holds sound back, the music the game started plays from the first tap', async () => {
-    const context = await browser.newContext(phone);
-    // A browser that wants a gesture first: every audio clock starts stopped.
-    await context.addInitScript(() => {
-      const Real = window.AudioContext;
-      window.AudioContext = class extends Real {
-        constructor(...a) {
-          super(...a);
-          this.suspend();
-        }
-      };
+  test('the first touch tap unlocks sound: the music comes in where it would be by now, earlier effects never', async () => {
+    // The browser's own rule (sound only after a user activation), and no
+    // driver call that counts as one: the page is read and its clock moved
+    // through the DevTools protocol without a gesture, and the tap is a real
+    // touch, whose pointerdown Chromium does not count.
+    const strict = await launch(['--autoplay-policy=document-user-activation-required']);
+    const page = await (await strict.newContext(phone)).newPage();
+    const cdp = await page.context().newCDPSession(page);
+    const quiet = async (fn, arg) => {
+      const r = await cdp.send('Runtime.evaluate', {
+        expression: `(${fn})(${JSON.stringify(arg ?? null)})`, awaitPromise: true, returnByValue: true, userGesture: false,
+      });
+      if (r.exceptionDetails) throw new Error(r.exceptionDetails.exception?.description || r.exceptionDetails.text);
+      return r.result.value;
+    };
+    const until = async (fn, arg, what) => {
+      for (let i = 0; i < 400; i++) {
+        if (await quiet(fn, arg)) return;
+        await new Promise((r) => setTimeout(r, 50));
+      }
+      throw new Error(what);
+    };
+    await page.goto(server.url + '?clock=manual');
+    await until(() => document.documentElement.dataset.state === 'playing', null, 'the game did not start');
+    const gameTime = () => quiet(() => {
+      for (let i = 0; i < 2000 && window.makeover.query('@screen').class !== 'SplashScreen'; i++) window.makeover.advance(25);
+      return window.makeover.query('@screen').class;
     });
-    const { page } = await openGame(context, server.url);
-    const run = new Runner(page);
-    await run.init();
-    await run.run('until-screen SplashScreen\nticks 2');
-    const state = () => page.evaluate(() => [window.makeover.audio.ctx.state, window.makeover.audio.channels.size]);
-    assert.deepEqual(await state(), ['suspended', 1]);
-    await run.run('click 400 590');
-    await page.waitForFunction(() => window.makeover.audio.ctx.state === 'running');
-    assert.deepEqual(await state(), ['running', 1]);
-    await context.close();
+    assert.equal(await gameTime(), 'SplashScreen');
+    const build = JSON.parse(fs.readFileSync(path.join(webDir, 'build.json'), 'utf8'));
+    const effect = Object.keys(build.sounds).find((n) => n !== 'BgMusic');
+    const before = await quiet((effect) => {
+      const a = window.makeover.audio;
+      a.start(effect, 0, 0);
+      window.makeover.advance(2000);
+      return { state: a.ctx.state, unlocked: a.unlocked, playing: a.channels.size,
+        waiting: [...a.waiting.values()].map((w) => [w.name, w.loops, w.positionMs, w.at]) };
+    }, effect);
+    assert.equal(before.state, 'suspended');
+    assert.equal(before.playing, 0);
+    assert.deepEqual(before.waiting.map(([n]) => n), ['BgMusic', effect]);
+
+    const at = await quiet(() => {
+      const r = document.getElementById('stage').getBoundingClientRect();
+      return { x: r.left + r.width / 2, y: r.top + r.height * 0.98 };
+    });
+    await cdp.send('Input.dispatchTouchEvent', { type: 'touchStart', touchPoints: [{ ...at, id: 1 }] });
+    await cdp.send('Input.dispatchTouchEvent', { type: 'touchEnd', touchPoints: [] });
+    await until(() => window.makeover.audio.ctx.state === 'running', null, 'the first tap did not start the sound');
+    const after = await quiet(() => {
+      const a = window.makeover.audio;
+      return { now: window.makeover.now(), waiting: a.waiting.size, loopEnd: a.sounds.get('BgMusic').loopEnd,
+        playing: [...a.channels.values()].map((s) => [s.buffer === a.sounds.get('BgMusic').buffer, s.loop, s.startOffset]) };
+    });
+    const [, , askedPos, askedAt] = before.waiting[0];
+    assert.equal(after.waiting, 0);
+    assert.equal(after.playing.length, 1, 'an effect from before the tap played late');
+    const [isMusic, loops, offset] = after.playing[0];
+    assert.ok(isMusic && loops);
+    const expected = ((askedPos + after.now - askedAt) / 1000) % after.loopEnd;
+    assert.ok(after.now - askedAt >= 2000);
+    assert.ok(Math.abs(offset - expected) < 1e-6, `the music came in at ${offset} s, not ${expected} s`);
+    await strict.close();
   });
 });
 

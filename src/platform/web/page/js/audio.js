@@ -1,45 +1,91 @@
-// Sound: Web Audio, started by the first tap where the browser wants one,
-// and the decoding of the compressed sounds the page fetched.
+// Sound: Web Audio, started by the first user activation where the browser
+// wants one, and the decoding of the compressed sounds the page fetched.
 const AC = window.AudioContext || window.webkitAudioContext;
+
+// The user activations every engine counts, whatever the pointer: Chromium
+// does not count a touch's pointerdown, so unlocking there alone left the
+// first tap silent.
+const ACTIVATIONS = ['pointerdown', 'pointerup', 'touchend', 'click', 'keydown'];
 
 export const audio = {
   ctx: null,
   sounds: new Map(),  // name -> { buffer, loopEnd }
-  channels: new Map(),
+  channels: new Map(),  // id -> the source node that sounds
+  // Asked for while the browser still held sound back, by id:
+  // { name, positionMs, loops, at } with `at` on the game's clock.
+  waiting: new Map(),
+  unlocked: false,
   next: 0,
   hidden: false,
+  // The game's time in ms (the tests' manual clock replaces it).
+  clock: () => performance.now(),
   init() {
     if (!AC) return;
-    try { this.ctx = new AC(); } catch (e) { console.warn('no sound:', e); }
+    try { this.ctx = new AC(); } catch (e) { console.warn('no sound:', e); return; }
     document.addEventListener('visibilitychange', () => this.visibility(document.hidden));
+    this.ctx.addEventListener('statechange', () => this.checkUnlocked());
+    this.onActivation = () => this.unlock();
+    for (const type of ACTIVATIONS) window.addEventListener(type, this.onActivation, { capture: true, passive: true });
+    this.checkUnlocked();
   },
-  // The game may start sound before the browser allows it: the playback is
-  // scheduled on the stopped clock and sounds from the first tap on.
+  // Called from within a user activation: the browser lets the clock run.
   unlock() {
-    if (this.ctx && this.ctx.state !== 'running' && !this.hidden) this.ctx.resume().catch(() => {});
+    if (!this.ctx || this.hidden || this.ctx.state === 'running') return;
+    this.ctx.resume().then(() => this.checkUnlocked(), () => {});
+    // Older WebKit starts its output only for a sound begun inside the gesture.
+    try {
+      const src = this.ctx.createBufferSource();
+      src.buffer = this.ctx.createBuffer(1, 1, this.ctx.sampleRate);
+      src.connect(this.ctx.destination);
+      src.start(0);
+    } catch (e) { /* no output to wake */ }
+  },
+  // The first time the clock runs, what the game started meanwhile comes in:
+  // the music where it would be by now had it played from when the game
+  // asked for it, in time with the game; effects are over by then, and a
+  // click sounding a second late is worse than none, so they are dropped.
+  checkUnlocked() {
+    if (this.unlocked || !this.ctx || this.ctx.state !== 'running') return;
+    this.unlocked = true;
+    for (const type of ACTIVATIONS) window.removeEventListener(type, this.onActivation, { capture: true });
+    const now = this.clock();
+    const waiting = [...this.waiting];
+    this.waiting.clear();
+    for (const [id, w] of waiting) if (w.loops > 1) this.play(id, w.name, w.positionMs + Math.max(0, now - w.at), w.loops);
   },
   start(name, positionMs, loops) {
     const id = ++this.next;
+    if (!this.ctx || !this.sounds.has(name)) return id;
+    if (!this.unlocked) this.waiting.set(id, { name, positionMs, loops, at: this.clock() });
+    else this.play(id, name, positionMs, loops);
+    return id;
+  },
+  // Plays `loops` passes (one when 0 or 1) from positionMs into them; the
+  // passes already over at that position are not played.
+  play(id, name, positionMs, loops) {
     const s = this.sounds.get(name);
-    if (!this.ctx || !s) return id;
+    const length = s.loopEnd;
+    const passes = Math.max(1, loops);
+    const at = Math.max(0, positionMs / 1000);
+    if (!(at < passes * length)) return;
+    const offset = at % length;
     const src = this.ctx.createBufferSource();
     src.buffer = s.buffer;
-    const length = s.loopEnd;
-    const offset = Math.max(0, positionMs / 1000) % length;
-    if (loops > 1) {
+    if (passes > 1) {
       src.loop = true;
       src.loopStart = 0;
       src.loopEnd = length;
     }
     src.connect(this.ctx.destination);
     src.start(0, offset);
-    if (loops > 1) src.stop(this.ctx.currentTime + loops * length - offset);
+    if (passes > 1) src.stop(this.ctx.currentTime + passes * length - at);
     else if (length < s.buffer.duration) src.stop(this.ctx.currentTime + length - offset);
-    src.onended = () => this.channels.delete(id);
+    src.startOffset = offset;
+    src.onended = () => { if (this.channels.get(id) === src) this.channels.delete(id); };
     this.channels.set(id, src);
-    return id;
   },
   stop(id) {
+    this.waiting.delete(id);
     const src = this.channels.get(id);
     if (!src) return;
     this.channels.delete(id);
@@ -50,7 +96,7 @@ export const audio = {
     this.hidden = hidden;
     if (!this.ctx) return;
     if (hidden) this.ctx.suspend().catch(() => {});
-    else this.ctx.resume().catch(() => {});
+    else if (this.unlocked) this.ctx.resume().catch(() => {});
   },
   async decode(name, info, bytes) {
     if (!this.ctx) throw new Error('this browser has no Web Audio');

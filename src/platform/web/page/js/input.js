@@ -1,7 +1,6 @@
 // Pointer Events: one primary pointer drives the game's one pointer.
-import { audio } from './audio.js';
 import { call, hooks, manualClock, started } from './game.js';
-import { toStage } from './layout.js';
+import { onStageMoved, toStage } from './layout.js';
 
 const MOVE = 0, PRESS = 1, RELEASE = 2;
 let active = null;  // the pointer id that is down
@@ -23,7 +22,6 @@ function endPress() {
 export function watchInput(canvas) {
   canvas.addEventListener('pointerdown', (e) => {
     e.preventDefault();
-    audio.unlock();
     if (!e.isPrimary || active !== null || (e.pointerType === 'mouse' && e.button !== 0)) return;
     active = e.pointerId;
     try { canvas.setPointerCapture(e.pointerId); } catch (err) { /* the pointer is already gone */ }
@@ -50,4 +48,9 @@ export function watchInput(canvas) {
   window.addEventListener('blur', endPress);
   document.addEventListener('visibilitychange', () => { if (document.hidden) endPress(); });
   window.addEventListener('pagehide', endPress);
+  // A phone turned mid-stroke: the stroke ends where the finger last was,
+  // as a release there would, instead of jumping across the stage.
+  onStageMoved(endPress);
+  window.addEventListener('orientationchange', endPress);
+  if (screen.orientation) screen.orientation.addEventListener('change', endPress);
 }

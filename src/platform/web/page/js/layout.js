@@ -2,6 +2,12 @@
 const canvas = document.getElementById('stage');
 const STAGE_W = 800, STAGE_H = 600;
 let stageW = STAGE_W, stageH = STAGE_H;
+let placed = '';
+const moved = [];
+
+// Calls fn whenever the stage changes its place or size on the screen: a
+// finger on it then no longer points where it did.
+export function onStageMoved(fn) { moved.push(fn); }
 
 export function setStageSize(w, h) {
   stageW = w;
@@ -15,8 +21,12 @@ export function layout() {
   const cssW = stageW * scale, cssH = stageH * scale;
   canvas.style.width = cssW + 'px';
   canvas.style.height = cssH + 'px';
-  canvas.style.left = (vw - cssW) / 2 + 'px';
-  canvas.style.top = (vh - cssH) / 2 + 'px';
+  const left = (vw - cssW) / 2, top = (vh - cssH) / 2;
+  canvas.style.left = left + 'px';
+  canvas.style.top = top + 'px';
+  const place = [left, top, cssW, cssH].join(' ');
+  if (placed && place !== placed) for (const fn of moved) fn();
+  placed = place;
   const dpr = window.devicePixelRatio || 1;
   const w = Math.max(1, Math.round(cssW * dpr)), h = Math.max(1, Math.round(cssH * dpr));
   if (canvas.width !== w || canvas.height !== h) {

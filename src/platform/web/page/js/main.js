@@ -5,6 +5,7 @@
 import { audio } from './audio.js';
 import { fault, hasFailed } from './fault.js';
 import { call, hooks, manualClock } from './game.js';
+import { watchFullscreen } from './fullscreen.js';
 import { watchInput } from './input.js';
 import { watchLayout } from './layout.js';
 import { load } from './load.js';
@@ -87,8 +88,12 @@ async function start() {
   watchLayout();
   const web = pageForGame();
   audio.init();
-  if (manualClock) hooks.audio = audio;
+  if (manualClock) {
+    hooks.audio = audio;
+    audio.clock = () => (hooks.now ? hooks.now() : 0);
+  }
   watchInput(canvas);
+  watchFullscreen();
 
   const started = await load(web);
   if (!started) return;
