@@ -29,6 +29,15 @@ target_link_options(makeover_web PRIVATE
   -sEXPORTED_FUNCTIONS=_main,_web_start,_web_pointer,_web_frame,_web_saved,_web_save_failed,_web_invalidate,_web_query
   -sEXPORTED_RUNTIME_METHODS=FS,ccall,UTF8ToString)
 
+# The packer reads each sound through the runtime's WAV reader, run by node:
+# one reading of a WAV for the window, the checker and the page. One file, as
+# this toolchain's node loader would fetch a separate .wasm by URL.
+add_executable(wavread "${CMAKE_SOURCE_DIR}/tools/wavread/main.cpp")
+target_link_libraries(wavread PRIVATE runtime)
+target_link_options(wavread PRIVATE -sENVIRONMENT=node -sNODERAWFS=1 -sALLOW_MEMORY_GROWTH=1 -sEXIT_RUNTIME=1
+                    -sSINGLE_FILE=1)
+set_target_properties(wavread PROPERTIES SUFFIX ".js" RUNTIME_OUTPUT_DIRECTORY "${CMAKE_BINARY_DIR}/tools")
+
 find_program(MAKEOVER_NODE node REQUIRED)
 set(MAKEOVER_WEB_OUT "${CMAKE_SOURCE_DIR}/build/web" CACHE PATH "The static folder of the browser build")
 file(GLOB_RECURSE web_page CONFIGURE_DEPENDS "${MAKEOVER_FOLDER_web}/page/*")
@@ -37,9 +46,10 @@ add_custom_command(
   OUTPUT "${CMAKE_BINARY_DIR}/web-packed.stamp"
   COMMAND "${MAKEOVER_NODE}" "${MAKEOVER_FOLDER_web}/pack.mjs" --wasm "${CMAKE_BINARY_DIR}/wasm"
           --assets "${MAKEOVER_ASSETS_DIR}" --page "${MAKEOVER_FOLDER_web}/page" --cache "${CMAKE_BINARY_DIR}/pack-cache"
+          --wavread "${CMAKE_BINARY_DIR}/tools/wavread.js"
           --out "${MAKEOVER_WEB_OUT}"
   COMMAND "${CMAKE_COMMAND}" -E touch "${CMAKE_BINARY_DIR}/web-packed.stamp"
-  DEPENDS makeover_web "${MAKEOVER_FOLDER_web}/pack.mjs" ${web_page} ${web_assets}
+  DEPENDS makeover_web wavread "${MAKEOVER_FOLDER_web}/pack.mjs" ${web_page} ${web_assets}
   COMMENT "Packing the browser build into ${MAKEOVER_WEB_OUT}"
   VERBATIM)
 add_custom_target(web_package ALL DEPENDS "${CMAKE_BINARY_DIR}/web-packed.stamp")

@@ -7,9 +7,7 @@ namespace rt {
 
 namespace fs = std::filesystem;
 
-namespace {
-
-const char* kindOf(fs::file_type t) {
+const char* fileTypeName(fs::file_type t) {
   switch (t) {
     case fs::file_type::directory:
       return "a folder";
@@ -25,14 +23,12 @@ const char* kindOf(fs::file_type t) {
   }
 }
 
-}  // namespace
-
 Result<std::uintmax_t> boundedFileSize(const fs::path& path, std::uintmax_t maxBytes, std::string_view where) {
   const std::string w(where);
   std::error_code ec;
   const fs::file_status st = fs::status(path, ec);
   if (ec || st.type() == fs::file_type::not_found) return Error{w + ": cannot be read: no such file"};
-  if (st.type() != fs::file_type::regular) return Error{w + ": is " + kindOf(st.type()) + ", not a file"};
+  if (st.type() != fs::file_type::regular) return Error{w + ": is " + fileTypeName(st.type()) + ", not a file"};
   const std::uintmax_t size = fs::file_size(path, ec);
   if (ec) return Error{w + ": cannot be read: " + ec.message()};
   const std::string limit = std::to_string(maxBytes);

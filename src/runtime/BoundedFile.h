@@ -16,6 +16,10 @@ inline constexpr std::uintmax_t kMaxFontFileBytes = 64u << 20;
 // Ten minutes of 48 kHz 16-bit stereo, plus room for the header chunks.
 inline constexpr std::uintmax_t kMaxSoundFileBytes = 10u * 60 * 48000 * 2 * 2 + 64 * 1024;
 
+// What a file of this type is, as a message names it: "a folder", "a device",
+// "a pipe", "a socket".
+const char* fileTypeName(std::filesystem::file_type type);
+
 // Reads the whole of a regular file of at most maxBytes. A folder, a device,
 // a pipe or a socket is refused by name before it is opened, so nothing can
 // hang the reader or feed it without end. `where` heads every message.

@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "runtime/ArtLimits.h"
+#include "runtime/BoundedFile.h"
 #include "runtime/FontOutliner.h"
 #include "runtime/JsonFields.h"
 #include "runtime/LibraryChecks.h"
@@ -73,7 +74,11 @@ Result<std::shared_ptr<const Library>> LibraryLoader::load() {
         if (!file.is_string()) fault(w, "must be a file name");
         const fs::path p = dir / file.get<std::string>();
         std::error_code ec;
-        if (!fs::is_regular_file(p, ec)) fault(w, "file " + file.get<std::string>() + " not found");
+        const fs::file_type type = fs::status(p, ec).type();
+        if (type == fs::file_type::not_found || (ec && type == fs::file_type::none))
+          fault(w, "file " + file.get<std::string>() + " not found");
+        if (type != fs::file_type::regular)
+          fault(w, "file " + file.get<std::string>() + " is " + fileTypeName(type) + ", not a file");
         out[name] = p.string();
       }
       return out;

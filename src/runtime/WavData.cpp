@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <bit>
+#include <cstdio>
 #include <fstream>
 
 #include "runtime/BoundedFile.h"
@@ -66,7 +67,7 @@ Result<Layout> walkChunks(size_t size, Bytes&& bytes, std::string_view where, Pa
   // What of the format chunk is read: the extensible one's sub-format tag ends at 26.
   constexpr size_t kFormatBytes = 40;
   std::uint8_t fmt[kFormatBytes];
-  bool haveFmt = false, haveData = false;
+  bool haveFmt = false, haveData = false, dataFirst = false;
   Layout out;
   size_t pos = 12;
   while (pos + 8 <= size) {
@@ -79,7 +80,11 @@ Result<Layout> walkChunks(size_t size, Bytes&& bytes, std::string_view where, Pa
     if (chunkSize > size - body) {
       return fail("chunk \"" + printableTag(chunk) + "\" runs past the end of the file");
     }
+    // One reading for every reader: the window, the checker and the page's
+    // packer take the one format chunk and the one data chunk after it, and
+    // refuse a file that could be read two ways.
     if (tagIs(chunk, "fmt ")) {
+      if (haveFmt) return fail("two format chunks");
       if (chunkSize < 16) return fail("format chunk too short");
       const size_t n = std::min<size_t>(chunkSize, kFormatBytes);
       const std::uint8_t* f = bytes(body, n);
@@ -90,6 +95,8 @@ Result<Layout> walkChunks(size_t size, Bytes&& bytes, std::string_view where, Pa
         if (chunkSize < 40) return fail("extensible format chunk too short");
       }
     } else if (tagIs(chunk, "data")) {
+      if (haveData) return fail("two data chunks");
+      dataFirst = !haveFmt;
       out.dataAt = body;
       out.dataSize = chunkSize;
       haveData = true;
@@ -98,6 +105,7 @@ Result<Layout> walkChunks(size_t size, Bytes&& bytes, std::string_view where, Pa
   }
   if (!haveFmt) return fail("no format chunk");
   if (!haveData) return fail("no data chunk");
+  if (dataFirst) return fail("the data chunk comes before the format chunk");
 
   std::uint16_t tag = u16(fmt);
   if (tag == kExtensible) tag = u16(fmt + 24);  // the sub-format GUID starts with the tag
@@ -115,6 +123,15 @@ Result<Layout> walkChunks(size_t size, Bytes&& bytes, std::string_view where, Pa
     return fail("block size " + std::to_string(blockAlign) + " does not match the channels");
   if (partial == PartialFrame::Refuse && out.dataSize % static_cast<size_t>(blockAlign) != 0)
     return fail("the data chunk ends in a partial frame");
+  const size_t frames = out.dataSize / static_cast<size_t>(blockAlign);
+  if (frames == 0) return fail("the data chunk holds no whole frame");
+  if (const std::uint64_t bytes = WavData::playbackBytes(frames, rate); bytes > WavData::kMaxPlaybackBytes) {
+    char said[128];
+    std::snprintf(said, sizeof said, "%zu seconds long: played, it would take %.1f MB, more than the %u MB a sound may take",
+                  frames / rate, static_cast<double>(bytes) / (1 << 20),
+                  static_cast<unsigned>(WavData::kMaxPlaybackBytes >> 20));
+    return fail(said);
+  }
   out.channels = channels;
   out.rate = rate;
   out.blockAlign = static_cast<size_t>(blockAlign);
@@ -201,6 +218,11 @@ Result<WavData> WavData::parse(std::span<const std::uint8_t> b, std::string_view
   std::vector<std::int16_t> samples(frames * static_cast<size_t>(l->channels));
   for (size_t i = 0; i < samples.size(); ++i) samples[i] = static_cast<std::int16_t>(u16(data + 2 * i));
   return WavData(l->channels, static_cast<int>(l->rate), std::move(samples));
+}
+
+std::uint64_t WavData::playbackBytes(std::uint64_t frames, std::uint32_t rate) {
+  const std::uint64_t played = (frames * kPlaybackRate + rate - 1) / rate;
+  return played * kPlaybackFrameBytes;
 }
 
 std::vector<std::uint8_t> WavData::encode() const {

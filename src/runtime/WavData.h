@@ -24,6 +24,16 @@ class WavData {
   WavData(int channels, int sampleRate, std::vector<std::int16_t> samples)
       : channels_(channels), rate_(sampleRate), samples_(std::move(samples)) {}
 
+  // What a sound takes once a player holds it in the form it plays: both
+  // front ends convert every sound to the output's rate (48 kHz or less on
+  // the devices the game is made for) in 32-bit float, stereo. A sound
+  // whose form would pass the bound (some 174 seconds) is refused from its
+  // headers, before any sample is read.
+  static constexpr std::uint64_t kMaxPlaybackBytes = std::uint64_t{64} << 20;
+  static constexpr std::uint64_t kPlaybackRate = 48000;
+  static constexpr std::uint64_t kPlaybackFrameBytes = 2 * sizeof(float);
+  static std::uint64_t playbackBytes(std::uint64_t frames, std::uint32_t rate);
+
   // `where` names the source in error messages.
   static Result<WavData> parse(std::span<const std::uint8_t> bytes, std::string_view where,
                                PartialFrame partial = PartialFrame::Drop);

@@ -210,6 +210,10 @@ TEST(LibraryLimits, SoundsTheGameCouldNotPlayStopLoading) {
       {"65535 channels", wavBytes(65535, 44100, 0), "65535 channels"},
       {"rate 0", wavBytes(1, 0, 4), "sample rate 0 Hz"},
       {"rate 1", wavBytes(1, 1, 4), "sample rate 1 Hz"},
+      {"no samples", wavBytes(2, 44100, 0), "the data chunk holds no whole frame"},
+      {"a second data chunk", wavBytes(1, 8000, 4) + "data" + std::string("\x02\0\0\0\0\0", 6), "two data chunks"},
+      // Fifteen minutes of 8 kHz mono: 15 MB as a file, a gigabyte once played.
+      {"too long to hold as played", wavBytes(1, 8000, 15 * 60 * 8000), "900 seconds long: played, it would take"},
   };
   for (const auto& c : cases) {
     auto dir = rtt::writeLibrary(R"({"Root": {"kind": "clip"}})", "Root", R"(, "sounds": {"Tune": "tune.wav"})");
@@ -315,6 +319,32 @@ TEST(LibraryLimits, HostileLibrariesAreRefusedNamingFileAndFault) {
     auto lib = rt::Library::load(dir.string(), game, testing_support::withSystemFonts());
     ASSERT_FALSE(lib) << c.what;
     EXPECT_NE(lib.error().find(c.message), std::string::npos) << c.what << "\n  got: " << lib.error();
+    fs::remove_all(dir);
+  }
+}
+
+// A sound or a config file that is no file is named for what it is.
+TEST(LibraryLimits, ASoundOrConfigThatIsNoFileIsNamedForWhatItIs) {
+  struct Case {
+    const char* what;
+    std::string section, file;
+    std::string message;
+  };
+  const std::vector<Case> cases = {
+      {"a device as a sound", "sounds", "/dev/null", "sounds: Tune: file /dev/null is a device, not a file"},
+      {"a pipe as a config", "configs", "pipe", "configs: Tune: file pipe is a pipe, not a file"},
+      {"a folder as a sound", "sounds", "art", "sounds: Tune: file art is a folder, not a file"},
+      {"a sound not there", "sounds", "gone.wav", "sounds: Tune: file gone.wav not found"},
+  };
+  for (const auto& c : cases) {
+    auto dir = rtt::writeLibrary(R"({"Root": {"kind": "clip"}})", "Root",
+                                 ", \"" + c.section + R"(": {"Tune": ")" + c.file + "\"}");
+    ::mkfifo((dir / "pipe").c_str(), 0600);
+    fs::create_directory(dir / "art");
+    rt::ClassRegistry none;
+    auto lib = rt::Library::load(dir.string(), none);
+    ASSERT_FALSE(lib) << c.what;
+    EXPECT_NE(lib.error().find("library.json: " + c.message), std::string::npos) << c.what << "\n  got: " << lib.error();
     fs::remove_all(dir);
   }
 }

@@ -29,6 +29,8 @@ struct WavSpec {
   std::vector<std::int16_t> samples{1, -1, 1000, -1000};
   bool fmt = true, data = true;
   int dataSizeExtra = 0;
+  int fmtChunks = 1, dataChunks = 1;
+  bool dataFirst = false;
 };
 
 std::vector<std::uint8_t> wav(const WavSpec& s) {
@@ -39,22 +41,29 @@ std::vector<std::uint8_t> wav(const WavSpec& s) {
   tag(b, "LIST");  // an unrelated chunk of odd size, padded
   put32(b, 3);
   for (std::uint8_t c : {'a', 'b', 'c', '\0'}) b.push_back(c);
-  if (s.fmt) {
-    tag(b, "fmt ");
-    put32(b, 16);
-    put16(b, s.format);
-    put16(b, s.channels);
-    put32(b, s.rate);
-    const unsigned align = s.blockAlign >= 0 ? static_cast<unsigned>(s.blockAlign) : s.channels * s.bits / 8;
-    put32(b, s.rate * align);
-    put16(b, align);
-    put16(b, s.bits);
-  }
-  if (s.data) {
-    tag(b, "data");
-    put32(b, static_cast<std::uint32_t>(s.samples.size() * 2 + s.dataSizeExtra));
-    for (auto v : s.samples) put16(b, static_cast<std::uint16_t>(v));
-  }
+  const auto fmt = [&] {
+    for (int n = 0; s.fmt && n < s.fmtChunks; ++n) {
+      tag(b, "fmt ");
+      put32(b, 16);
+      put16(b, s.format);
+      put16(b, s.channels);
+      put32(b, s.rate);
+      const unsigned align = s.blockAlign >= 0 ? static_cast<unsigned>(s.blockAlign) : s.channels * s.bits / 8;
+      put32(b, s.rate * align);
+      put16(b, align);
+      put16(b, s.bits);
+    }
+  };
+  const auto data = [&] {
+    for (int n = 0; s.data && n < s.dataChunks; ++n) {
+      tag(b, "data");
+      put32(b, static_cast<std::uint32_t>(s.samples.size() * 2 + s.dataSizeExtra));
+      for (auto v : s.samples) put16(b, static_cast<std::uint16_t>(v));
+    }
+  };
+  if (s.dataFirst) data();
+  fmt();
+  if (!s.dataFirst) data();
   const auto riff = static_cast<std::uint32_t>(b.size() - 8);
   for (int i = 0; i < 4; ++i) b[4 + i] = static_cast<std::uint8_t>(riff >> (8 * i));
   return b;
@@ -113,6 +122,20 @@ TEST(WavData, BadFilesGetAMessageNamingTheFileAndTheFault) {
        }(),
        "chunk \"\\x0A\\x01x\\xFF\" runs past the end"},
       {"cut short", truncated, "past the end"},
+      // Read one way by one player and another way by another, so refused.
+      {"two format chunks", with([](WavSpec& s) { s.fmtChunks = 2; }), "two format chunks"},
+      {"two data chunks", with([](WavSpec& s) { s.dataChunks = 2; }), "two data chunks"},
+      {"data before format", with([](WavSpec& s) { s.dataFirst = true; }),
+       "the data chunk comes before the format chunk"},
+      {"empty data", with([](WavSpec& s) { s.samples.clear(); }), "the data chunk holds no whole frame"},
+      {"less than a frame", with([](WavSpec& s) { s.samples = {7}; }), "the data chunk holds no whole frame"},
+      // 175 seconds of 8 kHz mono is 2.8 MB as a file and 67 MB as played.
+      {"too long to hold as played", with([](WavSpec& s) {
+         s.channels = 1;
+         s.rate = 8000;
+         s.samples.assign(175 * 8000, 0);
+       }),
+       "175 seconds long: played, it would take 64.1 MB, more than the 64 MB a sound may take"},
   };
   // Checking a file's headers must come to what reading it does, word for word.
   const std::filesystem::path dir =
@@ -192,7 +215,7 @@ TEST(WavData, EncodedFilesReadBackUnchanged) {
   } cases[] = {
       {2, 44100, {0, -1, 32767, -32768, 12345, -12345}},
       {1, 22050, {5, 4, 3}},
-      {2, 48000, {}},
+      {2, 48000, {0, 0}},
   };
   for (const auto& c : cases) {
     const rt::WavData original(c.channels, c.rate, c.samples);

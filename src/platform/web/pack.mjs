@@ -3,7 +3,7 @@
 // index.html), its manifest and icons, and a service worker that knows every
 // file of this build.
 //
-//   node pack.mjs --wasm DIR --assets DIR --page DIR --cache DIR --out DIR
+//   node pack.mjs --wasm DIR --assets DIR --page DIR --cache DIR --wavread FILE --out DIR
 import { createHash } from 'node:crypto';
 import { execFileSync } from 'node:child_process';
 import fs from 'node:fs';
@@ -13,10 +13,10 @@ function args() {
   const out = {};
   const a = process.argv.slice(2);
   for (let i = 0; i < a.length; i += 2) {
-    if (!a[i].startsWith('--') || i + 1 >= a.length) fail(`usage: node pack.mjs --wasm DIR --assets DIR --page DIR --cache DIR --out DIR`);
+    if (!a[i].startsWith('--') || i + 1 >= a.length) fail(`usage: node pack.mjs --wasm DIR --assets DIR --page DIR --cache DIR --wavread FILE --out DIR`);
     out[a[i].slice(2)] = a[i + 1];
   }
-  for (const k of ['wasm', 'assets', 'page', 'cache', 'out']) if (!out[k]) fail(`pack: --${k} is missing`);
+  for (const k of ['wasm', 'assets', 'page', 'cache', 'wavread', 'out']) if (!out[k]) fail(`pack: --${k} is missing`);
   return out;
 }
 
@@ -49,23 +49,21 @@ function findFont(file) {
   return hit;
 }
 
-// Frames and rate of a PCM WAV, to end the loop exactly where the music does.
-function wavInfo(file) {
-  const b = fs.readFileSync(file);
-  if (b.toString('ascii', 0, 4) !== 'RIFF' || b.toString('ascii', 8, 12) !== 'WAVE') fail(`pack: ${file} is not a WAV file`);
-  let at = 12, rate = 0, blockAlign = 0, frames = 0;
-  while (at + 8 <= b.length) {
-    const id = b.toString('ascii', at, at + 4), size = b.readUInt32LE(at + 4);
-    if (id === 'fmt ') {
-      rate = b.readUInt32LE(at + 12);
-      blockAlign = b.readUInt16LE(at + 20);
-    } else if (id === 'data') {
-      frames = blockAlign ? Math.floor(Math.min(size, b.length - at - 8) / blockAlign) : 0;
-    }
-    at += 8 + size + (size & 1);
+// A sound as the runtime reads it (wavread runs the runtime's own reader):
+// its rate and frames, to end the loop exactly where the music does, and a
+// plain WAV of what was read, for the encoders, so the page plays the samples
+// the window plays. A sound the loader would refuse stops the packing.
+function readSound(name, file) {
+  const key = createHash('sha256').update(fs.readFileSync(file)).digest('hex').slice(0, 16);
+  const plain = path.join(opt.cache, `${path.basename(file, path.extname(file))}-${key}.read.wav`);
+  let said;
+  try {
+    said = execFileSync(process.execPath, [opt.wavread, file, plain], { stdio: ['ignore', 'pipe', 'pipe'] });
+  } catch (e) {
+    fail(`pack: sound ${name}: ${e.stderr ? e.stderr.toString().trim() : e.message}`);
   }
-  if (!rate || !frames) fail(`pack: ${file} has no PCM audio`);
-  return { rate, frames };
+  const info = JSON.parse(said.toString());
+  return { plain, rate: info.rate, frames: info.frames };
 }
 
 // Encodes once per distinct input: the result is kept under --cache.
@@ -94,11 +92,10 @@ for (const file of Object.values(manifest.fonts || {})) library.push(copy(findFo
 // checks real audio while the network carries a tenth of it.
 const sounds = {};
 for (const [name, file] of Object.entries(manifest.sounds || {})) {
-  const wav = path.join(opt.assets, file);
-  const info = wavInfo(wav);
+  const info = readSound(name, path.join(opt.assets, file));
   const base = file.replace(/\.[^./]+$/, '');
-  const opus = copy(encoded(wav, 'ogg', 'opusenc', ['--quiet', '--bitrate', '96', '--comp', '10']), `${libDir}/${base}.ogg`);
-  const mp3 = copy(encoded(wav, 'mp3', 'lame', ['--quiet', '-V', '4']), `${libDir}/${base}.mp3`);
+  const opus = copy(encoded(info.plain, 'ogg', 'opusenc', ['--quiet', '--bitrate', '96', '--comp', '10']), `${libDir}/${base}.ogg`);
+  const mp3 = copy(encoded(info.plain, 'mp3', 'lame', ['--quiet', '-V', '4']), `${libDir}/${base}.mp3`);
   sounds[name] = { path: file, opus, fallback: mp3, rate: info.rate, frames: info.frames };
 }
 library.unshift(copy(path.join(opt.assets, 'library.json'), `${libDir}/library.json`));
