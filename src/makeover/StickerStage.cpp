@@ -102,7 +102,7 @@ void StickerStage::createTBtns() {
     auto btn = runtime().create("tBtns");
     assert(btn && "the library check guarantees tBtns");
     if (!btn) return;
-    btn->setPosition({37.0 * i + 368, 478});
+    btn->setPosition(toolPlace(i));
     clip->addChild(btn);
     btn->setName("tBtns" + std::to_string(i));
     btn->addEventListener(rt::EventType::Click, onBtnClick);
@@ -119,11 +119,7 @@ void StickerStage::placeBiscuits() {
     if (!item) continue;
     clip->addChild(item);
     item->setName(BClass[static_cast<size_t>(i)]);
-    // The second column's x is fixed and its y runs 79..412 in steps of 37.
-    if (i < 10)
-      item->setPosition({727, 40.0 * i + 67});
-    else
-      item->setPosition({620, 37.0 * (i - 3) - 180});
+    item->setPosition(palettePlace(i));
     item->addEventListener(rt::EventType::Press, onMDown);
   }
 }
@@ -198,6 +194,16 @@ void StickerStage::onBtnClick(rt::Event& e) {
 }
 
 }  // namespace
+
+rt::Point palettePlace(int i) {
+  // 54 px apart each way; the columns centre on the palette's panel
+  constexpr double kPitch = 54, kCentreX = 675, kTopY = 76;
+  const int row = i / 3, col = i % 3;
+  const int inRow = row == 6 ? 2 : 3;
+  return {kCentreX + kPitch * (col - (inRow - 1) / 2.0), kTopY + kPitch * row};
+}
+
+rt::Point toolPlace(int i) { return {52.0 * i + 338, 478}; }
 
 void startStickerStage(rt::Clip& clip) {
   auto run = std::make_shared<StickerStage>(clip);

@@ -235,10 +235,9 @@ TEST_P(ArtPlay, TheSavedPictureLeavesTheFinishStagesLinksOut) {
   for (const auto& name : links) EXPECT_FALSE(kept.intersects(bounds(name))) << name << " is in the saved picture";
 }
 
-// Every control a player taps is at least 48 px each way, except the tools
-// and the palette, whose places the code sets closer together: those fill
-// their room and stay at least 34 px; and Restart, which is as tall as the
-// strip below the saved picture lets it be and wider than the links. Nothing
+// Every control a player taps is at least 48 px each way, except the
+// palette's items, at least 44 px, and Restart, which is as tall as the strip
+// below the saved picture lets it be and wider than the links. Nothing
 // tapped lies under the music toggle.
 TEST_P(ArtPlay, ControlsAreLargeEnoughForAFinger) {
   struct Control {
@@ -253,8 +252,8 @@ TEST_P(ArtPlay, ControlsAreLargeEnoughForAFinger) {
   for (int k = 1; k <= 5; ++k) controls.push_back({k + 2, "pan_brust" + std::to_string(k), 48});
   for (const char* s : {"tulvi_doctor", "tulvi_dress_btn", "tulvi_dif", "vantrel_btn"}) controls.push_back({10, s, 48});
   for (int k = 1; k <= 8; ++k) controls.push_back({10, "img" + std::to_string(11 * k), 48});
-  for (int k = 0; k < 5; ++k) controls.push_back({9, "tBtns" + std::to_string(k), 35});
-  for (int k = 1; k <= 20; ++k) controls.push_back({9, "b_mc" + std::to_string(k), 34});
+  for (int k = 0; k < 5; ++k) controls.push_back({9, "tBtns" + std::to_string(k), 48});
+  for (int k = 1; k <= 20; ++k) controls.push_back({9, "b_mc" + std::to_string(k), 44});
 
   f.openModel(GetParam().screen);
   auto check = [&](int stage) {
@@ -284,11 +283,10 @@ TEST_P(ArtPlay, ControlsAreLargeEnoughForAFinger) {
   check(8);
   f.tapEl("Next_btn");
   check(9);
-  for (int col = 0; col < 2; ++col) {
-    for (int row = 0; row + 1 < 10; ++row) {
-      const int k = 10 * col + row + 1;
-      EXPECT_LE(bounds("b_mc" + std::to_string(k)).bottom, bounds("b_mc" + std::to_string(k + 1)).top)
-          << "b_mc" << k << " reaches into the room of the item below";
+  for (int a = 1; a <= 20; ++a) {
+    for (int b = a + 1; b <= 20; ++b) {
+      EXPECT_FALSE(bounds("b_mc" + std::to_string(a)).intersects(bounds("b_mc" + std::to_string(b))))
+          << "b_mc" << a << " reaches into the room of b_mc" << b;
     }
   }
   for (int k = 0; k + 1 < 5; ++k)

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "game/MakeoverFlow.h"
+#include "makeover/StickerStage.h"
 #include "render/CairoBitmapRenderer.h"
 
 namespace makeover_test {
@@ -129,7 +130,7 @@ TEST_F(Export, StickersDraggedOffThePictureLeaveItsSizeAsItWas) {
   const int width = static_cast<int>(clip->width()), height = static_cast<int>(clip->height());
   const rt::Point drops[] = {{400, -150}, {-300, 300}, {1200, 650}, {2000, -900}};
   for (const rt::Point at : drops) {
-    d.move(727, 67);  // b_mc1 in the palette
+    d.move(palettePlace(0).x, palettePlace(0).y);  // b_mc1 in the palette
     d.press();
     d.move(at.x, at.y);
     d.release();

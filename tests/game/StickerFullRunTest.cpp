@@ -2,6 +2,7 @@
 
 #include <string>
 
+#include "makeover/StickerStage.h"
 #include "support/GameDriver.h"
 
 namespace {
@@ -34,7 +35,7 @@ TEST(StickerFullRun, PaletteAndToolsWorkOnTheRealArtThroughTheFinishStage) {
   for (int i = 0; i < 20; ++i) {
     const std::string symbol = "b_mc" + std::to_string(i + 1);
     const size_t before = canvas->numChildren();
-    d.move(i < 10 ? 727 : 620, i < 10 ? 40.0 * i + 67 : 37.0 * (i - 3) - 180);
+    d.move(palettePlace(i).x, palettePlace(i).y);
     d.press();
     if (canvas->numChildren() != before + 1) {
       missed += " " + symbol + "(press)";
@@ -52,22 +53,22 @@ TEST(StickerFullRun, PaletteAndToolsWorkOnTheRealArtThroughTheFinishStage) {
 
   auto last = canvas->childAt(canvas->numChildren() - 1);
   ASSERT_TRUE(last);
-  for (int t = 0; t < 4; ++t) d.click(37.0 * t + 368, 478);
+  for (int t = 0; t < 4; ++t) d.click(toolPlace(t).x, toolPlace(t).y);
   EXPECT_NEAR(last->scaleX(), 1.0, 1e-9) << "one grow and one shrink";
   EXPECT_NEAR(last->rotation(), 0, 1e-9) << "one turn and one turn back";
-  d.click(368, 478);
+  d.click(toolPlace(0).x, toolPlace(0).y);
   EXPECT_NEAR(last->scaleX(), 1.1, 1e-9);
 
   d.tap("@screen.mcCheese.Next_btn");
   ASSERT_EQ(clip->currentFrame(), 10);
   EXPECT_TRUE(d.as<rt::DisplayObject>("@screen.save_btnCapcter")->visible());
   const size_t placed = canvas->numChildren();
-  d.move(727, 67);
+  d.move(palettePlace(0).x, palettePlace(0).y);
   d.press();
   d.move(300, 150);
   d.release();
   ASSERT_EQ(canvas->numChildren(), placed + 1) << "the palette still works on the finish stage";
-  d.click(516, 478);
+  d.click(toolPlace(4).x, toolPlace(4).y);
   EXPECT_FALSE(canvas->childAt(placed)->visible());
 
   d.tap("@screen.mcCheese.restartWing");

@@ -41,12 +41,18 @@ struct Spot {
   double x, y;
 };
 
-// Palette places from the stage's layout table, b_mc1 first.
-const Spot kPalette[20] = {{727, 67},  {727, 107}, {727, 147}, {727, 187}, {727, 227}, {727, 267}, {727, 307},
-                           {727, 347}, {727, 387}, {727, 427}, {620, 79},  {620, 116}, {620, 153}, {620, 190},
-                           {620, 227}, {620, 264}, {620, 301}, {620, 338}, {620, 375}, {620, 412}};
+// Palette and tool places as the stage sets them, b_mc1 and tBtns0 first.
+const std::vector<Spot> kPalette = [] {
+  std::vector<Spot> out;
+  for (int i = 0; i < 20; ++i) out.push_back({palettePlace(i).x, palettePlace(i).y});
+  return out;
+}();
 enum Tool { Grow, Shrink, Turn, TurnBack, Hide };
-const Spot kTool[5] = {{368, 478}, {405, 478}, {442, 478}, {479, 478}, {516, 478}};
+const std::vector<Spot> kTool = [] {
+  std::vector<Spot> out;
+  for (int i = 0; i < 5; ++i) out.push_back({toolPlace(i).x, toolPlace(i).y});
+  return out;
+}();
 constexpr Spot kNext{700, 548};
 
 class StickerStageTest : public ::testing::Test {

@@ -20,6 +20,7 @@ import artlib as A  # noqa: E402
 import dye  # noqa: E402
 import faces as F  # noqa: E402
 import preview  # noqa: E402  (bounds of art, for the zone bases and the spacing check)
+from stickers import ROOM, palette_place  # noqa: E402
 
 # Counts for bounds and hits, yet draws nothing: zone bases and the boxes that
 # keep two copies of a stroke revealing line for line stack many deep over the
@@ -961,10 +962,17 @@ def palette_panel():
     # opaque, so the wall's stripes do not run through the stickers
     # its top edge is the saved picture's
     top = PICTURE_TOP + 1.5
-    return [A.rect(589, top + 3, 178, 448 - top, r=24, fill=A.alpha(A.PLUM, 0.08)),
-            A.rect(586, top, 178, 448 - top, r=24, fill=A.linear(0, top, 0, 448, (0, A.WHITE), (1, "#FFF0F6")),
-                   stroke="#F2A7C3", width=3),
-            A.rect(673, 56, 4, 374, r=2, fill="#F8D3E1")]
+    items = [A.rect(589, top + 3, 178, 448 - top, r=24, fill=A.alpha(A.PLUM, 0.08)),
+             A.rect(586, top, 178, 448 - top, r=24, fill=A.linear(0, top, 0, 448, (0, A.WHITE), (1, "#FFF0F6")),
+                    stroke="#F2A7C3", width=3)]
+    # a soft well for each item, as large as the room a finger may press
+    for i in range(20):
+        x, y = palette_place(i)
+        h = ROOM / 2 - 0.5
+        items.append(A.rect(x - h, y - h, 2 * h, 2 * h, r=12, fill=A.linear(0, y - h, 0, y + h, (0, "#FFF3F8"),
+                                                                            (1, "#FDE1EC")),
+                            stroke="#F8CFDF", width=1))
+    return items
 
 
 def pill(lines, x=18, y=514, w=322):

@@ -2,8 +2,9 @@
 
 Writes assets/stickers.json. Every decoration item is drawn about its origin,
 because the tools scale and turn a placed item about the point that sat under
-the pointer when it was made; each fits a 34 px box so the palette's second
-column (37 px apart) never overlaps itself.
+the pointer when it was made; each fills a 48 px room of the palette, whose
+places (and the tools') the sticker stage's code sets as palette_place and
+tool_place below do.
 """
 import math
 import os
@@ -22,8 +23,17 @@ from artlib import sparkle as glint  # noqa: E402  (this module's own sparkle() 
 # all, since a placed sticker carries its pad onto the face, where even a
 # faint white square shows on deeper skin.
 HIT_ALPHA = 0
+# The palette's rooms and the tool buttons, as the sticker stage places them.
+ROOM = 48.0
 TOOL_Y = 478
-TOOL_XS = [368 + 37 * i for i in range(5)]
+TOOL_XS = [338 + 52 * i for i in range(5)]
+
+
+def palette_place(i):
+    """Where item i (from 0) stands: three columns 54 px apart, its last row of two centred."""
+    row, col = i // 3, i % 3
+    in_row = 2 if row == 6 else 3
+    return 675 + 54 * (col - (in_row - 1) / 2), 76 + 54 * row
 
 
 def glossy(base, cx=0.0, cy=0.0, r=16.0):
@@ -386,13 +396,13 @@ DECORATIONS = [gem, heart, star, flower, bow, crown, hoop_earring, heart_glasses
 
 def tool_ring():
     """The tool button: a glossy ring whose middle shows the icon beneath but still takes the pointer."""
-    ro, ri = 17.6, 14.2
+    ro, ri = ROOM / 2 - 0.6, ROOM / 2 - 4.4
     ring = ("M{a} 0 A{ro} {ro} 0 1 1 {b} 0 A{ro} {ro} 0 1 1 {a} 0 Z "
             "M{c} 0 A{ri} {ri} 0 1 0 {e} 0 A{ri} {ri} 0 1 0 {c} 0 Z").format(a=-ro, b=ro, c=-ri, e=ri, ro=ro, ri=ri)
     return [circle(0, 0, ri, fill=alpha(WHITE, HIT_ALPHA)),
             item(ring, fill=linear(0, -ro, 0, ro, (0, WHITE), (0.5, "#FFD3E3"), (1, "#F59ABD")),
                  stroke=darker(ROSE, 0.35), width=1.2, rule="evenodd"),
-            item("M-11.5 -10 A15.3 15.3 0 0 1 4 -14.8", stroke=alpha(WHITE, 0.95), width=1.3)]
+            item("M-15.5 -13.5 A20.5 20.5 0 0 1 5.5 -19.8", stroke=alpha(WHITE, 0.95), width=1.5)]
 
 
 def arrow_head(x, y, angle_deg, size, color):
@@ -405,47 +415,78 @@ def arrow_head(x, y, angle_deg, size, color):
     return item(polygon([tip, left, right]), fill=color, stroke=color, width=1.2)
 
 
-def turn_arrow(cx, cy, clockwise):
-    """An open circular arrow; the gap is at the top and the head points across it."""
-    r = 7.4
+def turn_arrow(cx, cy, clockwise, r=11.5):
+    """An open circular arrow round a small tilted heart: the sticker turning."""
     # Screen angles grow clockwise (y points down).
     a0, a1 = (300, 600) if clockwise else (240, -60)
-    pts = arc_points(cx, cy, r, a0, a1 - (18 if clockwise else -18), 30)
+    pts = arc_points(cx, cy, r, a0, a1 - (22 if clockwise else -22), 30)
     d = "M" + " L".join("%.2f %.2f" % p for p in pts)
-    end = math.radians(a1 - (18 if clockwise else -18))
+    end = math.radians(a1 - (22 if clockwise else -22))
     ex, ey = cx + r * math.cos(end), cy + r * math.sin(end)
     heading = math.degrees(end) + (90 if clockwise else -90)
-    return [line(d, WHITE, 3.2), arrow_head(ex, ey, heading, 5.6, WHITE)]
+    return ([line(d, WHITE, 3.4), arrow_head(ex, ey, heading, 6.2, WHITE)]
+            + tilted_heart(cx, cy + 0.5, 4.6, 20 if clockwise else -20))
+
+
+def tilted_heart(cx, cy, s, deg):
+    """A small white heart turned by deg about its middle."""
+    a = math.radians(deg)
+    ca, sa = math.cos(a), math.sin(a)
+
+    def turn(m):
+        x, y = float(m.group(1)) - cx, float(m.group(2)) - cy
+        return "%.2f %.2f" % (cx + x * ca - y * sa, cy + x * sa + y * ca)
+    d = re.sub(r"(-?\d+\.?\d*) (-?\d+\.?\d*)", turn, heart_path(cx, cy, s))
+    return [item(d, fill=WHITE)]
+
+
+def corner_arrows(cx, cy, near, far, outward):
+    """Four arrowheads on the diagonals, pointing away from the middle or towards it."""
+    out = []
+    for deg in (-135, -45, 45, 135):
+        a = math.radians(deg)
+        ux, uy = math.cos(a), math.sin(a)
+        x0, y0, x1, y1 = cx + ux * near, cy + uy * near, cx + ux * far, cy + uy * far
+        if outward:
+            out += [line("M%.2f %.2f L%.2f %.2f" % (x0, y0, x1, y1), WHITE, 2.6), arrow_head(x1, y1, deg, 4.4, WHITE)]
+        else:
+            out += [line("M%.2f %.2f L%.2f %.2f" % (x1, y1, x0, y0), WHITE, 2.6),
+                    arrow_head(x0, y0, deg + 180, 4.4, WHITE)]
+    return out
 
 
 def tool_disc(cx, cy, base):
-    return [circle(cx, cy + 1, 14.2, fill=alpha(darker(base, 0.5), 0.25)),
-            circle(cx, cy, 14, fill=radial(cx - 4, cy - 5, 19, (0, lighter(base, 0.45)), (0.6, base),
-                                           (1, darker(base, 0.15))), stroke=darker(base, 0.35), width=1.2)]
+    r = ROOM / 2 - 4.6
+    return [circle(cx, cy + 1, r + 0.2, fill=alpha(darker(base, 0.5), 0.25)),
+            circle(cx, cy, r, fill=radial(cx - 5, cy - 6, r * 1.35, (0, lighter(base, 0.45)), (0.6, base),
+                                          (1, darker(base, 0.15))), stroke=darker(base, 0.35), width=1.2)]
 
 
 def tool_icons():
+    """What each tool does, drawn on its disc: a heart growing out to the
+    corners, one drawing in from them, a heart turned each way under a
+    round arrow, and an eye struck through for hiding."""
     xs, y = TOOL_XS, TOOL_Y
-    out = [rect(346, 457, 192, 42, 21, fill=linear(0, 457, 0, 499, (0, WHITE), (1, PINK)),
+    x0, x1 = xs[0] - ROOM / 2 - 8, xs[-1] + ROOM / 2 + 8
+    out = [rect(x0, y - 29, x1 - x0, 58, 29, fill=linear(0, y - 29, 0, y + 29, (0, WHITE), (1, PINK)),
                 stroke=alpha(darker(ROSE, 0.2), 0.55), width=1.5),
-           rect(352, 460, 180, 8, 4, fill=alpha(WHITE, 0.6))]
+           rect(x0 + 8, y - 26, x1 - x0 - 16, 9, 4.5, fill=alpha(WHITE, 0.6))]
     grow_c, shrink_c, turn_c, back_c, hide_c = TEAL, APRICOT, VIOLET, "#4F8DFF", ROSE
     out += tool_disc(xs[0], y, grow_c)
-    out += [line("M%g %g L%g %g" % (xs[0] - 7.5, y, xs[0] + 7.5, y), WHITE, 3.8),
-            line("M%g %g L%g %g" % (xs[0], y - 7.5, xs[0], y + 7.5), WHITE, 3.8)]
+    out += [item(heart_path(xs[0], y + 0.5, 5.6), fill=WHITE)] + corner_arrows(xs[0], y, 7.5, 13.5, True)
     out += tool_disc(xs[1], y, shrink_c)
-    out += [line("M%g %g L%g %g" % (xs[1] - 7.5, y, xs[1] + 7.5, y), WHITE, 3.8)]
+    out += [item(heart_path(xs[1], y + 0.5, 3.6), fill=WHITE)] + corner_arrows(xs[1], y, 10.5, 16, False)
     out += tool_disc(xs[2], y, turn_c)
     out += turn_arrow(xs[2], y + 0.5, clockwise=True)
     out += tool_disc(xs[3], y, back_c)
     out += turn_arrow(xs[3], y + 0.5, clockwise=False)
     out += tool_disc(xs[4], y, hide_c)
     ex = xs[4]
-    eye = "M%g %g Q%g %g %g %g Q%g %g %g %g Z" % (ex - 8.5, y, ex, y - 8.5, ex + 8.5, y, ex, y + 8.5, ex - 8.5, y)
-    out += [item(eye, fill=WHITE, stroke=darker(hide_c, 0.3), width=1),
-            circle(ex, y, 3.3, fill=PLUM), circle(ex - 1, y - 1.1, 1, fill=WHITE),
-            line("M%g %g L%g %g" % (ex - 7, y + 7, ex + 7, y - 7), darker(hide_c, 0.35), 3.6),
-            line("M%g %g L%g %g" % (ex - 7, y + 7, ex + 7, y - 7), WHITE, 1.6)]
+    eye = "M%g %g Q%g %g %g %g Q%g %g %g %g Z" % (ex - 12, y, ex, y - 12, ex + 12, y, ex, y + 12, ex - 12, y)
+    out += [item(eye, fill=WHITE, stroke=darker(hide_c, 0.3), width=1.2),
+            circle(ex, y, 4.6, fill=PLUM), circle(ex - 1.4, y - 1.5, 1.4, fill=WHITE),
+            line("M%g %g L%g %g" % (ex - 10, y + 10, ex + 10, y - 10), darker(hide_c, 0.35), 4.6),
+            line("M%g %g L%g %g" % (ex - 10, y + 10, ex + 10, y - 10), WHITE, 2.0)]
     return out
 
 
@@ -454,11 +495,8 @@ def symbols():
     for i, draw in enumerate(DECORATIONS, start=1):
         # Every item takes the pointer over its whole cell, its origin included: a copy is made under
         # the pointer, and only a press or release on the copy's own art reaches it.
-        # The pad fills the item's room in its column (rows 40 px apart on the right, 37 on the left), and
-        # the art is drawn as large as the pad allows.
-        half = 19.5 if i <= 10 else 18.2
-        if i == 1:
-            half = 17.0  # the first row's top edge is the saved picture's, 50 px down
+        # The pad fills the item's room, and the art is drawn nearly as large.
+        half = ROOM / 2
         art = draw()
         # the room's pad takes the pointer for the whole cell, so the art's own pads go
         art = [it for it in art if it.get("fill") != alpha(WHITE, HIT_ALPHA)]
@@ -466,7 +504,8 @@ def symbols():
         for it in art:
             b = preview.item_extent(it)
             reach = max(reach, -b[0], -b[1], b[2], b[3])
-        grow = round(min(1.8, (half - 0.4) / reach), 3)
+        # a little short of the room's edge, so the well drawn round it shows
+        grow = round(min(1.8, (half - 4) / reach), 3)
         # Its pop sounds as a copy is placed (the palette's twenty appearing together pop once).
         out["b_mc%d" % i] = clip(1, layer("pad", key(1, items=[pad(half)])),
                                  layer("art", key(1, items=art, sx=grow, sy=grow)), sounds=[(1, "StickerPop")])
