@@ -195,6 +195,57 @@ describe('the whole screen', () => {
   }
 });
 
+describe('installing', () => {
+  // The browser's offer, as Chromium makes it once the page can be installed.
+  const offer = (page, outcome = 'dismissed') => page.evaluate((outcome) => {
+    const e = new Event('beforeinstallprompt', { cancelable: true });
+    window.__prompted = window.__prompted || 0;
+    e.prompt = async () => { window.__prompted++; };
+    e.userChoice = Promise.resolve({ outcome, platform: 'web' });
+    window.dispatchEvent(e);
+    return e.defaultPrevented;
+  }, outcome);
+  const shown = (page) => page.evaluate(() => !document.getElementById('install').hidden);
+  const pause = (page, ms = 600) => page.evaluate((ms) => new Promise((r) => setTimeout(r, ms)), ms);
+
+  test('the title offers it in its corner while the browser does, and no other screen', async () => {
+    const { context, page, run } = await titleScreen();
+    await pause(page);
+    assert.equal(await shown(page), false, 'offered with no offer from the browser');
+    assert.equal(await offer(page), true, "the browser's own banner was not held back");
+    await page.waitForFunction(() => !document.getElementById('install').hidden);
+    const box = await page.evaluate(() => {
+      const b = document.getElementById('install').getBoundingClientRect();
+      const s = document.getElementById('stage').getBoundingClientRect();
+      return [(b.left - s.left) * 800 / s.width, (b.top - s.top) * 600 / s.height, (b.right - s.left) * 800 / s.width,
+        (b.bottom - s.top) * 600 / s.height];
+    });
+    assert.ok(box[0] > 600 && box[2] <= 800 && box[1] >= 0 && box[3] < 60, `the button is at ${box.map(Math.round)}`);
+    await run.run('tap @screen.playBtn\nticks 30');
+    await pause(page);
+    assert.equal(await shown(page), false, 'offered beyond the title');
+    await context.close();
+  });
+
+  test('a player who declines is not asked again', async () => {
+    const { context, page } = await titleScreen();
+    await offer(page);
+    await page.waitForFunction(() => !document.getElementById('install').hidden);
+    await page.tap('#install');
+    await page.waitForFunction(() => window.__prompted === 1);
+    assert.equal(await shown(page), false);
+    await page.reload();
+    await page.waitForFunction(() => document.documentElement.dataset.state === 'playing');
+    const run = new Runner(page);
+    await run.init();
+    await run.run('until-screen SplashScreen\nticks 2');
+    await offer(page);
+    await pause(page);
+    assert.equal(await shown(page), false, 'asked again after a no');
+    await context.close();
+  });
+});
+
 describe('sound', () => {
   test('music loops exactly, follows the toggle, and pauses while the page is hidden', async () => {
     const { context, page, run } = await titleScreen();

@@ -1,5 +1,7 @@
 // Draws the home-screen icons from our own art: a model's portrait (rendered
-// by `makeover --render`) on a rounded tile of the palette, at 192 and 512 px.
+// by `makeover --render`) on a rounded tile of the palette, at 192 and 512 px,
+// and a maskable one, whose tile is the whole square and whose face keeps
+// inside the circle every launcher's mask leaves (80% of the side).
 //
 //   node icons.mjs PORTRAIT.png OUTDIR
 import fs from 'node:fs';
@@ -47,9 +49,32 @@ const icons = await page.evaluate(async (b64) => {
     x.stroke(inner);
     out[size] = c.toDataURL('image/png').split(',')[1];
   }
+  {
+    const size = 512;
+    const c = document.createElement('canvas');
+    c.width = c.height = size;
+    const x = c.getContext('2d');
+    const bg = x.createLinearGradient(0, 0, size, size);
+    bg.addColorStop(0, '#FFB3C9');
+    bg.addColorStop(1, '#FF5C8A');
+    x.fillStyle = bg;
+    x.fillRect(0, 0, size, size);
+    const r = 186;
+    const inner = new Path2D();
+    inner.arc(size / 2, size / 2, r, 0, Math.PI * 2);
+    x.save();
+    x.clip(inner);
+    const side = img.naturalWidth;
+    x.drawImage(img, side * 0.08, side * 0.2, side * 0.84, side * 0.84, size / 2 - r, size / 2 - r, 2 * r, 2 * r);
+    x.restore();
+    x.lineWidth = 10;
+    x.strokeStyle = '#C2185B';
+    x.stroke(inner);
+    out['maskable-512'] = c.toDataURL('image/png').split(',')[1];
+  }
   return out;
 }, data);
 fs.mkdirSync(outDir, { recursive: true });
 for (const [size, b64] of Object.entries(icons)) fs.writeFileSync(path.join(outDir, `icon-${size}.png`), Buffer.from(b64, 'base64'));
 await browser.close();
-console.log(`icons: ${outDir}/icon-192.png, icon-512.png`);
+console.log(`icons: ${outDir}/icon-192.png, icon-512.png, icon-maskable-512.png`);

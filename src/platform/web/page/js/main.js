@@ -7,6 +7,7 @@ import { fault, hasFailed } from './fault.js';
 import { call, hooks, manualClock } from './game.js';
 import { watchFullscreen } from './fullscreen.js';
 import { watchInput } from './input.js';
+import { watchInstall } from './install.js';
 import { watchLayout } from './layout.js';
 import { load } from './load.js';
 import { painting } from './paint.js';
@@ -94,6 +95,8 @@ async function start() {
   }
   watchInput(canvas);
   watchFullscreen();
+  // The browser may offer the install while the game still loads.
+  watchInstall(() => (hooks.query ? hooks.query('@screen').class : null));
 
   const started = await load(web);
   if (!started) return;
