@@ -119,6 +119,8 @@ void stageSparkle(StereoBuffer& out) {
 }
 
 // A rounded tick: two short tones an octave apart and a breath of noise.
+// The tones ring long enough to be heard over the music as a note, not a
+// snap, so the tick can stand as high as the other answers without spiking.
 void buttonClick(StereoBuffer& out) {
   Noise noise(0xC11Cu);
   SvFilter air(kRate);
@@ -126,11 +128,26 @@ void buttonClick(StereoBuffer& out) {
   const double low = kTwoPi * noteFrequency(77);   // F5
   for (std::size_t n = 0; n < out.frames(); ++n) {
     const double t = seconds(n);
-    const double tone = std::sin(high * t) * std::exp(-t / 0.010) + 0.5 * std::sin(low * t) * std::exp(-t / 0.014);
+    const double tone = std::sin(high * t) * std::exp(-t / 0.03) + 0.6 * std::sin(low * t) * std::exp(-t / 0.045);
     const double tick = 0.15 * air.high(noise.next(), 4000.0) * std::exp(-t / 0.0015);
     const double s = (tone + tick) * ramp(t, 0.0005);
     out.add(n, s, s);
   }
+}
+
+// The answer to a finger on a control: a soft wooden pluck on A5 that
+// settles down onto F5, the loop's home note, with a touch of the bell.
+void tap(StereoBuffer& out) {
+  double phase = 0.0;
+  for (std::size_t n = 0; n < out.frames(); ++n) {
+    const double t = seconds(n);
+    const double f = noteFrequency(77) * (1.0 + 0.26 * std::exp(-t / 0.012));
+    const double body = std::sin(phase + 0.6 * std::exp(-t / 0.01) * std::sin(3.0 * phase));
+    phase += kTwoPi * f / kRate;
+    const double s = body * ramp(t, 0.001) * std::exp(-t / 0.04);
+    out.add(n, s, s);
+  }
+  addBell({0.004, 89, 0.3, 0.06, 0.5, 0.8}, out);
 }
 
 // The bubble's pop turned over: a sine that drops into place, and the
@@ -220,10 +237,11 @@ void fanfare(StereoBuffer& out) {
   }
 }
 
-// Lifts are short-term levels over the music's RMS. The click and the
-// shutter are over in a few milliseconds, so a 50 ms window reads them low
-// while their peaks stand as high as the others'; pushing them to the
-// tonal sounds' level would only flatten them against the peak ceiling.
+// Lifts are short-term levels over the music's RMS: about 6 dB, so an
+// answer is heard clearly over the loop. The brush, which runs under a
+// whole stroke, sits a little lower, and the shutter lower still: its snap
+// is all peak and is over in a few milliseconds, so a 50 ms window reads it
+// low, and pushing it higher would only flatten it against the peak ceiling.
 struct Recipe {
   Effects::Spec spec;
   double room;   // reverb return
@@ -233,13 +251,14 @@ struct Recipe {
 
 const std::vector<Recipe>& recipes() {
   static const std::vector<Recipe> all = {
-      {{"BubblePop", 7.0, 0.3}, 0.15, 0.5, bubblePop},
-      {{"BrushSwish", 3.0, 0.55}, 0.1, 0.5, brushSwish},
+      {{"BubblePop", 6.0, 0.3}, 0.15, 0.5, bubblePop},
+      {{"BrushSwish", 4.5, 0.55}, 0.1, 0.5, brushSwish},
       {{"StageSparkle", 6.0, 1.3}, 0.3, 0.9, stageSparkle},
-      {{"ButtonClick", 0.5, 0.12}, 0.08, 0.4, buttonClick},
-      {{"StickerPop", 7.0, 0.35}, 0.15, 0.5, stickerPop},
+      {{"ButtonClick", 6.0, 0.16}, 0.08, 0.4, buttonClick},
+      {{"Tap", 6.0, 0.2}, 0.1, 0.4, tap},
+      {{"StickerPop", 6.0, 0.35}, 0.15, 0.5, stickerPop},
       {{"Shutter", -1.0, 0.35}, 0.12, 0.5, shutter},
-      {{"Fanfare", 7.0, 1.9}, 0.25, 0.9, fanfare},
+      {{"Fanfare", 6.0, 1.9}, 0.25, 0.9, fanfare},
   };
   return all;
 }

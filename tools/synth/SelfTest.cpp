@@ -345,8 +345,10 @@ void effects(Tally& t) {
       {"BrushSwish", 0.3, 0.5, 0.08, 0.3, {}},
       // bells climb from C6 to F7
       {"StageSparkle", 0.8, 1.3, 0.2, 0.3, {{0.0, 1046.5}, {0.08, 1396.9}, {0.15, 1760.0}, {0.3, 2793.8}}},
-      // a click is gone almost at once, on F6 over F5
-      {"ButtonClick", 0.02, 0.1, 0.0, 0.01, {{0.0, 1396.9}}},
+      // a click is short, on F6 over F5
+      {"ButtonClick", 0.02, 0.16, 0.0, 0.01, {{0.0, 1396.9}}},
+      // a tap is a pluck that settles onto F5
+      {"Tap", 0.05, 0.2, 0.0, 0.02, {{0.06, 698.5}}},
       // a sticker drops in pitch onto C5, and its bell rings on C6
       {"StickerPop", 0.15, 0.35, 0.0, 0.03, {{0.0, 880.0}, {0.08, 523.0}, {0.15, 1046.5}}},
       // the second blade closes 85 ms after the first
