@@ -4,7 +4,10 @@ namespace rt {
 
 ChannelId FrameSoundPlayer::start(const std::string& sound, double positionMs, int loops) {
   const ChannelId id = output_->start(sound, positionMs, loops);
-  if (!music_.empty() && sound == music_) musicChannels_.insert(id);
+  if (!music_.empty() && sound == music_)
+    musicChannels_.insert(id);
+  else
+    ++effectsAsked_;
   return id;
 }
 
@@ -14,6 +17,7 @@ void FrameSoundPlayer::stop(ChannelId channel) {
 }
 
 void FrameSoundPlayer::startFrameSound(const std::string& sound, double nowMs) {
+  ++effectsAsked_;
   if (!effectsAudible()) return;
   if (nowMs != moment_) {
     moment_ = nowMs;

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstdint>
 #include <memory>
 #include <set>
 #include <string>
@@ -32,10 +33,15 @@ class FrameSoundPlayer : public SoundPlayer {
 
   bool effectsAudible() const { return music_.empty() || !musicChannels_.empty(); }
 
+  // How many sounds other than the music were asked for so far, heard or
+  // not: tells whether something the player did sounded on its own.
+  std::uint64_t effectsAsked() const { return effectsAsked_; }
+
  private:
   std::shared_ptr<SoundPlayer> output_;
   std::string music_;
   std::set<ChannelId> musicChannels_;
+  std::uint64_t effectsAsked_ = 0;
   double moment_ = -1.0;
   std::set<std::string> startedThisMoment_;
 };

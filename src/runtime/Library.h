@@ -4,6 +4,7 @@
 #include <memory>
 #include <string>
 #include <typeindex>
+#include <vector>
 
 #include "runtime/LoadOptions.h"
 #include "runtime/Paint.h"
@@ -36,6 +37,14 @@ class Library {
   // The sound that is the background music, or "": while a library names
   // one, frame sounds play only during its playback.
   const std::string& music() const { return music_; }
+  // The sounds that answer the player's hand (see PressAnswer): a press on
+  // a control that sounds nothing of its own, and a dragged thing let go.
+  // "" for none.
+  const std::string& pressSound() const { return pressSound_; }
+  const std::string& dropSound() const { return dropSound_; }
+  // Symbols whose press is answered after its click: switches whose sound
+  // depends on what they switched.
+  const std::vector<std::string>& toggles() const { return toggles_; }
   // Sound name -> absolute file path.
   const std::map<std::string, std::string>& sounds() const { return sounds_; }
   // Named configuration files (the link table among them) -> absolute path.
@@ -61,8 +70,9 @@ class Library {
   int width_ = 800, height_ = 600;
   double fps_ = 30;
   Color background_{1, 1, 1, 1};
-  std::string root_, dir_, music_;
+  std::string root_, dir_, music_, pressSound_, dropSound_;
   std::map<std::string, std::string> sounds_, configs_;
+  std::vector<std::string> toggles_;
   std::map<std::type_index, std::shared_ptr<const void>> attachments_;
 };
 

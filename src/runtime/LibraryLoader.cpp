@@ -101,6 +101,26 @@ Result<std::shared_ptr<const Library>> LibraryLoader::load() {
     if (!lib->music_.empty() && !lib->sounds_.count(lib->music_))
       fault(mw, "\"music\" names sound \"" + lib->music_ + "\", which \"sounds\" does not have");
 
+    if (auto ait = manifest.find("answers"); ait != manifest.end()) {
+      const std::string aw = mw + ": answers";
+      if (!ait->is_object()) fault(aw, "must be {\"press\": NAME, \"drop\": NAME, \"toggles\": [SYMBOL, ...]}");
+      for (const auto& [key, value] : ait->items())
+        if (key != "press" && key != "drop" && key != "toggles")
+          fault(aw, "\"" + key + "\" is no answer (press, drop or toggles)");
+      lib->pressSound_ = JsonFields::text(*ait, "press", "", aw);
+      lib->dropSound_ = JsonFields::text(*ait, "drop", "", aw);
+      for (const std::string* sound : {&lib->pressSound_, &lib->dropSound_})
+        if (!sound->empty() && !lib->sounds_.count(*sound))
+          fault(aw, "names sound \"" + *sound + "\", which \"sounds\" does not have");
+      if (auto tit = ait->find("toggles"); tit != ait->end()) {
+        if (!tit->is_array()) fault(aw + ": toggles", "must be a list of symbol names");
+        for (const auto& t : *tit) {
+          if (!t.is_string()) fault(aw + ": toggles", "must hold symbol names, not " + JsonFields::describe(t));
+          lib->toggles_.push_back(t.get<std::string>());
+        }
+      }
+    }
+
     SymbolParser parser(*lib, fonts);
     auto fit = manifest.find("files");
     if (fit == manifest.end() || !fit->is_array()) fault(mw, "\"files\" must be a list of symbol files");
@@ -113,6 +133,9 @@ Result<std::shared_ptr<const Library>> LibraryLoader::load() {
         fault(file, "must be an object with a \"symbols\" object");
       for (const auto& [name, sym] : doc["symbols"].items()) parser.parseSymbol(name, sym, file);
     }
+    for (const std::string& toggle : lib->toggles_)
+      if (!lib->find(toggle))
+        fault(mw + ": answers: toggles", "names symbol \"" + toggle + "\", which the library does not have");
 
     LibraryChecks(*lib, classes_, mw).run(parser.refs());
   } catch (const LoadFault& f) {

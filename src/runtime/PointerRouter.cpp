@@ -66,16 +66,20 @@ void PointerRouter::handle(const PointerInput& input) {
       break;
     case PointerInput::Kind::Press:
       pressTarget_ = target ? target->weak_from_this() : std::weak_ptr<DisplayObject>{};
+      answer_.beforePress(target);
       if (auto* b = dynamic_cast<Button*>(target)) b->setState(Button::State::Down);
       dispatch(EventType::Press, target, pointer_);
+      answer_.afterPress(pointer_);
       break;
     case PointerInput::Kind::Release: {
       auto pressed = pressTarget_.lock();
       pressTarget_.reset();
       if (auto* b = dynamic_cast<Button*>(target)) b->setState(Button::State::Over);
       auto keep = target ? target->shared_from_this() : nullptr;
+      answer_.beforeRelease(drag_.node.get());
       dispatch(EventType::Release, target, pointer_);
       if (pressed && pressed.get() == target) dispatch(EventType::Click, target, pointer_);
+      answer_.afterRelease(pointer_);
       break;
     }
   }

@@ -5,6 +5,7 @@
 
 #include "runtime/DisplayObject.h"
 #include "runtime/PointerInput.h"
+#include "runtime/PressAnswer.h"
 
 namespace rt {
 
@@ -15,7 +16,7 @@ class Runtime;
 // cursor it shows.
 class PointerRouter {
  public:
-  explicit PointerRouter(Runtime& runtime) : runtime_(runtime) {}
+  explicit PointerRouter(Runtime& runtime) : runtime_(runtime), answer_(runtime) {}
   PointerRouter(const PointerRouter&) = delete;
   PointerRouter& operator=(const PointerRouter&) = delete;
 
@@ -39,6 +40,7 @@ class PointerRouter {
   DisplayObject* hitAt(Point p) const;
 
   Runtime& runtime_;
+  PressAnswer answer_;
   Point pointer_;
   bool hidden_ = false;
   std::vector<std::weak_ptr<DisplayObject>> hoverChain_;  // innermost first

@@ -138,6 +138,8 @@ class Runtime {
   // and buttons call it as they show them. Silent while the library's music
   // is not playing (see FrameSoundPlayer).
   void startFrameSound(const std::string& name);
+  // The player in front of the front end's, or null when it plays none.
+  const FrameSoundPlayer* effects() const { return frameSounds_.get(); }
   // Renders a node in its own coordinates into a w x h bitmap over white.
   Bitmap renderToBitmap(const DisplayObject& node, int width, int height, double scale = 1.0);
   Result<std::vector<std::uint8_t>> encodePng(const Bitmap& bitmap);

@@ -1,9 +1,14 @@
 #pragma once
 
+#include "runtime/Geometry.h"
+
 namespace rt {
 
 class Clip;
 class DisplayObject;
+
+// What the player's hand did that the runtime answered (see PressAnswer).
+enum class AnswerKind { Press, Drop };
 
 // Lets a front end watch what the runtime does without polling.
 class RuntimeObserver {
@@ -11,6 +16,9 @@ class RuntimeObserver {
   virtual ~RuntimeObserver() = default;
   virtual void pointerVisibilityChanged(bool hidden) {}
   virtual void childAdded(const Clip& parent, const DisplayObject& child) {}
+  // A press on a control, or a dragged thing let go, at `stage`: the front
+  // end shows a look there, above the stage and outside the display tree.
+  virtual void answered(Point stage, AnswerKind kind) {}
 };
 
 }  // namespace rt

@@ -12,11 +12,13 @@ namespace {
 using Effect = std::pair<double, std::string>;  // when, which
 
 // The sounds the library's frames and looks started, with their times: the
-// one-pass starts from the beginning, which the music never is.
+// one-pass starts from the beginning, which the music never is. The tap
+// that answers a press on a control is PressAnswerTest's.
 std::vector<Effect> effects(GameDriver& d) {
   std::vector<Effect> out;
   for (const auto& l : d.lines()) {
     if (l.kind != "sound" || !l.text.starts_with("start ") || !l.text.ends_with(" 0 0")) continue;
+    if (l.text == "start Tap 0 0") continue;
     out.emplace_back(l.time, l.text.substr(6, l.text.size() - 10));
   }
   return out;

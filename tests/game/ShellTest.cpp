@@ -97,7 +97,8 @@ TEST(Shell, TheMusicToggleSwitchesOffAndOnRestartingThePiece) {
   EXPECT_EQ(toggle->currentFrame(), 2);
   d.tap("songs_btn");
   EXPECT_EQ(toggle->currentFrame(), 1);
-  const std::vector<std::string> expected = {"stop BgMusic", "start BgMusic 0 9999"};
+  // Switching off is quiet; switching on is answered once the music plays.
+  const std::vector<std::string> expected = {"stop BgMusic", "start BgMusic 0 9999", "start Tap 0 0"};
   EXPECT_EQ(d.texts("sound"), expected);
   d.ticks(30);
   EXPECT_EQ(toggle->currentFrame(), 1) << "the toggle holds still on its frame";

@@ -38,13 +38,15 @@ struct Recorder : rt::SoundPlayer {
 const char* kSoundNames[] = {"Music", "Pop", "Ding", "Click"};
 
 // A library with four short sounds; `music` names the one that is the music,
-// or nothing.
-std::filesystem::path writeSoundLibrary(const std::string& symbols, const std::string& music = "Music") {
+// or nothing; `answers` is the manifest's answers, if any.
+std::filesystem::path writeSoundLibrary(const std::string& symbols, const std::string& music = "Music",
+                                        const std::string& answers = "") {
   std::string manifest = R"(, "sounds": {)";
   for (const char* name : kSoundNames)
     manifest += std::string(name == kSoundNames[0] ? "" : ", ") + "\"" + name + "\": \"" + name + ".wav\"";
   manifest += "}";
   if (!music.empty()) manifest += R"(, "music": ")" + music + "\"";
+  if (!answers.empty()) manifest += R"(, "answers": )" + answers;
   auto dir = rtt::writeLibrary(symbols, "Root", manifest);
   const auto bytes = rt::WavData(1, 8000, std::vector<std::int16_t>(80, 0)).encode();
   for (const char* name : kSoundNames)
@@ -204,6 +206,7 @@ TEST(FrameSound, TheLoaderRefusesSoundsItCannotPlay) {
     std::string symbols;
     std::string music;
     std::string message;
+    std::string answers = "";
   };
   const std::string root = R"("Root": {"kind": "clip", "frames": 2, "layers": [])";
   const auto clip = [&](const std::string& sounds) { return "{" + root + R"(, "sounds": )" + sounds + "}}"; };
@@ -225,10 +228,18 @@ TEST(FrameSound, TheLoaderRefusesSoundsItCannotPlay) {
        "symbol B: sounds: down: names sound \"Boom\""},
       {"a look's sound that is no name", button(R"({"down": 3})"), "Music", "symbol B: sounds: down: must be a sound"},
       {"music that is no sound", "{" + root + "}}", "Tune", "library.json: \"music\" names sound \"Tune\""},
+      {"a press answer the library lacks", "{" + root + "}}", "Music",
+       "library.json: answers: names sound \"Boom\"", R"({"press": "Boom"})"},
+      {"an answer to no gesture", "{" + root + "}}", "Music", "library.json: answers: \"hover\" is no answer",
+       R"({"hover": "Pop"})"},
+      {"a toggle the library lacks", "{" + root + "}}", "Music",
+       "library.json: answers: toggles: names symbol \"Switch\"", R"({"press": "Pop", "toggles": ["Switch"]})"},
+      {"toggles that are no list", "{" + root + "}}", "Music", "library.json: answers: toggles: must be a list",
+       R"({"toggles": "Root"})"},
   };
   for (const auto& c : cases) {
     rt::ClassRegistry none;
-    auto dir = writeSoundLibrary(c.symbols, c.music);
+    auto dir = writeSoundLibrary(c.symbols, c.music, c.answers);
     auto lib = rt::Library::load(dir.string(), none);
     ASSERT_FALSE(lib) << c.what;
     EXPECT_NE(lib.error().find(c.message), std::string::npos) << c.what << "\n  got: " << lib.error();

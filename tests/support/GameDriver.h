@@ -95,6 +95,24 @@ inline rt::ClassRegistry allGameClasses() { return gameClasses(); }
 // The game with the harness's own services: what it does to the outside
 // world arrives as the harness would print it, pictures are stored in a
 // folder of the driver's own, and paths are the harness's paths.
+// A look the front end was asked to show, where and for what.
+struct Answer {
+  rt::Point at;
+  rt::AnswerKind kind;
+};
+
+// The harness's observer, also keeping the looks a front end would show.
+class AnswerRecorder : public platform::HeadlessObserver {
+ public:
+  AnswerRecorder(platform::HarnessOutput& output, std::function<const rt::DisplayObject*()> root,
+                 std::vector<Answer>& answers)
+      : HeadlessObserver(output, std::move(root)), answers_(answers) {}
+  void answered(rt::Point at, rt::AnswerKind kind) override { answers_.push_back({at, kind}); }
+
+ private:
+  std::vector<Answer>& answers_;
+};
+
 class GameDriver {
  public:
   explicit GameDriver(const std::string& assets, std::string domain = "localhost")
@@ -121,8 +139,8 @@ class GameDriver {
     s.urlOpener = std::make_shared<platform::HeadlessUrlOpener>(output_);
     s.sound = std::make_shared<platform::HeadlessSoundPlayer>(output_);
     s.saveDialog = dialog_;
-    s.observer = std::make_shared<platform::HeadlessObserver>(
-        output_, [this]() -> const rt::DisplayObject* { return runtime_ ? runtime_->root().get() : nullptr; });
+    s.observer = std::make_shared<AnswerRecorder>(
+        output_, [this]() -> const rt::DisplayObject* { return runtime_ ? runtime_->root().get() : nullptr; }, answers_);
     s.png = std::make_shared<platform::DeflatePngEncoder>();
     s.renderer = std::make_shared<platform::CairoBitmapRenderer>();
     s.domain = [this] { return domain_; };
@@ -138,6 +156,7 @@ class GameDriver {
   GameDriver& operator=(const GameDriver&) = delete;
   bool ok() const { return runtime_ != nullptr; }
   rt::Runtime& runtime() { return *runtime_; }
+  std::vector<Answer>& answers() { return answers_; }
   std::vector<Line>& lines() { return record_.lines; }
   void setDomain(std::string d) { domain_ = std::move(d); }
   // How the save dialog answers from now on, as the harness's `dialog` command sets it.
@@ -212,6 +231,7 @@ class GameDriver {
   rt::ClassRegistry classes_;
   std::filesystem::path outDir_;
   Record record_;
+  std::vector<Answer> answers_;
   LineCapture capture_;
   LineCapture faults_;
   std::ostream stream_;
