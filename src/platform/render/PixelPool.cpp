@@ -1,5 +1,7 @@
 #include "render/PixelPool.h"
 
+#include <algorithm>
+#include <bit>
 #include <cstdlib>
 #include <cstring>
 #include <iterator>
@@ -12,10 +14,14 @@ namespace {
 cairo_user_data_key_t blockKey;
 
 // Capacities are rounded up, so a picture a little larger than the last
-// one of its art still finds memory; a block at most this much larger than
-// asked for is taken.
-constexpr size_t kGrain = 64 * 1024;
-size_t rounded(size_t bytes) { return (bytes + kGrain - 1) / kGrain * kGrain; }
+// one of its art still finds memory. Most pictures are far smaller than a
+// large grain: rounding them all to it held twice the layer budget in
+// memory, so the grain grows with the picture, a sixteenth of it at most.
+constexpr size_t kPage = 4096, kLargeGrain = 64 * 1024;
+size_t rounded(size_t bytes) {
+  const size_t grain = std::clamp(std::bit_floor(bytes / 16 + 1), kPage, kLargeGrain);
+  return (bytes + grain - 1) / grain * grain;
+}
 
 }  // namespace
 
