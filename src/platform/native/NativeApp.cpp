@@ -1,6 +1,9 @@
 #include "native/NativeApp.h"
 
 #include <SDL.h>
+#ifdef __GLIBC__
+#include <malloc.h>
+#endif
 
 #include <algorithm>
 #include <cstdlib>
@@ -32,6 +35,12 @@ constexpr Uint32 kIdleFrameMs = 16;
 // What the pause before a frame keeps free when pictures of art are made
 // in it: the making can run a little over what it is given.
 constexpr double kPrepareMarginMs = 4;
+// Pictures the layer cache let go leave their memory in the allocator's
+// arenas, resident, unless it is handed back: past this many bytes of them
+// the idle loop hands it back, at most once per kTrimEveryMs. At the title
+// that is 5 MB of the window's 62.
+constexpr std::uint64_t kTrimBytes = 1 << 20;
+constexpr Uint64 kTrimEveryMs = 2000;
 
 // A variable of the environment set for a while, then put back as it was,
 // so that the programs the game starts later (the save dialog, the browser)
@@ -234,6 +243,8 @@ int runNative(std::shared_ptr<const rt::Library> library, const rt::ClassRegistr
     bool quit = false;
     SDL_FingerID finger = 0;
     bool touching = false;
+    std::uint64_t trimmedAt = 0;  // stage.layers().released() at the last trim
+    Uint64 trimmedWhen = 0;
 
     // Input is gathered over one pass of the event queue and handed to the
     // runtime with the frame's time, in the order it came.
@@ -309,6 +320,13 @@ int runNative(std::shared_ptr<const rt::Library> library, const rt::ClassRegistr
         if (stage.preparing() && untilTick > kPrepareMarginMs + 1 &&
             stage.prepare(runtime, std::min(untilTick - kPrepareMarginMs, StageSurface::kPrepareMs)))
           continue;
+#ifdef __GLIBC__
+        if (stage.layers().released() - trimmedAt >= kTrimBytes && SDL_GetTicks64() - trimmedWhen >= kTrimEveryMs) {
+          malloc_trim(0);
+          trimmedAt = stage.layers().released();
+          trimmedWhen = SDL_GetTicks64();
+        }
+#endif
         SDL_WaitEventTimeout(nullptr, static_cast<int>(std::clamp(untilTick, 1.0, double{kIdleFrameMs})));
         continue;
       }

@@ -160,8 +160,9 @@ class LayerBook {
 
   size_t bytes() const { return bytes_; }
   size_t layers() const { return layers_.size(); }
-  // How many pictures were ever made.
+  // How many pictures were ever made, and the bytes of those let go.
   std::uint64_t made() const { return made_; }
+  std::uint64_t released() const { return released_; }
 
  private:
   struct Entry {
@@ -189,7 +190,7 @@ class LayerBook {
   Canvas canvas_;
   size_t budget_ = 0, bytes_ = 0;
   size_t frameBytes_ = 0;  // of the pictures drawn this frame
-  std::uint64_t frame_ = 1, made_ = 0;
+  std::uint64_t frame_ = 1, made_ = 0, released_ = 0;
 };
 
 namespace layer_book_detail {
@@ -349,6 +350,7 @@ void LayerBook<Picture, Release>::timedCopy(double pixels, double nanoseconds) {
 template <class Picture, void (*Release)(Picture)>
 void LayerBook<Picture, Release>::drop(typename std::unordered_map<Key, Entry, KeyHash>::iterator it) {
   bytes_ -= sizeOf(it->second.layer);
+  released_ += sizeOf(it->second.layer);
   if (it->second.lastUsed == frame_) frameBytes_ -= sizeOf(it->second.layer);
   Release(it->second.layer.surface);
   layers_.erase(it);
@@ -379,6 +381,7 @@ bool LayerBook<Picture, Release>::store(const Key& key, const Layer& layer) {
   auto [it, fresh] = layers_.try_emplace(key);
   if (!fresh) {
     bytes_ -= sizeOf(it->second.layer);
+    released_ += sizeOf(it->second.layer);
     Release(it->second.layer.surface);
   }
   if (!fresh && it->second.lastUsed == frame_) frameBytes_ -= sizeOf(it->second.layer);
