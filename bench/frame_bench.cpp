@@ -8,8 +8,12 @@
 //    worst of each and the ratio;
 //  - the finish stage with 100 stickers while one is dragged, damage-tracked;
 //  - the window itself, when there is a display: process start to the first
-//    picture in the window, resident memory then, at the title and after a
-//    whole makeover played in it, and the CPU the idle title uses.
+//    picture in the window, resident memory then, at the idle title once it
+//    has settled (the layer cache fills for seconds after the intro) and
+//    after a whole makeover played in it, and the CPU the idle title uses
+//    over 30 s.
+// Every median and p99 is over at least 100 frames, so the p99 is not the
+// largest of a few.
 // Targets (scale 2): full repaint p99 <= 8 ms, first frame after a change
 // <= 16 ms, drag p99 <= 4 ms; start-up <= 150 ms, resident memory at the
 // title <= 60 MB. The exit status is 1 when a measured target is missed.
@@ -44,6 +48,8 @@ namespace {
 using clock_type = std::chrono::steady_clock;
 
 constexpr double kFullP99Ms = 8, kFirstMs = 16, kDragP99Ms = 4, kStartMs = 150, kRssMb = 60;
+// Frames each median and p99 is taken over, at the least.
+constexpr int kMinFrames = 100;
 
 struct Stats {
   double median = 0, p99 = 0;
@@ -261,7 +267,7 @@ double cpuSeconds(pid_t pid) {
 struct Launch {
   pid_t pid = -1;
   double firstFrameMs = -1;
-  int signals = -1;  // read end of the pipe the window's recorder tells on
+  int signals = -1;   // read end of the pipe the window's recorder tells on
   std::string heard;  // what it has told so far
 };
 
@@ -313,7 +319,6 @@ void stop(Launch& l) {
   waitpid(l.pid, &status, 0);
 }
 
-
 // The moves of a whole makeover of the first model, title to finished
 // picture (short of saving, which would open the system's dialog), as the
 // harness makes them when it plays the playthrough's script; "" if it
@@ -329,17 +334,22 @@ std::string makeoverMoves(const std::string& assets, const std::string& dir) {
   const size_t save = text.find("\ntap @screen.save_btn");
   if (save != std::string::npos) text.resize(save + 1);
   std::ofstream(script) << text;
-  const std::string cmd = "'" MAKEOVER_BIN "' --headless --assets '" + assets + "' --script '" + script +
-                          "' --out '" + dir + "' --record '" + moves + "' > /dev/null 2>&1";
+  const std::string cmd = "'" MAKEOVER_BIN "' --headless --assets '" + assets + "' --script '" + script + "' --out '" +
+                          dir + "' --record '" + moves + "' > /dev/null 2>&1";
   if (std::system(cmd.c_str()) != 0) return "";
   return moves;
 }
 
 struct WindowFigures {
   bool measured = false;
-  double startMedian = 0, rssFirst = 0, rssTitle = 0, peak = 0, idleCpu = 0;
+  double startMedian = 0, rssFirst = 0, rssTitle = 0, settledAt = -1, peak = 0, idleCpu = 0;
   double rssMakeover = -1, peakMakeover = 0, makeoverSeconds = 0;
 };
+
+// Resident memory stands still once it moved by at most this much over
+// this many seconds, read each second; the reading gives up after kSettleMaxS.
+constexpr double kSettledMb = 0.5;
+constexpr int kSettleSeconds = 5, kSettleMaxS = 90, kIdleCpuSeconds = 30;
 
 WindowFigures measureWindow(const std::string& assets, int runs, double introSeconds) {
   WindowFigures w;
@@ -355,11 +365,26 @@ WindowFigures measureWindow(const std::string& assets, int runs, double introSec
     if (r > 0) starts.push_back(l.firstFrameMs);
     if (r == runs) {
       w.rssFirst = memoryOf(l.pid).first;
+      const auto shown = clock_type::now();
       std::this_thread::sleep_for(std::chrono::duration<double>(introSeconds));
-      w.rssTitle = memoryOf(l.pid).first;
+      std::vector<double> readings;
+      for (int s = 0; s < kSettleMaxS; ++s) {
+        readings.push_back(memoryOf(l.pid).first);
+        if (readings.size() > kSettleSeconds) {
+          const auto last = readings.end() - kSettleSeconds - 1;
+          const auto [lo, hi] = std::minmax_element(last, readings.end());
+          if (*hi - *lo <= kSettledMb) {
+            w.rssTitle = readings.back();
+            w.settledAt = msSince(shown) / 1000 - kSettleSeconds;
+            break;
+          }
+        }
+        std::this_thread::sleep_for(std::chrono::seconds(1));
+      }
+      if (w.settledAt < 0) w.rssTitle = readings.back();  // reported as unsettled
       const double c0 = cpuSeconds(l.pid);
       const auto t0 = clock_type::now();
-      std::this_thread::sleep_for(std::chrono::seconds(3));
+      std::this_thread::sleep_for(std::chrono::seconds(kIdleCpuSeconds));
       w.idleCpu = 100 * (cpuSeconds(l.pid) - c0) / (msSince(t0) / 1000);
       w.peak = memoryOf(l.pid).second;
     }
@@ -394,12 +419,12 @@ int usage(int status) {
                "usage: frame_bench [--assets DIR] [--frames N] [--runs N] [--no-window] [--window-only]\n"
                "Build the release preset and run build/release/bench/frame_bench. Prints, for every screen and\n"
                "every stage of every model at scale 1 and 2, the first frame after the change and the full\n"
-               "repaint's median and p99 over N frames (default 12), drawn from the outlines and with the layer\n"
+               "repaint's median and p99 over N frames (default and least 100), from the outlines and with the layer\n"
                "cache; the pause after a frame, in which the window makes the layers; the layers kept; the worst\n"
                "of each and the ratio; the sticker drag on the finish stage; and, with a display (xvfb-run -a\n"
                "works), the window's start-up over N runs (default 5), its resident memory at the first picture,\n"
-               "at the title and after a whole makeover, and its CPU at the idle title. Exits 1 when a target is\n"
-               "missed.\n");
+               "at the idle title once settled and after a whole makeover, and its CPU at the idle title over\n"
+               "30 s. Exits 1 when a target is missed.\n");
   return status;
 }
 
@@ -407,7 +432,7 @@ int usage(int status) {
 
 int main(int argc, char** argv) {
   std::string assets = MAKEOVER_ASSETS;
-  int frames = 12, runs = 5;
+  int frames = kMinFrames, runs = 5;
   bool window = true, repaints = true;
   for (int i = 1; i < argc; ++i) {
     const std::string a = argv[i];
@@ -415,7 +440,7 @@ int main(int argc, char** argv) {
     if (a == "--assets" && i + 1 < argc) {
       assets = argv[++i];
     } else if (a == "--frames" && i + 1 < argc) {
-      frames = std::max(1, std::atoi(argv[++i]));
+      frames = std::max(kMinFrames, std::atoi(argv[++i]));
     } else if (a == "--runs" && i + 1 < argc) {
       runs = std::max(1, std::atoi(argv[++i]));
     } else if (a == "--no-window") {
@@ -482,18 +507,26 @@ int main(int argc, char** argv) {
     } else {
       std::printf("window: start to first picture median %.1f ms over %d runs (target <= %.0f, ratio %.2f)\n",
                   w.startMedian, runs, kStartMs, w.startMedian / kStartMs);
-      std::printf(
-          "window: resident %.1f MB at the first picture, %.1f MB at the title (target <= %.0f, ratio %.2f), "
-          "peak %.1f MB\n",
-          w.rssFirst, w.rssTitle, kRssMb, w.rssTitle / kRssMb, w.peak);
-      std::printf("window: %.1f%% of a core at the title, whose art moves\n", w.idleCpu);
+      if (w.settledAt >= 0) {
+        std::printf(
+            "window: resident %.1f MB at the first picture, %.1f MB at the idle title, settled %.0f s after the "
+            "first picture (target <= %.0f, ratio %.2f), peak %.1f MB\n",
+            w.rssFirst, w.rssTitle, w.settledAt, kRssMb, w.rssTitle / kRssMb, w.peak);
+      } else {
+        std::printf(
+            "window: resident %.1f MB at the first picture, %.1f MB at the idle title, still moving after %d s "
+            "(target <= %.0f, ratio %.2f), peak %.1f MB\n",
+            w.rssFirst, w.rssTitle, kSettleMaxS, kRssMb, w.rssTitle / kRssMb, w.peak);
+      }
+      std::printf("window: %.1f%% of a core at the idle title over %d s, whose art moves\n", w.idleCpu,
+                  kIdleCpuSeconds);
       if (w.rssMakeover >= 0) {
         std::printf("window: resident %.1f MB after a whole makeover played in it (%.0f s), peak %.1f MB\n",
                     w.rssMakeover, w.makeoverSeconds, w.peakMakeover);
       } else {
         std::printf("window: resident memory after a makeover not measured\n");
       }
-      ok = ok && w.startMedian <= kStartMs && w.rssTitle <= kRssMb;
+      ok = ok && w.startMedian <= kStartMs && w.rssTitle <= kRssMb && w.settledAt >= 0;
     }
   }
   return ok ? 0 : 1;
