@@ -86,7 +86,8 @@ rt::Result<std::shared_ptr<rt::Recorder>> makeRecorder(const RecorderOptions& o)
     errno = 0;
     const long n = std::strtol(o.signalFd.c_str(), &end, 10);
     // 0 to 2 are the game's own input and output.
-    if (*end || errno == ERANGE || n < 3 || n > std::numeric_limits<int>::max() || ::fcntl(static_cast<int>(n), F_GETFD) < 0)
+    if (*end || errno == ERANGE || n < 3 || n > std::numeric_limits<int>::max() ||
+        ::fcntl(static_cast<int>(n), F_GETFD) < 0)
       return rt::Error{"--signal-fd: " + o.signalFd + " is not an open descriptor from 3 up"};
     const int fd = static_cast<int>(n);
     ::fcntl(fd, F_SETFD, FD_CLOEXEC);  // not handed on to a save dialog or a browser
