@@ -5,3 +5,5 @@
 // The model screens, the post-save dialog, the four makeover clip variants
 // and the zone clips, with what each needs of the library.
 void registerMakeoverClasses(rt::ClassRegistry& registry);
+// The zone clips alone, part of the above.
+void registerZoneClasses(rt::ClassRegistry& registry);

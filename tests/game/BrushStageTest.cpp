@@ -6,7 +6,7 @@
 #include <vector>
 
 #include "makeover/BrushStage.h"
-#include "makeover/ZoneClasses.h"
+#include "makeover/MakeoverClasses.h"
 #include "runtime/Library.h"
 #include "runtime/Runtime.h"
 

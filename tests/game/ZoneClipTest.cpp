@@ -5,7 +5,7 @@
 #include <string>
 #include <vector>
 
-#include "makeover/ZoneClasses.h"
+#include "makeover/MakeoverClasses.h"
 #include "runtime/Library.h"
 #include "runtime/Runtime.h"
 
