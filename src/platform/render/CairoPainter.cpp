@@ -2,12 +2,10 @@
 
 #include <algorithm>
 #include <cassert>
-#include <chrono>
 #include <cmath>
 #include <cstdint>
 #include <cstring>
 
-#include "render/PictureBatch.h"
 #include "render/RadialFill.h"
 #include "runtime/Graphic.h"
 #include "runtime/Paint.h"
@@ -52,10 +50,6 @@ void addStops(cairo_pattern_t* pattern, const std::vector<rt::GradientStop>& sto
     cairo_pattern_add_color_stop_rgba(pattern, clamp01(s.offset), clamp01(s.color.r), clamp01(s.color.g),
                                       clamp01(s.color.b), clamp01(s.color.a) * alpha);
   }
-}
-
-double nanosSince(std::chrono::steady_clock::time_point t0) {
-  return std::chrono::duration<double, std::nano>(std::chrono::steady_clock::now() - t0).count();
 }
 
 // The transform cr draws under, device pixels from user space.
@@ -192,81 +186,26 @@ void CairoPainter::stroke(const rt::Path& path, const rt::Paint& paint, const rt
 }
 
 void CairoPainter::drawGraphic(const rt::Graphic& g) {
-  if (wanted_) {
-    if (!states_.drawing()) return;
-    for (const auto& it : g.items())
-      if (!it.path.empty()) cache_->warm(it.path);
-    if (layers_ && states_.state().clips == 0) drawCached(g);
-    return;
-  }
   if (!drawing()) return;
-  if (layers_ && states_.state().clips == 0) {
-    drawCached(g);
+  if (states_.state().clips == 0) {
+    drawArt(g, ctm(cr_));
   } else {
-    drawItems(cr_, g);
+    drawItems(g);
   }
 }
 
-LayerCache::Canvas CairoPainter::repainted() const {
-  if (banded_ || wanted_) return area_;
+void CairoPainter::drawArt(const rt::Graphic& g, const rt::Matrix&) { drawItems(g); }
+
+rt::Matrix CairoPainter::deviceMatrix() const { return ctm(cr_); }
+
+LayerCache::Canvas CairoPainter::clipBox() const {
   const rt::Rect c = deviceClip(cr_);
   return {static_cast<int>(std::floor(c.left)), static_cast<int>(std::floor(c.top)),
           static_cast<int>(std::ceil(c.right)), static_cast<int>(std::ceil(c.bottom))};
 }
 
-void CairoPainter::drawCached(const rt::Graphic& g) {
-  const rt::Matrix m = ctm(cr_);
-  const auto place = layers_->place(g, m, states_.state().alpha);
-  if (!place) {
-    if (!wanted_) drawItems(cr_, g);
-    return;
-  }
-  const LayerCache::Key& key = place->key;
-  if (!banded_) layers_->sawArt(g.id());
-  // A band only reads the cache: the survey before it looked every picture
-  // up, and what the band times is handed over once all bands are done.
-  const LayerCache::Layer* found = banded_ ? layers_->peek(key) : layers_->find(key);
-  if (!found && early_) found = early_->wait(key);
-  if (found) {
-    if (wanted_) return;
-    const LayerCache::Layer layer = *found;
-    const auto t0 = std::chrono::steady_clock::now();
-    copyLayer(layer, place->x(layer), place->y(layer));
-    const double pixels = static_cast<double>(layer.w) * layer.h, spent = nanosSince(t0);
-    if (banded_) {
-      copies_.emplace_back(pixels, spent);
-    } else {
-      layers_->timedCopy(pixels, spent);
-    }
-    return;
-  }
-  // How much of the art this frame repaints: a picture draws all of it,
-  // and the time of a draw the clip cuts short says little.
-  const double pixels = place->pixels();
-  const bool mostlySeen = clippedArea(*place, repainted()) >= pixels / 2;
-  if (wanted_) {
-    if (!mostlySeen || !listed_.insert(key).second) return;
-    if (layers_->worthMaking(key, pixels, twice_)) wanted_->push_back({&g, *place, m});
-    if (unheld_) unheld_->push_back({&g, *place, m});
-    return;
-  }
-  if (!banded_ && mostlySeen && layers_->worthMaking(key, pixels)) {
-    LayerCache::Layer made = drawLayer({&g, *place, m}, *cache_, layers_->canvas(), pixels_);
-    if (made.surface && layers_->store(key, made)) {
-      drawCached(g);
-      return;
-    }
-  }
-  const auto t0 = std::chrono::steady_clock::now();
-  drawItems(cr_, g);
-  if (!mostlySeen) return;
-  const double spent = nanosSince(t0);
-  if (banded_) {
-    double& cost = costs_[key];
-    cost = std::max(cost, spent);
-  } else {
-    layers_->sawCost(key, spent);
-  }
+bool CairoPainter::mostlyInside(const LayerCache::Place& p, const LayerCache::Canvas& area) {
+  return clippedArea(p, area) >= p.pixels() / 2;
 }
 
 cairo_surface_t* CairoPainter::over(cairo_surface_t* s) {
@@ -275,17 +214,15 @@ cairo_surface_t* CairoPainter::over(cairo_surface_t* s) {
                                              cairo_image_surface_get_stride(s));
 }
 
-void CairoPainter::copyLayer(const LayerCache::Layer& layer, int x, int y) {
-  // Bands drawn at once each read the picture through a surface of their
-  // own: a cairo surface is not to be used by two threads at a time.
-  cairo_surface_t* source = banded_ ? over(layer.surface) : layer.surface;
+void CairoPainter::copyLayer(const LayerCache::Layer& layer, int x, int y, bool shared) {
+  cairo_surface_t* source = shared ? over(layer.surface) : layer.surface;
   cairo_save(cr_);
   cairo_identity_matrix(cr_);
   cairo_set_source_surface(cr_, source, x, y);
   cairo_rectangle(cr_, x, y, layer.w, layer.h);
   cairo_fill(cr_);
   cairo_restore(cr_);
-  if (banded_) cairo_surface_destroy(source);
+  if (shared) cairo_surface_destroy(source);
 }
 
 namespace {
@@ -393,7 +330,7 @@ void CairoPainter::drawItems(cairo_t* cr, CairoPathCache& paths, const rt::Graph
     const bool strokes = it.stroke && it.strokeStyle.width > 0 && std::isfinite(it.strokeStyle.width);
     const bool fills = it.fill.has_value();
     if (!fills && !strokes) continue;
-    const rt::Rect reach = m.apply(it.path.bounds().inflated(layer_book_detail::strokeReach(it)));
+    const rt::Rect reach = m.apply(it.path.bounds().inflated(strokeReach(it)));
     if (std::isfinite(reach.left + reach.top + reach.right + reach.bottom) && !reach.intersects(clip)) continue;
     cairo_new_path(cr);
     paths.append(cr, it.path);

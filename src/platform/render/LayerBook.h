@@ -8,7 +8,11 @@
 #include <iterator>
 #include <optional>
 #include <unordered_map>
+#include <utility>
+#include <vector>
 
+#include "render/ArtCost.h"
+#include "render/PixelBox.h"
 #include "runtime/Geometry.h"
 #include "runtime/Graphic.h"
 
@@ -29,6 +33,14 @@ namespace platform {
 // Bounded by a byte budget: past it the least recently drawn pictures go,
 // and a picture nobody drew for a while goes anyway.
 //
+// Whether a picture pays is reckoned from the art (ArtCostModel), never
+// timed: the same game keeps the same pictures on any machine.
+//
+// Where a picture is made or dropped, the screen shows art drawn the other
+// way until those pixels are painted again; the places it was shown at are
+// handed back (takeRestyled()) for the front end to repaint, so what it
+// shows stays what a whole repaint would.
+//
 // This is the bookkeeping alone: a Picture is whatever handle the front end
 // draws with (a surface, the page's id of a canvas), never null or 0 when
 // held, and Release gives it back once the cache lets it go.
@@ -39,9 +51,6 @@ class LayerBook {
   static constexpr std::uint64_t kIdleFrames = 300;
   // Keys remembered without a picture (art seen once), at most.
   static constexpr size_t kMaxSightings = 8192;
-  // A copy's fixed cost (setting up the composite), and the cost per pixel
-  // to start from: both measured on this machine's release build.
-  static constexpr double kCopyOverheadNs = 3000, kInitialCopyNsPerPixel = 0.5;
 
   struct Key {
     std::uint64_t art = 0;
@@ -63,34 +72,32 @@ class LayerBook {
     int x = 0, y = 0, w = 0, h = 0;
   };
 
-  explicit LayerBook(size_t budgetBytes = 0) : budget_(budgetBytes) {}
+  explicit LayerBook(size_t budgetBytes, const ArtCostModel& costs) : costs_(costs), budget_(budgetBytes) {}
   ~LayerBook() { clear(); }
   LayerBook(const LayerBook&) = delete;
   LayerBook& operator=(const LayerBook&) = delete;
 
   // Where pictures may be drawn, in device pixels: art reaching past it is
   // cut there, as it is on the screen.
-  struct Canvas {
-    int left = 0, top = 0, right = 0, bottom = 0;
-    friend bool operator==(const Canvas&, const Canvas&) = default;
-  };
+  using Canvas = PixelBox;
   // A new canvas (another size of window) makes every picture stale.
   void setCanvas(const Canvas& canvas);
   const Canvas& canvas() const { return canvas_; }
   void setBudget(size_t bytes);
   size_t budget() const { return budget_; }
 
-  // The picture for key, marked as drawn this frame; nullptr when none.
-  const Layer* find(const Key& key);
+  // The picture for key, marked as drawn this frame, at the device pixels
+  // `where` when given; nullptr when none.
+  const Layer* find(const Key& key, const Canvas* where = nullptr);
   // The same without the mark, for a picture found and marked earlier in
   // this frame: it changes nothing, so threads may look at once.
   const Layer* peek(const Key& key) const {
     const auto it = layers_.find(key);
     return it == layers_.end() ? nullptr : &it->second.layer;
   }
-  // What drawing key's art from its outlines cost when it was last timed
-  // in an earlier frame, in nanoseconds; negative when it was not. Art seen
-  // in two frames is likely to stay.
+  // What drawing key's art from its outlines costs (Place::cost), when it
+  // was drawn so in an earlier frame; negative when it was not. Art seen in
+  // two frames is likely to stay.
   double costBefore(const Key& key) const;
   // The same for art drawn from its outlines in two frames or more, the
   // last of them the one just ended included: art that held still, where
@@ -106,12 +113,12 @@ class LayerBook {
     const std::uint64_t previous = frame_ - 1;  // 0: none, as a frame never drawn
     return previous > 0 && it != arts_.end() && (it->second.last == previous || it->second.before == previous);
   }
-  // Records what drawing key's art from its outlines cost this frame.
+  // Records that key's art, costing this much (Place::cost), was drawn from
+  // its outlines this frame.
   void sawCost(const Key& key, double nanoseconds);
-  // What copying a picture of this many pixels costs, in nanoseconds, by
-  // the copies timed so far.
-  double copyCost(double pixels) const { return kCopyOverheadNs + pixels * copyNsPerPixel_; }
-  void timedCopy(double pixels, double nanoseconds);
+  // What copying a picture of this many pixels costs, in nanoseconds.
+  double copyCost(double pixels) const { return costs_.copy(pixels); }
+  const ArtCostModel& costs() const { return costs_; }
   // Whether a picture of this many bytes can be kept without dropping one
   // this frame has drawn (those are on the screen now).
   bool roomFor(size_t bytes) const { return frameBytes_ + bytes <= budget_; }
@@ -125,7 +132,9 @@ class LayerBook {
     Layer layer;                                   // the picture's box, before anything is drawn into it
     int wholeX = 0, wholeY = 0;                    // the whole part of m's translation
     int left = 0, top = 0, right = 0, bottom = 0;  // the device pixels it covers
+    double cost = 0;                               // of drawing it from its outlines, by the model
     double pixels() const { return static_cast<double>(right - left) * (bottom - top); }
+    Canvas box() const { return {left, top, right, bottom}; }
     // The device pixel where a picture found under key is drawn.
     int x(const Layer& found) const { return found.x + (key.placed ? 0 : wholeX); }
     int y(const Layer& found) const { return found.y + (key.placed ? 0 : wholeY); }
@@ -151,9 +160,13 @@ class LayerBook {
   // many times copying the picture.
   static constexpr double kWorth = 2;
 
-  // Takes the picture for key; false, and the picture released, when it
-  // cannot fit in the budget.
-  bool store(const Key& key, const Layer& layer);
+  // Takes the picture for key, whose art is on the screen at the device
+  // pixels `shown` (all its placements); false, and the picture released,
+  // when it cannot fit in the budget.
+  bool store(const Key& key, const Layer& layer, const Canvas& shown = {});
+  // The device boxes where art is now drawn otherwise than when the screen
+  // last showed it (a picture made or dropped since), and forgets them.
+  std::vector<Canvas> takeRestyled() { return std::exchange(restyled_, {}); }
   // Ends a frame: drops what was not drawn for a while.
   void endFrame();
   void clear();
@@ -168,7 +181,9 @@ class LayerBook {
   struct Entry {
     Layer layer;
     std::uint64_t lastUsed = 0;
+    Canvas shown;  // every place the picture was drawn at
   };
+
   static size_t sizeOf(const Layer& l) { return static_cast<size_t>(l.w) * static_cast<size_t>(l.h) * 4; }
   void drop(typename std::unordered_map<Key, Entry, KeyHash>::iterator it);
   // Frees room for `need` bytes, least recently drawn first; what this
@@ -186,7 +201,8 @@ class LayerBook {
     std::uint64_t last = 0, before = 0;  // the last two frames that drew it
   };
   std::unordered_map<std::uint64_t, ArtFrames> arts_;
-  double copyNsPerPixel_ = kInitialCopyNsPerPixel;
+  ArtCostModel costs_;
+  std::vector<Canvas> restyled_;
   Canvas canvas_;
   size_t budget_ = 0, bytes_ = 0;
   size_t frameBytes_ = 0;  // of the pictures drawn this frame
@@ -205,15 +221,6 @@ inline std::uint64_t mix(std::uint64_t h, std::uint64_t v) {
   return h ^ (v + 0x9E3779B97F4A7C15ull + (h << 6) + (h >> 2));
 }
 
-// How far an item's paint reaches past its outline: half the line, more at
-// a miter (the limit is 4) or a square cap's corner.
-inline double strokeReach(const rt::GraphicItem& it) {
-  if (!it.stroke || !(it.strokeStyle.width > 0) || !std::isfinite(it.strokeStyle.width)) return 0;
-  const double half = it.strokeStyle.width / 2;
-  if (it.strokeStyle.join == rt::LineJoin::Miter) return half * 4;
-  return it.strokeStyle.cap == rt::LineCap::Square ? half * std::sqrt(2.0) : half;
-}
-
 }  // namespace layer_book_detail
 
 template <class Picture, void (*Release)(Picture)>
@@ -226,7 +233,10 @@ size_t LayerBook<Picture, Release>::KeyHash::operator()(const Key& k) const {
 
 template <class Picture, void (*Release)(Picture)>
 void LayerBook<Picture, Release>::clear() {
-  for (auto& [key, e] : layers_) Release(e.layer.surface);
+  for (auto& [key, e] : layers_) {
+    if (!e.shown.empty()) restyled_.push_back(e.shown);
+    Release(e.layer.surface);
+  }
   layers_.clear();
   seen_.clear();
   arts_.clear();
@@ -247,9 +257,11 @@ void LayerBook<Picture, Release>::setBudget(size_t bytes) {
 }
 
 template <class Picture, void (*Release)(Picture)>
-const typename LayerBook<Picture, Release>::Layer* LayerBook<Picture, Release>::find(const Key& key) {
+const typename LayerBook<Picture, Release>::Layer* LayerBook<Picture, Release>::find(const Key& key,
+                                                                                     const Canvas* where) {
   const auto it = layers_.find(key);
   if (it == layers_.end()) return nullptr;
+  if (where) it->second.shown.include(*where);
   if (it->second.lastUsed != frame_) frameBytes_ += sizeOf(it->second.layer);
   it->second.lastUsed = frame_;
   return &it->second.layer;
@@ -265,14 +277,20 @@ auto LayerBook<Picture, Release>::place(const rt::Graphic& g, const rt::Matrix& 
   rel.tx = m.tx - wholeX;
   rel.ty = m.ty - wholeY;
   rt::Rect reach;
+  double cost = 0;
+  const rt::Rect within = rt::Rect::ltrb(canvas_.left - wholeX, canvas_.top - wholeY, canvas_.right - wholeX,
+                                         canvas_.bottom - wholeY);
   for (const auto& it : g.items()) {
     if (it.path.empty()) continue;
-    reach.include(rel.apply(it.path.bounds().inflated(layer_book_detail::strokeReach(it))));
+    const rt::Rect r = rel.apply(it.path.bounds().inflated(strokeReach(it)));
+    reach.include(r);
+    cost += costs_.item(it, rel, r, within);
   }
   if (reach.empty() || !std::isfinite(reach.left + reach.top + reach.right + reach.bottom) || std::abs(wholeX) > 1e6 ||
       std::abs(wholeY) > 1e6 || reach.width() > 1 << 14 || reach.height() > 1 << 14)
     return std::nullopt;
   Place p;
+  p.cost = cost;
   p.wholeX = static_cast<int>(wholeX);
   p.wholeY = static_cast<int>(wholeY);
   // A pixel of anti-aliasing each side.
@@ -340,18 +358,11 @@ void LayerBook<Picture, Release>::sawArt(std::uint64_t art) {
 }
 
 template <class Picture, void (*Release)(Picture)>
-void LayerBook<Picture, Release>::timedCopy(double pixels, double nanoseconds) {
-  // Small copies say more about the fixed cost than about the rate.
-  if (pixels < 20000) return;
-  const double rate = std::max(0.0, nanoseconds - kCopyOverheadNs) / pixels;
-  copyNsPerPixel_ += (rate - copyNsPerPixel_) / 16;
-}
-
-template <class Picture, void (*Release)(Picture)>
 void LayerBook<Picture, Release>::drop(typename std::unordered_map<Key, Entry, KeyHash>::iterator it) {
   bytes_ -= sizeOf(it->second.layer);
   released_ += sizeOf(it->second.layer);
   if (it->second.lastUsed == frame_) frameBytes_ -= sizeOf(it->second.layer);
+  if (!it->second.shown.empty()) restyled_.push_back(it->second.shown);
   Release(it->second.layer.surface);
   layers_.erase(it);
 }
@@ -372,7 +383,7 @@ bool LayerBook<Picture, Release>::makeRoom(size_t need, bool spareThisFrame) {
 }
 
 template <class Picture, void (*Release)(Picture)>
-bool LayerBook<Picture, Release>::store(const Key& key, const Layer& layer) {
+bool LayerBook<Picture, Release>::store(const Key& key, const Layer& layer, const Canvas& shown) {
   const size_t size = sizeOf(layer);
   if (!layer.surface || size > budget_ || !makeRoom(size, true)) {
     if (layer.surface) Release(layer.surface);
@@ -385,6 +396,9 @@ bool LayerBook<Picture, Release>::store(const Key& key, const Layer& layer) {
     Release(it->second.layer.surface);
   }
   if (!fresh && it->second.lastUsed == frame_) frameBytes_ -= sizeOf(it->second.layer);
+  if (!fresh && !it->second.shown.empty()) restyled_.push_back(it->second.shown);
+  it->second.shown = shown;
+  if (!shown.empty()) restyled_.push_back(shown);
   it->second.layer = layer;
   it->second.lastUsed = frame_;
   bytes_ += size;

@@ -79,7 +79,7 @@ size_t PictureBatch::storeIn(LayerCache& layers) {
   size_t made = 0;
   for (auto& p : pictures_) {
     if (!p->layer.surface || !p->ready.load(std::memory_order_acquire)) continue;
-    layers.store(p->wanted.place.key, p->layer);
+    layers.store(p->wanted.place.key, p->layer, p->wanted.shown);
     p->layer.surface = nullptr;
     ++made;
   }

@@ -5,7 +5,10 @@
 #include <cmath>
 #include <utility>
 
+#include "render/BandPainter.h"
 #include "render/CairoPainter.h"
+#include "render/LayerSurvey.h"
+#include "render/LayeredPainter.h"
 #include "render/Letterbox.h"
 #include "runtime/Runtime.h"
 
@@ -13,13 +16,9 @@ namespace platform {
 
 namespace {
 
-// Stage units from device pixels, for the tree to cull by. It culls by
-// bounds measured on flattened outlines, which can fall a hair inside the
-// true curve; art that close to the cut still draws.
 rt::Rect stageRegion(const Letterbox& box, double left, double top, double right, double bottom) {
-  return rt::Rect::ltrb((left - box.offsetX) / box.scale, (top - box.offsetY) / box.scale,
-                        (right - box.offsetX) / box.scale, (bottom - box.offsetY) / box.scale)
-      .inflated(2 + 1.5 / box.scale);
+  return StagePlan::stageRegion(box, {static_cast<int>(left), static_cast<int>(top), static_cast<int>(right),
+                                      static_cast<int>(bottom)});
 }
 
 // Stage units onto cr's device pixels.
@@ -43,34 +42,42 @@ const unsigned char* StageSurface::pixels() const {
 int StageSurface::stride() const { return surface_ ? cairo_image_surface_get_stride(surface_) : 0; }
 
 void StageSurface::useLayers(bool on) {
+  if (on != useLayers_) plan_.invalidate();
   useLayers_ = on;
   if (!on) layers_.clear();
 }
 
-void StageSurface::keepStillArt(const rt::Runtime& runtime, const Letterbox& box, const rt::Rect& stagePixels,
-                                bool resized) {
-  if (resized && still_surface_) {
+void StageSurface::keepStillArt(const rt::Runtime& runtime, const StagePlan::Frame& frame,
+                                const std::vector<PixelBox>& restyled) {
+  if (frame.resized && still_surface_) {
     cairo_surface_destroy(still_surface_);
     still_surface_ = nullptr;
   }
-  const size_t count = still_.due(damage_, resized);
-  if (count == 0) return;
-
-  const int width = w_, height = h_;
+  StillArt& still = plan_.stillBelow();
+  const PixelBox& stage = frame.stage;
+  const size_t count = frame.stillBelowDue;
+  if (count == 0) {
+    // Art of the held picture now drawn otherwise: those rows of it are
+    // painted again, as a whole repaint of its leaves paints them.
+    if (still.count() == 0 || !still_surface_ || restyled.empty()) return;
+    const auto above = still.others(plan_.damage(), still.count());
+    for (const PixelBox& r : restyled)
+      paintArea(runtime, frame.box, still_surface_, nullptr, &above, stage.left, r.top, stage.right, r.bottom);
+    return;
+  }
   if (!still_surface_) {
-    still_surface_ = cairo_image_surface_create(CAIRO_FORMAT_ARGB32, width, height);
+    still_surface_ = cairo_image_surface_create(CAIRO_FORMAT_ARGB32, w_, h_);
     if (cairo_surface_status(still_surface_) != CAIRO_STATUS_SUCCESS) {
       cairo_surface_destroy(still_surface_);
       still_surface_ = nullptr;
       return;
     }
   }
-  const auto above = still_.others(damage_, count);
+  const auto above = still.others(plan_.damage(), count);
   // Under the same clip as a full repaint of the stage, so these pixels
   // are the ones a full repaint has when it reaches the first moving leaf.
-  paintArea(runtime, box, still_surface_, nullptr, &above, stagePixels.left, stagePixels.top, stagePixels.right,
-            stagePixels.bottom);
-  still_.hold(damage_, count);
+  paintArea(runtime, frame.box, still_surface_, nullptr, &above, stage.left, stage.top, stage.right, stage.bottom);
+  still.hold(plan_.damage(), count);
 }
 
 void StageSurface::paintRows(const rt::Runtime& runtime, cairo_t* sc, CairoPainter& painter, cairo_surface_t* still,
@@ -104,9 +111,7 @@ BandPool& StageSurface::pool() {
 }
 
 size_t StageSurface::bandsFor(int rows) {
-  // Twice as many bands as threads, so a thread whose rows hold little art
-  // takes another band while the busy ones finish.
-  return static_cast<size_t>(std::clamp(rows / kBandRows, 1, static_cast<int>(2 * pool().width())));
+  return static_cast<size_t>(std::clamp(rows / kBandRows, 1, static_cast<int>(kMaxBands)));
 }
 
 std::vector<CairoPainter::Wanted> StageSurface::survey(const rt::Runtime& runtime, const Letterbox& box,
@@ -119,19 +124,20 @@ std::vector<CairoPainter::Wanted> StageSurface::survey(const rt::Runtime& runtim
   cairo_t* c = cairo_create(none);
   std::vector<CairoPainter::Wanted> wanted;
   {
-    CairoPainter walk(c, &cache_);
-    walk.useLayers(&layers_, &pixels_);
-    walk.survey(&wanted, area, twice, unheld);
+    LayerSurvey walk(c, &cache_, layers_, area, twice);
     walk.skip(skip);
     placeStage(c, box);
     runtime.renderRegion(walk, stageRegion(box, left, top, right, bottom));
+    wanted = walk.wanted();
+    if (unheld) *unheld = walk.unheld();
   }
   cairo_destroy(c);
   cairo_surface_destroy(none);
   return wanted;
 }
 
-size_t StageSurface::make(std::vector<CairoPainter::Wanted>& wanted, double milliseconds) {
+size_t StageSurface::make(std::vector<CairoPainter::Wanted>& wanted, double milliseconds,
+                          std::optional<std::chrono::steady_clock::time_point> deadline) {
   if (wanted.empty()) return 0;
   // The costliest first, by what drawing each from its outlines cost, as
   // many as the threads can make in the time given: the rest wait for the
@@ -140,7 +146,7 @@ size_t StageSurface::make(std::vector<CairoPainter::Wanted>& wanted, double mill
   std::stable_sort(wanted.begin(), wanted.end(), [&](const auto& a, const auto& b) {
     return layers_.costBefore(a.place.key) > layers_.costBefore(b.place.key);
   });
-  const double budget = milliseconds * 1e6 * static_cast<double>(pool().width()) / kMakingOverDrawing;
+  const double budget = milliseconds * 1e6 * kPlannedThreads / kMakingOverDrawing;
   double planned = 0;
   size_t taken = 0;
   while (taken < wanted.size() && (taken == 0 || planned + layers_.costBefore(wanted[taken].place.key) <= budget))
@@ -150,9 +156,7 @@ size_t StageSurface::make(std::vector<CairoPainter::Wanted>& wanted, double mill
   // picture of a whole busy background would otherwise keep one thread
   // busy long after the rest, and each piece takes in all of the art's
   // outlines, so pieces of a small picture cost nearly what all of it does.
-  PictureBatch batch(cache_, layers_.canvas(), &pixels_,
-                     PictureBatch::Clock::now() + std::chrono::duration_cast<PictureBatch::Clock::duration>(
-                                                      std::chrono::duration<double, std::milli>(milliseconds)));
+  PictureBatch batch(cache_, layers_.canvas(), &pixels_, deadline);
   for (size_t i = 0; i < taken; ++i) {
     const LayerCache::Place& place = wanted[i].place;
     const size_t n =
@@ -164,6 +168,13 @@ size_t StageSurface::make(std::vector<CairoPainter::Wanted>& wanted, double mill
 }
 
 bool StageSurface::prepare(const rt::Runtime& runtime, double milliseconds) {
+  return prepare(runtime, milliseconds,
+                 std::chrono::steady_clock::now() + std::chrono::duration_cast<std::chrono::steady_clock::duration>(
+                                                        std::chrono::duration<double, std::milli>(milliseconds)));
+}
+
+bool StageSurface::prepare(const rt::Runtime& runtime, double milliseconds,
+                           std::optional<std::chrono::steady_clock::time_point> deadline) {
   if (!wanting_ || !useLayers_ || !surface_ || !(milliseconds > 0)) return false;
   const rt::Library& lib = runtime.library();
   const Letterbox box = Letterbox::fit(w_, h_, lib.width(), lib.height());
@@ -171,22 +182,23 @@ bool StageSurface::prepare(const rt::Runtime& runtime, double milliseconds) {
   // All the stage's art, the still art's too: its picture is made again
   // whenever a leaf under the moving ones changes.
   auto wanted = survey(runtime, box, nullptr, edges.left, edges.top, edges.right, edges.bottom, edges, true);
-  const size_t made = make(wanted, milliseconds);
+  const size_t made = make(wanted, milliseconds, deadline);
   // None made (no memory for any) waits for the next large repaint.
   wanting_ = made > 0 && made < wanted.size();
   return made > 0;
 }
 
 void StageSurface::pictureFirst(const std::vector<CairoPainter::Wanted>& unheld, int top, int bottom, size_t count,
-                                PictureBatch& early) {
+                                const LayerCache::Canvas& shown, PictureBatch& early) {
   // A piece bigger than a thread's share of the area would hold the frame
   // up longer than the bands it spares.
   const double most = static_cast<double>(layers_.canvas().right - layers_.canvas().left) * (bottom - top) /
-                      static_cast<double>(pool().width());
+                      kPlannedThreads;
   size_t bytes = 0;
   for (const auto& w : unheld) {
     const LayerCache::Place& p = w.place;
     const double pixels = p.pixels();
+    if (!shown.contains(w.shown)) continue;
     // Art that moves shows under a new key each frame: a picture of it
     // would be made for one frame only.
     if (layers_.drawnLastFrame(w.art->id()) && layers_.costBefore(p.key) < 0) continue;
@@ -221,12 +233,13 @@ void StageSurface::paintArea(const rt::Runtime& runtime, const Letterbox& box, c
   if (still) cairo_surface_flush(still);
   // As wide as the stage, as the clip of an area painted in one piece is.
   const LayerCache::Canvas area{edges.left, y0, edges.right, y1};
+  // What of it reaches the screen.
+  const LayerCache::Canvas shown{std::max(static_cast<int>(left), edges.left), y0,
+                                 std::min(static_cast<int>(right), edges.right), y1};
   const bool large = (right - left) * (y1 - y0) >= kBandPixels;
-  // Bands are drawn with layers only. A band's clip changes where cairo
-  // starts each row of a gradient, and so its rounding: by a level, now and
-  // then, inside the gradient. Pictures of art differ from its outlines by
-  // as much anyway, while from the outlines alone the picture stays exactly
-  // that of one paint.
+  // Bands are drawn with layers only, whose own radial gradients come out
+  // the same in any band; from the outlines alone the picture stays
+  // exactly that of one paint.
   const bool banded = large && useLayers_;
   const size_t count = banded ? bandsFor(y1 - y0) : 1;
   // Pictures of art seen before are not made here but in the pause after
@@ -237,25 +250,30 @@ void StageSurface::paintArea(const rt::Runtime& runtime, const Letterbox& box, c
   if (banded) {
     std::vector<CairoPainter::Wanted> unheld;
     if (!survey(runtime, box, skip, left, y0, right, y1, area, false, &unheld).empty()) wanting_ = true;
-    pictureFirst(unheld, y0, y1, count, early);
+    pictureFirst(unheld, y0, y1, count, shown, early);
   }
-  std::vector<CairoPainter::Costs> costs(count);
-  std::vector<std::vector<std::pair<double, double>>> copies(count);
+  std::vector<BandPainter::Seen> seen(count);
+  bool wants = false;
   auto paintBand = [&](size_t i) {
     const auto [from, to] = BandPool::rows(y0, y1, i, count);
     cairo_surface_t* mine = count > 1 ? CairoPainter::over(target) : target;
     cairo_surface_t* under = still && count > 1 ? CairoPainter::over(still) : still;
     cairo_t* c = cairo_create(mine);
-    {
-      CairoPainter painter(c, &cache_);
-      if (useLayers_) {
-        painter.useLayers(&layers_, &pixels_);
-        if (banded) painter.drawBand(area, &early);
-      }
+    auto paintWith = [&](CairoPainter& painter) {
       painter.skip(skip);
       paintRows(runtime, c, painter, under, box, left, from, right, to);
-      costs[i] = painter.costs();
-      copies[i] = painter.copies();
+    };
+    if (banded) {
+      BandPainter painter(c, &cache_, layers_, area, &early);
+      paintWith(painter);
+      seen[i] = painter.seen();
+    } else if (useLayers_) {
+      LayeredPainter painter(c, &cache_, layers_);
+      paintWith(painter);
+      wants = painter.wantsPictures();
+    } else {
+      CairoPainter painter(c, &cache_);
+      paintWith(painter);
     }
     cairo_destroy(c);
     if (mine != target) cairo_surface_destroy(mine);
@@ -277,50 +295,49 @@ void StageSurface::paintArea(const rt::Runtime& runtime, const Letterbox& box, c
   }
   early.storeIn(layers_);
   cairo_surface_mark_dirty(target);
-  // Art the bands cut was timed in pieces: its cost is what they add up to.
-  CairoPainter::Costs total;
-  for (const auto& b : costs)
-    for (const auto& [key, ns] : b) total[key] += ns;
-  for (const auto& [key, ns] : total) layers_.sawCost(key, ns);
-  for (const auto& band : copies)
-    for (const auto& [pixels, ns] : band) layers_.timedCopy(pixels, ns);
+  if (wants) wanting_ = true;
+  for (const auto& band : seen)
+    for (const auto& [key, ns] : band) layers_.sawCost(key, ns);
 }
 
 bool StageSurface::paint(const rt::Runtime& runtime, int width, int height) {
   if (width <= 0 || height <= 0) return false;
-  bool resized = false;
-  if (!surface_ || width != w_ || height != h_) {
-    if (surface_) cairo_surface_destroy(surface_);
-    surface_ = cairo_image_surface_create(CAIRO_FORMAT_ARGB32, width, height);
-    if (cairo_surface_status(surface_) != CAIRO_STATUS_SUCCESS) {
-      cairo_surface_destroy(surface_);
-      surface_ = nullptr;
+  const bool resized = !surface_ || width != w_ || height != h_;
+  if (resized) {
+    for (cairo_surface_t** s : {&surface_, &scratch_}) {
+      if (*s) cairo_surface_destroy(*s);
+      *s = cairo_image_surface_create(CAIRO_FORMAT_ARGB32, width, height);
+      if (cairo_surface_status(*s) != CAIRO_STATUS_SUCCESS) {
+        cairo_surface_destroy(*s);
+        *s = nullptr;
+      }
+    }
+    if (!surface_ || !scratch_) {
       w_ = h_ = 0;
+      plan_.invalidate();
       return false;
     }
     w_ = width;
     h_ = height;
-    resized = true;
-    damage_.invalidate();
+    plan_.invalidate();
   }
-  const rt::Library& lib = runtime.library();
-  const rt::Rect stage = rt::Rect::ltrb(0, 0, lib.width(), lib.height());
-  const auto rects = damage_.update(*runtime.root(), stage);
+  // Where the pictures of art changed since the last frame, the screen
+  // shows their art drawn the other way: repainted as if it had changed.
+  std::vector<PixelBox> restyled = layers_.takeRestyled();
+  if (resized) restyled.clear();
+  const auto planned = plan_.plan(runtime, width, height, restyled);
   changed_.clear();
-  if (rects.empty() && !resized) return false;
+  if (!planned) return false;
+  const StagePlan::Frame& frame = *planned;
+  const Letterbox& box = frame.box;
+  const PixelBox& stage = frame.stage;
 
   cairo_t* cr = cairo_create(surface_);
-  if (resized) {
+  if (frame.resized) {
     cairo_set_source_rgb(cr, 0, 0, 0);  // the letterbox bars
     cairo_paint(cr);
     changed_.push_back({0, 0, width, height});
   }
-  const Letterbox box = Letterbox::fit(width, height, lib.width(), lib.height());
-  // Each area is painted on its own, so two small changes far apart do not
-  // repaint everything between them, and on whole device pixels. The stage's
-  // own edge is cut on whole pixels too, so the bars stay black whatever the
-  // art does near it.
-  //
   // cairo's anti-aliasing of a fill that a clip cuts at the side differs by a
   // few levels, along the whole row, from the same fill uncut: cutting adds
   // edges that change how the row is sampled. A cut at the top or bottom
@@ -328,54 +345,35 @@ bool StageSurface::paint(const rt::Runtime& runtime, int width, int height) {
   // clip as wide as the stage and only its own rows, with the art that
   // reaches into the area, and just the area is copied over: the pixels are
   // those a full repaint gives, and no seam shows where areas meet.
-  const double sl = std::round(box.offsetX), st = std::round(box.offsetY);
-  const double sr = std::round(box.offsetX + lib.width() * box.scale),
-               sb = std::round(box.offsetY + lib.height() * box.scale);
-  if (!scratch_ || resized) {
-    if (scratch_) cairo_surface_destroy(scratch_);
-    scratch_ = cairo_image_surface_create(CAIRO_FORMAT_ARGB32, width, height);
-    if (cairo_surface_status(scratch_) != CAIRO_STATUS_SUCCESS) {
-      cairo_surface_destroy(scratch_);
-      scratch_ = nullptr;
-      cairo_destroy(cr);
-      damage_.invalidate();
-      return false;
-    }
-  }
-  const LayerCache::Canvas canvas{static_cast<int>(sl), static_cast<int>(st), static_cast<int>(sr),
-                                  static_cast<int>(sb)};
-  layers_.setCanvas(canvas);
-  const size_t stageBytes =
-      4 * static_cast<size_t>(canvas.right - canvas.left) * static_cast<size_t>(canvas.bottom - canvas.top);
-  layers_.setBudget(kLayerBudgetStages * stageBytes);
+  layers_.setCanvas(stage);
+  layers_.setBudget(frame.layerBudget);
   // A stage's worth of memory kept for the pictures a change brings.
-  pixels_.setKeep(stageBytes);
-  keepStillArt(runtime, box, rt::Rect::ltrb(sl, st, sr, sb), resized);
-  {
-    for (const rt::Rect& r : rects) {
-      const double l = std::floor(r.left * box.scale + box.offsetX), t = std::floor(r.top * box.scale + box.offsetY);
-      const double rr = std::ceil(r.right * box.scale + box.offsetX), b = std::ceil(r.bottom * box.scale + box.offsetY);
-      // An area as wide as the stage is painted straight into the picture:
-      // its rows are all the scratch picture would have handed over.
-      const bool wide = l <= sl && rr >= sr;
-      paintArea(runtime, box, wide ? surface_ : scratch_, still_.count() > 0 ? still_surface_ : nullptr,
-                still_.count() > 0 ? &still_.leaves() : nullptr, l, t, rr, b);
-      if (!resized) {
-        const int x0 = static_cast<int>(std::max(l, sl)), y0 = static_cast<int>(std::max(t, st));
-        const int x1 = static_cast<int>(std::min(rr, sr)), y1 = static_cast<int>(std::min(b, sb));
-        if (x0 < x1 && y0 < y1) changed_.push_back({x0, y0, x1 - x0, y1 - y0});
-      }
-      if (wide) continue;
-      cairo_save(cr);
-      cairo_rectangle(cr, l, t, rr - l, b - t);
-      cairo_clip(cr);
-      cairo_rectangle(cr, sl, st, sr - sl, sb - st);
-      cairo_clip(cr);
-      cairo_set_operator(cr, CAIRO_OPERATOR_SOURCE);
-      cairo_set_source_surface(cr, scratch_, 0, 0);
-      cairo_paint(cr);
-      cairo_restore(cr);
+  pixels_.setKeep(frame.layerBudget / StagePlan::kLayerBudgetStages);
+  keepStillArt(runtime, frame, restyled);
+  const StillArt& still = plan_.stillBelow();
+  const double sl = stage.left, st = stage.top, sr = stage.right, sb = stage.bottom;
+  for (const PixelBox& a : frame.areas) {
+    const double l = a.left, t = a.top, rr = a.right, b = a.bottom;
+    // An area as wide as the stage is painted straight into the picture:
+    // its rows are all the scratch picture would have handed over.
+    const bool wide = l <= sl && rr >= sr;
+    paintArea(runtime, box, wide ? surface_ : scratch_, still.count() > 0 ? still_surface_ : nullptr,
+              still.count() > 0 ? &still.leaves() : nullptr, l, t, rr, b);
+    if (!frame.resized) {
+      const int x0 = static_cast<int>(std::max(l, sl)), y0 = static_cast<int>(std::max(t, st));
+      const int x1 = static_cast<int>(std::min(rr, sr)), y1 = static_cast<int>(std::min(b, sb));
+      if (x0 < x1 && y0 < y1) changed_.push_back({x0, y0, x1 - x0, y1 - y0});
     }
+    if (wide) continue;
+    cairo_save(cr);
+    cairo_rectangle(cr, l, t, rr - l, b - t);
+    cairo_clip(cr);
+    cairo_rectangle(cr, sl, st, sr - sl, sb - st);
+    cairo_clip(cr);
+    cairo_set_operator(cr, CAIRO_OPERATOR_SOURCE);
+    cairo_set_source_surface(cr, scratch_, 0, 0);
+    cairo_paint(cr);
+    cairo_restore(cr);
   }
   cache_.endFrame();
   layers_.endFrame();

@@ -2,7 +2,9 @@
 
 #include <cairo.h>
 
+#include <chrono>
 #include <memory>
+#include <optional>
 #include <vector>
 
 #include "render/BandPool.h"
@@ -12,8 +14,7 @@
 #include "render/Letterbox.h"
 #include "render/PictureBatch.h"
 #include "render/PixelPool.h"
-#include "render/StageDamage.h"
-#include "render/StillArt.h"
+#include "render/StagePlan.h"
 
 namespace rt {
 class Runtime;
@@ -40,6 +41,11 @@ class StageSurface {
   // once `milliseconds` have passed; what is left waits for the next
   // pause. True if it made any.
   bool prepare(const rt::Runtime& runtime, double milliseconds);
+  // The same with the work planned for `milliseconds` (by the cost model,
+  // the same on any machine) and the clock's deadline apart: none lets the
+  // plan run to its end however long it takes.
+  bool prepare(const rt::Runtime& runtime, double milliseconds,
+               std::optional<std::chrono::steady_clock::time_point> deadline);
   // Whether prepare() has pictures to make.
   bool preparing() const { return wanting_; }
   // The pause a frame of the game at 30 a second leaves, at most, after
@@ -48,14 +54,15 @@ class StageSurface {
 
   // Everything is repainted next time (after the window was uncovered).
   // The layer cache stays: only the pixels on the screen were lost.
-  void invalidate() { damage_.invalidate(); }
+  void invalidate() { plan_.invalidate(); }
 
   // Whether costly art is drawn from kept pictures (the default) or always
   // from its outlines. The pictures equal the outlines' to within one level
-  // per channel, on anti-aliased edges.
+  // per channel, on anti-aliased edges; what paint() leaves equals, byte for
+  // byte, what a whole repaint with the same pictures gives.
   void useLayers(bool on);
   // The layer cache may hold this many stages' worth of pixels.
-  static constexpr size_t kLayerBudgetStages = 6;
+  static constexpr size_t kLayerBudgetStages = StagePlan::kLayerBudgetStages;
   const LayerCache& layers() const { return layers_; }
 
   // Whole device pixels the last paint() changed; a front end that shows
@@ -73,7 +80,9 @@ class StageSurface {
   // The leaves below the lowest one that keeps changing are kept as one
   // picture, so a frame that moves a sticker over a busy stage draws the
   // sticker, not everything under it.
-  void keepStillArt(const rt::Runtime& runtime, const Letterbox& box, const rt::Rect& stagePixels, bool resized);
+  // Rows of a held picture whose art is now drawn otherwise (restyled) are
+  // painted again.
+  void keepStillArt(const rt::Runtime& runtime, const StagePlan::Frame& frame, const std::vector<PixelBox>& restyled);
   // Both paint within the stage's edges on whole device pixels, the layer
   // cache's canvas, which paint() sets first.
   //
@@ -96,14 +105,20 @@ class StageSurface {
                                            bool twice, std::vector<CairoPainter::Wanted>* unheld = nullptr);
   // Lists in early, of the art without a picture in an area painted in
   // `count` bands of rows [top, bottom), what is cheaper to draw once into
-  // a picture, made beside the bands, than in every band it crosses.
+  // a picture, made beside the bands, than in every band it crosses; only
+  // art wholly inside `shown`, the part of the area that reaches the
+  // screen, so that none of it shows drawn the other way.
   void pictureFirst(const std::vector<CairoPainter::Wanted>& unheld, int top, int bottom, size_t count,
-                    PictureBatch& early);
-  // Makes the costliest of wanted on the threads, as many as fit the time;
-  // how many were made (and stored, when the budget let them in).
-  size_t make(std::vector<CairoPainter::Wanted>& wanted, double milliseconds);
-  // How many bands rows are painted in.
-  size_t bandsFor(int rows);
+                    const LayerCache::Canvas& shown, PictureBatch& early);
+  // Makes the costliest of wanted on the threads, as many as the model
+  // says fit the time (the deadline may stop it sooner); how many were
+  // made (and stored, when the budget let them in).
+  size_t make(std::vector<CairoPainter::Wanted>& wanted, double milliseconds,
+              std::optional<std::chrono::steady_clock::time_point> deadline);
+  // How many bands rows are painted in: by the rows alone, so that a
+  // thread slowed by other work holds up a small piece of the frame, and
+  // what is made of the art is the same on any machine.
+  static size_t bandsFor(int rows);
   BandPool& pool();
   // Areas this many device pixels or larger are painted in bands.
   static constexpr double kBandPixels = 96 * 1024;
@@ -115,20 +130,24 @@ class StageSurface {
   // share of the band: cairo takes in its outline and sets up its paint.
   // Measured on this machine's release build, at 2x.
   static constexpr double kBandItemNs = 10000;
+  // The threads a pause's plan counts on, whatever the machine has: what
+  // is made in which pause follows the game alone.
+  static constexpr double kPlannedThreads = 2;
   // What a picture made beside the bands costs on top of drawing its art:
   // a surface to set up and hand over, and for each of its pixels,
   // clearing it, finding what its art covers, memory the pool did not have.
   static constexpr double kPictureNs = 50000, kPictureNsPerPixel = 8;
   // Bands' worth of rows in a piece of such a picture.
   static constexpr size_t kBandsPerPiece = 3;
-  // Rows in a band, at the least.
-  static constexpr int kBandRows = 24;
+  // Rows in a band, and bands in an area at most (past that, the walk of
+  // the tree and the outlines each band takes in eat what they spread).
+  static constexpr int kBandRows = 48;
+  static constexpr size_t kMaxBands = 32;
   cairo_surface_t* surface_ = nullptr;
   cairo_surface_t* scratch_ = nullptr;
   cairo_surface_t* still_surface_ = nullptr;
-  StillArt still_;
+  StagePlan plan_;
   int w_ = 0, h_ = 0;
-  StageDamage damage_;
   std::vector<PixelRect> changed_;
   CairoPathCache cache_;
   // Before the cache, which gives the pool its memory back when it goes.

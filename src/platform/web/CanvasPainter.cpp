@@ -2,7 +2,6 @@
 
 #include <algorithm>
 #include <cassert>
-#include <chrono>
 #include <cmath>
 
 #include "runtime/Graphic.h"
@@ -40,10 +39,6 @@ int joinCode(rt::LineJoin join) {
 }
 
 bool strokes(const rt::StrokeStyle& s) { return s.width > 0 && std::isfinite(s.width); }
-
-double nanosSince(std::chrono::steady_clock::time_point t0) {
-  return std::chrono::duration<double, std::nano>(std::chrono::steady_clock::now() - t0).count();
-}
 
 }  // namespace
 
@@ -179,10 +174,8 @@ void CanvasPainter::drawCached(const rt::Graphic& g) {
     const bool mostlySeen = !seen.empty() && seen.width() * seen.height() >= pixels / 2;
     if (!mostlySeen || !layers_->worthMaking(place->key, pixels)) {
       sync();
-      const auto t0 = std::chrono::steady_clock::now();
-      rasterPixels_ = 0;
       drawItems(g, true);
-      if (mostlySeen) layers_->sawCost(place->key, nanosSince(t0) + rasterPixels_ * kRasterNsPerPixel);
+      if (mostlySeen) layers_->sawCost(place->key, place->cost);
       return;
     }
     CanvasLayers::Layer layer = place->layer;
@@ -212,9 +205,7 @@ void CanvasPainter::drawCached(const rt::Graphic& g) {
   }
   // A picture goes on whole, in device pixels, its opacity its own.
   syncTo(rt::Matrix{}, 1);
-  const auto t0 = std::chrono::steady_clock::now();
   mo_layer_draw(canvas_, found->surface, place->x(*found), place->y(*found));
-  layers_->timedCopy(static_cast<double>(found->w) * found->h, nanosSince(t0));
 }
 
 void CanvasPainter::drawItems(const rt::Graphic& g, bool cull) {
@@ -235,11 +226,8 @@ void CanvasPainter::drawItems(const rt::Graphic& g, bool cull) {
     // pixel of anti-aliasing rims each side.
     if (cull) {
       const rt::Rect reach =
-          m.apply(outline.hull.inflated(platform::layer_book_detail::strokeReach(it))).inflated(1).intersected(area_);
+          m.apply(outline.hull.inflated(platform::strokeReach(it))).inflated(1).intersected(area_);
       if (reach.empty()) continue;
-      const bool soft = (it.fill && !std::holds_alternative<rt::Color>(*it.fill)) ||
-                        (stroked && !std::holds_alternative<rt::Color>(*it.stroke));
-      rasterPixels_ += reach.width() * reach.height() * (soft ? kSoftPixel : 1);
     }
     const int path = outline.handle;
     const double key = keyed ? static_cast<double>((g.id() << 9) | (i << 1)) : -1;

@@ -12,11 +12,29 @@
 
 namespace web {
 
+// What the browser spends on art. It turns outlines into pixels later,
+// when the frame is shown, so a draw timed on this side leaves most of its
+// cost out: the figures are the reckoning the page weighed its pictures by
+// when it still timed its draws (a pixel 1 ns, a gradient's pixel 3, over
+// each item's box), with a guess at the call into the page per item and
+// per outline command, and the copy's figures the window's. Not yet fitted
+// in a browser.
+inline constexpr platform::ArtCostModel kCanvasArtCosts{
+    .itemNs = 1500,
+    .commandNs = 20,
+    .solidNsPerPixel = 1,
+    .linearNsPerPixel = 3,
+    .radialNsPerPixel = 3,
+    .strokeNsPerPixel = 1,
+    .copyNs = 3000,
+    .copyNsPerPixel = 0.5,
+};
+
 // The page's pictures of art, each an offscreen canvas under an id this side
 // hands out; a dropped picture's canvas is let go at once.
 class CanvasLayers : public platform::LayerBook<int, &mo_layer_free> {
  public:
-  using LayerBook::LayerBook;
+  explicit CanvasLayers(size_t budgetBytes = 0) : LayerBook(budgetBytes, kCanvasArtCosts) {}
   int newId() {
     if (++last_ <= 0) last_ = 1;
     return last_;
@@ -98,12 +116,6 @@ class CanvasPainter : public rt::Painter {
   std::vector<Level> levels_;
   rt::Matrix applied_;
   double appliedAlpha_ = 1;
-  // The browser turns outlines into pixels later, when the frame is shown,
-  // so timing a draw leaves most of its cost out: what the pictures of art
-  // are weighed by adds a reckoning by the pixels each item covers, a
-  // gradient's pixel counting as three.
-  static constexpr double kRasterNsPerPixel = 1, kSoftPixel = 3;
-  double rasterPixels_ = 0;
   std::vector<double> stops_;
   const Leaves* skip_[2] = {nullptr, nullptr};
   CanvasLayers* layers_ = nullptr;
