@@ -137,7 +137,7 @@ def shelf():
     items.append(A.item("M578 347 L788 347 C791 347 793 350 793 353 L793 355 C793 358 791 361 788 361 L578 361 "
                         "C575 361 573 358 573 355 L573 353 C573 350 575 347 578 347 Z",
                         stroke="#E58FB0", width=2))
-    items.append(A.rect(584, 362, 200, 10, fill=A.alpha("#E58FB0", 0.25)))
+    items.append(A.rect(584, 362, 204, 10, r=5, fill=A.alpha("#E58FB0", 0.25)))
     return items
 
 
