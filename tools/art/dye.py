@@ -318,13 +318,15 @@ def waves(dye):
 
 def bob(dye):
     # down from the crown over the fringe to its cut
-    for k in range(9):
-        s = (k + 0.5) / 9
+    # unevenly spaced, some bolder than others, so they read as locks, not stripes
+    jitter = (0.01, -0.02, 0.03, -0.01, 0.0, 0.025, -0.03, 0.015, -0.01, 0.02, -0.015)
+    for k in range(11):
+        s = (k + 0.5) / 11 + jitter[k]
         x = 192 + (404 - 192) * s
         top = (300 + (x - 300) * 0.3, 118 + abs(x - 300) * 0.06)
         end = (x + (x - 300) * 0.08, 232)
         bulge = (x + (x - 300) * 0.45, 150 + abs(x - 300) * 0.2)
-        dye.strand(quad(top, bulge, end), (7, 8.5, 6.5)[k % 3])
+        dye.strand(quad(top, bulge, end), (7, 5, 8.5, 6, 4.5)[k % 5], (0.5, 0.38, 0.6, 0.45)[k % 4])
     # the sides, down to where the bob turns under
     back = path_points(F._bob_back())[0]
     ys = [150 + 4 * k for k in range(75)]
