@@ -74,6 +74,7 @@ void Clip::enterFrame(int n) {
   const int prev = frame_;
   frame_ = n;
   ranFirstAction_ = true;
+  if (symbol_ && symbol_->blends && prev != 0 && prev != n) runtime().notifySceneChanged();
   if (symbol_ && !symbol_->stopOn.empty() && symbol_->stopOn[static_cast<size_t>(n - 1)]) playing_ = false;
   const unsigned serial = ++entrySerial_;
   auto self = std::static_pointer_cast<Clip>(weak_from_this().lock());

@@ -45,6 +45,9 @@ class Library {
   // Symbols whose press is answered after its click: switches whose sound
   // depends on what they switched.
   const std::vector<std::string>& toggles() const { return toggles_; }
+  // Clips whose arrival and changes of frame are changes of scene that the
+  // front ends blend (ClipSymbol::blends).
+  const std::vector<std::string>& blends() const { return blends_; }
   // Sound name -> absolute file path.
   const std::map<std::string, std::string>& sounds() const { return sounds_; }
   // Named configuration files (the link table among them) -> absolute path.
@@ -72,7 +75,7 @@ class Library {
   Color background_{1, 1, 1, 1};
   std::string root_, dir_, music_, pressSound_, dropSound_;
   std::map<std::string, std::string> sounds_, configs_;
-  std::vector<std::string> toggles_;
+  std::vector<std::string> toggles_, blends_;
   std::map<std::type_index, std::shared_ptr<const void>> attachments_;
 };
 

@@ -121,6 +121,14 @@ Result<std::shared_ptr<const Library>> LibraryLoader::load() {
       }
     }
 
+    if (auto bit = manifest.find("blends"); bit != manifest.end()) {
+      if (!bit->is_array()) fault(mw + ": blends", "must be a list of clip names");
+      for (const auto& b : *bit) {
+        if (!b.is_string()) fault(mw + ": blends", "must hold clip names, not " + JsonFields::describe(b));
+        lib->blends_.push_back(b.get<std::string>());
+      }
+    }
+
     SymbolParser parser(*lib, fonts);
     auto fit = manifest.find("files");
     if (fit == manifest.end() || !fit->is_array()) fault(mw, "\"files\" must be a list of symbol files");
@@ -133,6 +141,9 @@ Result<std::shared_ptr<const Library>> LibraryLoader::load() {
         fault(file, "must be an object with a \"symbols\" object");
       for (const auto& [name, sym] : doc["symbols"].items()) parser.parseSymbol(name, sym, file);
     }
+    for (const std::string& blend : lib->blends_)
+      if (!lib->findClip(blend))
+        fault(mw + ": blends", "names \"" + blend + "\", which is no clip of the library");
     for (const std::string& toggle : lib->toggles_)
       if (!lib->find(toggle))
         fault(mw + ": answers: toggles", "names symbol \"" + toggle + "\", which the library does not have");

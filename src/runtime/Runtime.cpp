@@ -73,7 +73,14 @@ DisplayObjectPtr Runtime::create(const std::string& symbol) {
 }
 
 void Runtime::notifyChildAdded(const Clip& parent, const DisplayObject& child) {
-  if (services_.observer) services_.observer->childAdded(parent, child);
+  if (!services_.observer) return;
+  services_.observer->childAdded(parent, child);
+  if (const auto* clip = dynamic_cast<const Clip*>(&child); clip && clip->symbol() && clip->symbol()->blends)
+    services_.observer->sceneChanged();
+}
+
+void Runtime::notifySceneChanged() {
+  if (services_.observer) services_.observer->sceneChanged();
 }
 
 void Runtime::frame(double nowMs, std::span<const PointerInput> input) {

@@ -163,6 +163,7 @@ class Runtime {
   friend class SymbolBuilder;
   SymbolBuilder& builder() { return builder_; }
   void notifyChildAdded(const Clip& parent, const DisplayObject& child);
+  void notifySceneChanged();
   void tick();
   class Running;
 

@@ -52,6 +52,7 @@ struct ClipSymbol {
   std::vector<Span> spans;   // ordered by layer, then by first frame
   std::vector<std::vector<int>> present;  // present[f - 1]: indices of spans on frame f
   std::vector<std::vector<std::string>> sounds;  // sounds[f - 1]: library sounds that start when frame f shows
+  bool blends = false;  // its arrival and its changes of frame are changes of scene (the manifest's "blends")
 };
 
 // Library sounds that start when a button changes to a look; empty for none.

@@ -276,6 +276,7 @@ ClipSymbol SymbolParser::parseClip(const std::string& name, const json& j, const
   c.frames = JsonFields::whole(j, "frames", 1, 1, kMaxFrames, where);
   c.loop = JsonFields::boolean(j, "loop", true, where);
   c.autoplay = JsonFields::boolean(j, "autoplay", true, where);
+  c.blends = std::find(lib_.blends_.begin(), lib_.blends_.end(), name) != lib_.blends_.end();
   c.stopOn.assign(static_cast<size_t>(c.frames), false);
   if (auto so = j.find("stopOn"); so != j.end()) {
     if (!so->is_array()) fault(where, "\"stopOn\" must be a list of frame numbers");

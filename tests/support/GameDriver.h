@@ -4,7 +4,6 @@
 // to the outside world, for tests that drive it like a player.
 
 #include <gtest/gtest.h>
-
 #include <unistd.h>
 
 #include <cmath>
@@ -17,6 +16,7 @@
 #include <string>
 #include <vector>
 
+#include "files/DeflatePngEncoder.h"
 #include "headless/HarnessOutput.h"
 #include "headless/HarnessPath.h"
 #include "headless/HeadlessDebugLog.h"
@@ -27,13 +27,12 @@
 #include "links/LinkTable.h"
 #include "main/Game.h"
 #include "render/CairoBitmapRenderer.h"
-#include "files/DeflatePngEncoder.h"
 #include "runtime/Runtime.h"
 
 namespace testing_support {
 
 struct Line {
-  double time;  // the runtime's clock when the line was written, unrounded
+  double time;       // the runtime's clock when the line was written, unrounded
   std::string kind;  // as the harness writes it (trace, url, sound, pointer, screen, save, saved, cancelled), or fault
   std::string text;
 };
@@ -105,12 +104,14 @@ struct Answer {
 class AnswerRecorder : public platform::HeadlessObserver {
  public:
   AnswerRecorder(platform::HarnessOutput& output, std::function<const rt::DisplayObject*()> root,
-                 std::vector<Answer>& answers)
-      : HeadlessObserver(output, std::move(root)), answers_(answers) {}
+                 std::vector<Answer>& answers, std::function<void()> scene)
+      : HeadlessObserver(output, std::move(root)), answers_(answers), scene_(std::move(scene)) {}
   void answered(rt::Point at, rt::AnswerKind kind) override { answers_.push_back({at, kind}); }
+  void sceneChanged() override { scene_(); }
 
  private:
   std::vector<Answer>& answers_;
+  std::function<void()> scene_;
 };
 
 class GameDriver {
@@ -119,8 +120,10 @@ class GameDriver {
       : classes_(allGameClasses()),
         outDir_(std::filesystem::temp_directory_path() /
                 ("game-driver-" + std::to_string(::getpid()) + "-" + std::to_string(serial()++))),
-        capture_(record_, [this] { return now(); }, outDir_),
-        faults_(record_, [this] { return now(); }, outDir_, "fault"),
+        capture_(
+            record_, [this] { return now(); }, outDir_),
+        faults_(
+            record_, [this] { return now(); }, outDir_, "fault"),
         stream_(&capture_),
         faultStream_(&faults_),
         output_(stream_, [this] { return now(); }),
@@ -140,7 +143,11 @@ class GameDriver {
     s.sound = std::make_shared<platform::HeadlessSoundPlayer>(output_);
     s.saveDialog = dialog_;
     s.observer = std::make_shared<AnswerRecorder>(
-        output_, [this]() -> const rt::DisplayObject* { return runtime_ ? runtime_->root().get() : nullptr; }, answers_);
+        output_, [this]() -> const rt::DisplayObject* { return runtime_ ? runtime_->root().get() : nullptr; }, answers_,
+        [this] {
+          // A front end blends once a frame, however many clips changed in it.
+          if (sceneTimes_.empty() || sceneTimes_.back() != now()) sceneTimes_.push_back(now());
+        });
     s.png = std::make_shared<platform::DeflatePngEncoder>();
     s.renderer = std::make_shared<platform::CairoBitmapRenderer>();
     s.domain = [this] { return domain_; };
@@ -157,6 +164,9 @@ class GameDriver {
   bool ok() const { return runtime_ != nullptr; }
   rt::Runtime& runtime() { return *runtime_; }
   std::vector<Answer>& answers() { return answers_; }
+  // The moments of the changes of scene a front end would have blended.
+  std::vector<double>& sceneTimes() { return sceneTimes_; }
+  int scenes() const { return static_cast<int>(sceneTimes_.size()); }
   std::vector<Line>& lines() { return record_.lines; }
   void setDomain(std::string d) { domain_ = std::move(d); }
   // How the save dialog answers from now on, as the harness's `dialog` command sets it.
@@ -232,6 +242,7 @@ class GameDriver {
   std::filesystem::path outDir_;
   Record record_;
   std::vector<Answer> answers_;
+  std::vector<double> sceneTimes_;
   LineCapture capture_;
   LineCapture faults_;
   std::ostream stream_;
