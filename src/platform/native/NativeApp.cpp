@@ -13,12 +13,13 @@
 #include <string>
 #include <vector>
 
+#include "files/DeflatePngEncoder.h"
 #include "native/NativeSaveDialog.h"
 #include "native/SdlAudio.h"
 #include "native/StderrLog.h"
 #include "native/SystemUrlOpener.h"
 #include "render/CairoBitmapRenderer.h"
-#include "files/DeflatePngEncoder.h"
+#include "render/FeelOverlay.h"
 #include "render/Letterbox.h"
 #include "render/StageSurface.h"
 #include "runtime/Runtime.h"
@@ -124,7 +125,7 @@ class Screen {
     if (s) warned_ = false;
     return s;
   }
-  void show(const StageSurface& stage, int w, int h, bool whole) {
+  void show(const StageSurface& stage, int w, int h, bool whole, FeelOverlay& feel, double nowMs) {
     SDL_Surface* target = SDL_GetWindowSurface(window_);
     if (!target || !stage.pixels()) return;
     if (!source_ || source_->pixels != stage.pixels() || source_->w != w || source_->h != h) {
@@ -139,14 +140,35 @@ class Screen {
     } else {
       for (const auto& r : stage.changed()) rects_.push_back({r.x, r.y, r.w, r.h});
     }
+    // What the looks and blends covered comes back from the stage's picture
+    // before they are drawn again over it.
+    const bool feeling = feel.active(nowMs);
+    if (feeling)
+      for (const auto& a : feel.areas(nowMs, w, h)) rects_.push_back({a.x, a.y, a.w, a.h});
     for (SDL_Rect r : rects_) {
       SDL_Rect to = r;
       SDL_BlitSurface(source_.get(), &r, target, &to);
     }
+    if (feeling) compose(target, feel, nowMs);
     if (!rects_.empty()) SDL_UpdateWindowSurfaceRects(window_, rects_.data(), static_cast<int>(rects_.size()));
   }
 
  private:
+  // Over the window's own pixels, when they are a layout cairo draws on.
+  static void compose(SDL_Surface* target, FeelOverlay& feel, double nowMs) {
+    const Uint32 f = target->format->format;
+    if (f != SDL_PIXELFORMAT_RGB888 && f != SDL_PIXELFORMAT_ARGB8888) return;
+    if (SDL_MUSTLOCK(target) && SDL_LockSurface(target) != 0) return;
+    cairo_surface_t* glass = cairo_image_surface_create_for_data(
+        static_cast<unsigned char*>(target->pixels), CAIRO_FORMAT_RGB24, target->w, target->h, target->pitch);
+    cairo_t* cr = cairo_create(glass);
+    feel.compose(cr, nowMs);
+    cairo_destroy(cr);
+    cairo_surface_flush(glass);
+    cairo_surface_destroy(glass);
+    if (SDL_MUSTLOCK(target)) SDL_UnlockSurface(target);
+  }
+
   SDL_Window* window_;
   SurfacePtr source_;
   std::vector<SDL_Rect> rects_;
@@ -185,6 +207,29 @@ rt::Point toStage(SDL_Window* window, const rt::Library& lib, double wx, double 
   return Letterbox::fit(dw, dh, lib.width(), lib.height()).toStage({px, py});
 }
 
+// Hands the runtime's answers and changes of scene to the window's overlay,
+// in the picture's pixels.
+class WindowFeel : public rt::RuntimeObserver {
+ public:
+  WindowFeel(FeelOverlay& overlay, const StageSurface& stage, const rt::Library& lib, const double& nowMs)
+      : overlay_(overlay), stage_(stage), lib_(lib), now_(nowMs) {}
+  void answered(rt::Point at, rt::AnswerKind kind) override {
+    cairo_surface_t* s = stage_.surface();
+    if (!s) return;
+    const Letterbox box = Letterbox::fit(cairo_image_surface_get_width(s), cairo_image_surface_get_height(s),
+                                         lib_.width(), lib_.height());
+    overlay_.answered({box.offsetX + at.x * box.scale, box.offsetY + at.y * box.scale}, box.scale, kind, now_);
+  }
+  // The stage's picture still holds the frame shown last.
+  void sceneChanged() override { overlay_.sceneChanged(stage_.surface(), now_); }
+
+ private:
+  FeelOverlay& overlay_;
+  const StageSurface& stage_;
+  const rt::Library& lib_;
+  const double& now_;
+};
+
 }  // namespace
 
 int runNative(std::shared_ptr<const rt::Library> library, const rt::ClassRegistry& classes, const NativeOptions& opts) {
@@ -217,6 +262,8 @@ int runNative(std::shared_ptr<const rt::Library> library, const rt::ClassRegistr
 
   StageSurface stage;
   CursorState cursor;
+  FeelOverlay feel;
+  double now = 0;
   {
     auto audio = std::make_shared<SdlAudio>(library->sounds());
     auto dialog = std::make_shared<NativeSaveDialog>();
@@ -229,6 +276,7 @@ int runNative(std::shared_ptr<const rt::Library> library, const rt::ClassRegistr
     services.png = std::make_shared<DeflatePngEncoder>();
     services.renderer = std::make_shared<CairoBitmapRenderer>();
     services.domain = [domain = opts.domain] { return domain; };
+    services.observer = std::make_shared<WindowFeel>(feel, stage, *library, now);
 
     rt::Runtime runtime(library, classes, services);
     runtime.setRecorder(opts.recorder);
@@ -236,7 +284,6 @@ int runNative(std::shared_ptr<const rt::Library> library, const rt::ClassRegistr
 
     const Uint64 freq = SDL_GetPerformanceFrequency();
     Uint64 last = SDL_GetPerformanceCounter();
-    double now = 0;
     std::uint64_t shownTick = ~std::uint64_t{0};
     bool dirty = true;    // the stage may have changed
     bool exposed = true;  // the window needs the picture again
@@ -312,7 +359,7 @@ int runNative(std::shared_ptr<const rt::Library> library, const rt::ClassRegistr
       runtime.frame(now, input);
       cursor.show(runtime.cursor());
 
-      if (runtime.ticks() != shownTick) dirty = true;
+      if (runtime.ticks() != shownTick || feel.active(now)) dirty = true;
       if (!dirty) {
         const double untilTick = runtime.nextTickTime() - now;
         // The frames after a new screen copy the art the first ones drew,
@@ -342,8 +389,10 @@ int runNative(std::shared_ptr<const rt::Library> library, const rt::ClassRegistr
       shownTick = runtime.ticks();
       dirty = false;
       if (changed || exposed) {
-        screen.show(stage, dw, dh, exposed);
+        screen.show(stage, dw, dh, exposed, feel, now);
         runtime.shown();
+      } else if (feel.active(now)) {
+        screen.show(stage, dw, dh, false, feel, now);
       }
       exposed = false;
       // Nothing here waits for the display, so the loop paces itself.
