@@ -1,8 +1,10 @@
+#include <cairo.h>
 #include <gtest/gtest.h>
 
 #include <algorithm>
 #include <cstdlib>
 #include <memory>
+#include <optional>
 #include <string>
 
 #include "app/Main.h"
@@ -83,6 +85,63 @@ TEST(LayerCacheGame, EveryStageDrawnFromLayersMatchesTheOutlines) {
       EXPECT_LE(layered.layers().bytes(), layered.layers().budget());
     }
     EXPECT_GT(mostLayers, 10u) << "the art is costly enough to keep, at " << scale << "x";
+  }
+}
+
+// The window's frames are damage-tracked: each repaints only what changed,
+// and where a picture of art was made or dropped since, so what it shows
+// must be, byte for byte, what a whole repaint with the same pictures
+// gives. Played over every stage of a model at 1x and 2x, with the ticks
+// each stage runs and the pauses that make pictures between the frames.
+TEST(LayerCacheGame, EveryDamageTrackedFrameEqualsAWholeRepaint) {
+  const rt::ClassRegistry classes = gameClasses();
+  auto lib = loadGame(MAKEOVER_ASSETS, classes);
+  ASSERT_TRUE(lib) << lib.error();
+  for (int scale : {1, 2}) {
+    rt::Runtime runtime(lib.value(), classes, rt::Services{});
+    runtime.start();
+    const int w = 800 * scale, h = 600 * scale;
+    platform::StageSurface kept;
+    cairo_surface_t* whole = cairo_image_surface_create(CAIRO_FORMAT_ARGB32, w, h);
+    size_t frames = 0, mostLayers = 0;
+    auto check = [&](const std::string& where) {
+      if (!kept.paint(runtime, w, h)) return;
+      ++frames;
+      ASSERT_TRUE(kept.paintWhole(runtime, whole));
+      long differing = 0;
+      const unsigned char* a = kept.pixels();
+      const unsigned char* b = cairo_image_surface_get_data(whole);
+      int x0 = 1 << 20, y0 = 1 << 20, x1 = -1, y1 = -1, worst = 0;
+      for (int y = 0; y < h; ++y)
+        for (int x = 0; x < w * 4; ++x) {
+          const int d = std::abs(a[static_cast<size_t>(y) * kept.stride() + x] -
+                                 b[static_cast<size_t>(y) * cairo_image_surface_get_stride(whole) + x]);
+          if (d == 0) continue;
+          ++differing;
+          worst = std::max(worst, d);
+          x0 = std::min(x0, x / 4), x1 = std::max(x1, x / 4), y0 = std::min(y0, y), y1 = std::max(y1, y);
+        }
+      EXPECT_EQ(differing, 0) << where << " at " << scale << "x: bytes off a whole repaint, by up to " << worst
+                              << " in " << x0 << "," << y0 << " to " << x1 << "," << y1;
+      kept.prepare(runtime, platform::StageSurface::kPrepareMs, std::nullopt);
+      mostLayers = std::max(mostLayers, kept.layers().layers());
+    };
+    while (!runtime.root()->findElement<rt::Clip>("container")) runtime.advance(runtime.nextTickTime());
+    Main::of(runtime).loadScreen("Player_Mask_1");
+    auto screen = std::dynamic_pointer_cast<rt::Clip>(runtime.root()->element<rt::Clip>("container")->childAt(0));
+    auto makeover = screen->element<rt::Clip>("mcCheese");
+    ASSERT_TRUE(makeover);
+    for (int f = 1; f <= makeover->totalFrames(); ++f) {
+      makeover->gotoAndStop(f);
+      for (int t = 0; t < 6; ++t) {
+        runtime.advance(runtime.nextTickTime());
+        check("stage " + std::to_string(f) + ", tick " + std::to_string(t));
+        if (testing::Test::HasFailure()) break;
+      }
+    }
+    cairo_surface_destroy(whole);
+    EXPECT_GT(frames, 30u);
+    EXPECT_GT(mostLayers, 10u) << "frames drawn with pictures at " << scale << "x";
   }
 }
 

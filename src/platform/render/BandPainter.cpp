@@ -24,6 +24,7 @@ void BandPainter::drawArt(const rt::Graphic& g, const rt::Matrix& m) {
     return;
   }
   drawItems(g);
+  outlined_[place->key].include(place->box());
   if (mostlyInside(*place, area_)) seen_.emplace(place->key, place->cost);
 }
 

@@ -24,6 +24,10 @@ class BandPainter : public CairoPainter {
   // what drawing it costs.
   using Seen = std::unordered_map<LayerCache::Key, double, LayerCache::KeyHash>;
   const Seen& seen() const { return seen_; }
+  // Where art without a picture was drawn from its outlines in this band
+  // (LayerCache::drewOutlines).
+  using Outlined = std::unordered_map<LayerCache::Key, LayerCache::Canvas, LayerCache::KeyHash>;
+  const Outlined& outlined() const { return outlined_; }
 
  protected:
   void drawArt(const rt::Graphic& g, const rt::Matrix& m) override;
@@ -33,6 +37,7 @@ class BandPainter : public CairoPainter {
   LayerCache::Canvas area_;
   const PictureBatch* early_;
   Seen seen_;
+  Outlined outlined_;
 };
 
 }  // namespace platform

@@ -164,11 +164,17 @@ class LayerBook {
   // pixels `shown` (all its placements); false, and the picture released,
   // when it cannot fit in the budget.
   bool store(const Key& key, const Layer& layer, const Canvas& shown = {});
+  // Notes that key's art was drawn from its outlines at the device pixels
+  // `box`: once a picture of it is made, those pixels show it otherwise.
+  void drewOutlines(const Key& key, const Canvas& box);
   // The device boxes where art is now drawn otherwise than when the screen
   // last showed it (a picture made or dropped since), and forgets them.
   std::vector<Canvas> takeRestyled() { return std::exchange(restyled_, {}); }
-  // Ends a frame: drops what was not drawn for a while.
-  void endFrame();
+  // Ends a frame: drops what was not drawn for a while, unless told to
+  // leave that to dropIdle() (a front end that repaints what the drops
+  // restyle calls it before its next frame instead).
+  void endFrame(bool idle = true);
+  void dropIdle();
   void clear();
 
   size_t bytes() const { return bytes_; }
@@ -203,6 +209,8 @@ class LayerBook {
   std::unordered_map<std::uint64_t, ArtFrames> arts_;
   ArtCostModel costs_;
   std::vector<Canvas> restyled_;
+  // Where art without a picture was drawn from its outlines, by key.
+  std::unordered_map<Key, Canvas, KeyHash> outlined_;
   Canvas canvas_;
   size_t budget_ = 0, bytes_ = 0;
   size_t frameBytes_ = 0;  // of the pictures drawn this frame
@@ -238,6 +246,7 @@ void LayerBook<Picture, Release>::clear() {
     Release(e.layer.surface);
   }
   layers_.clear();
+  outlined_.clear();
   seen_.clear();
   arts_.clear();
   bytes_ = frameBytes_ = 0;
@@ -399,6 +408,10 @@ bool LayerBook<Picture, Release>::store(const Key& key, const Layer& layer, cons
   if (!fresh && !it->second.shown.empty()) restyled_.push_back(it->second.shown);
   it->second.shown = shown;
   if (!shown.empty()) restyled_.push_back(shown);
+  if (const auto drawn = outlined_.find(key); drawn != outlined_.end()) {
+    if (!drawn->second.contains(shown)) restyled_.push_back(drawn->second);
+    outlined_.erase(drawn);
+  }
   it->second.layer = layer;
   it->second.lastUsed = frame_;
   bytes_ += size;
@@ -409,10 +422,29 @@ bool LayerBook<Picture, Release>::store(const Key& key, const Layer& layer, cons
 }
 
 template <class Picture, void (*Release)(Picture)>
-void LayerBook<Picture, Release>::endFrame() {
+void LayerBook<Picture, Release>::drewOutlines(const Key& key, const Canvas& box) {
+  if (box.empty()) return;
+  auto [it, fresh] = outlined_.try_emplace(key, box);
+  if (!fresh) {
+    it->second.include(box);
+  } else if (outlined_.size() > kMaxSightings) {
+    // Too many places to remember: the whole canvas is painted again, and
+    // what it draws from outlines is noted afresh.
+    outlined_.clear();
+    restyled_.push_back(canvas_);
+  }
+}
+
+template <class Picture, void (*Release)(Picture)>
+void LayerBook<Picture, Release>::endFrame(bool idle) {
   ++frame_;
   frameBytes_ = 0;
   if (frame_ % 32 == 0) std::erase_if(arts_, [this](const auto& kv) { return kv.second.last + 2 < frame_; });
+  if (idle) dropIdle();
+}
+
+template <class Picture, void (*Release)(Picture)>
+void LayerBook<Picture, Release>::dropIdle() {
   if (frame_ % 32 != 0 || frame_ <= kIdleFrames) return;
   const std::uint64_t cut = frame_ - kIdleFrames;
   for (auto it = layers_.begin(); it != layers_.end();) {

@@ -21,6 +21,7 @@ void LayeredPainter::drawArt(const rt::Graphic& g, const rt::Matrix& m) {
     return;
   }
   drawItems(g);
+  layers_.drewOutlines(place->key, box);
   // A picture draws all of the art: a sighting counts only where this
   // paint shows most of it.
   if (!mostlyInside(*place, clipBox())) return;

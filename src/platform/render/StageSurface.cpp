@@ -57,12 +57,7 @@ void StageSurface::keepStillArt(const rt::Runtime& runtime, const StagePlan::Fra
   const PixelBox& stage = frame.stage;
   const size_t count = frame.stillBelowDue;
   if (count == 0) {
-    // Art of the held picture now drawn otherwise: those rows of it are
-    // painted again, as a whole repaint of its leaves paints them.
-    if (still.count() == 0 || !still_surface_ || restyled.empty()) return;
-    const auto above = still.others(plan_.damage(), still.count());
-    for (const PixelBox& r : restyled)
-      paintArea(runtime, frame.box, still_surface_, nullptr, &above, stage.left, r.top, stage.right, r.bottom);
+    restyleStill(runtime, frame, restyled);
     return;
   }
   if (!still_surface_) {
@@ -78,6 +73,18 @@ void StageSurface::keepStillArt(const rt::Runtime& runtime, const StagePlan::Fra
   // are the ones a full repaint has when it reaches the first moving leaf.
   paintArea(runtime, frame.box, still_surface_, nullptr, &above, stage.left, stage.top, stage.right, stage.bottom);
   still.hold(plan_.damage(), count);
+}
+
+void StageSurface::restyleStill(const rt::Runtime& runtime, const StagePlan::Frame& frame,
+                                const std::vector<PixelBox>& restyled) {
+  // Art of the held picture now drawn otherwise: those rows of it are
+  // painted again, as a whole repaint of its leaves paints them.
+  const StillArt& still = plan_.stillBelow();
+  if (still.count() == 0 || !still_surface_ || restyled.empty()) return;
+  const auto above = still.others(plan_.damage(), still.count());
+  for (const PixelBox& r : restyled)
+    paintArea(runtime, frame.box, still_surface_, nullptr, &above, frame.stage.left, r.top, frame.stage.right,
+              r.bottom);
 }
 
 void StageSurface::paintRows(const rt::Runtime& runtime, cairo_t* sc, CairoPainter& painter, cairo_surface_t* still,
@@ -253,6 +260,7 @@ void StageSurface::paintArea(const rt::Runtime& runtime, const Letterbox& box, c
     pictureFirst(unheld, y0, y1, count, shown, early);
   }
   std::vector<BandPainter::Seen> seen(count);
+  std::vector<BandPainter::Outlined> outlined(count);
   bool wants = false;
   auto paintBand = [&](size_t i) {
     const auto [from, to] = BandPool::rows(y0, y1, i, count);
@@ -267,6 +275,7 @@ void StageSurface::paintArea(const rt::Runtime& runtime, const Letterbox& box, c
       BandPainter painter(c, &cache_, layers_, area, &early);
       paintWith(painter);
       seen[i] = painter.seen();
+      outlined[i] = painter.outlined();
     } else if (useLayers_) {
       LayeredPainter painter(c, &cache_, layers_);
       paintWith(painter);
@@ -293,11 +302,37 @@ void StageSurface::paintArea(const rt::Runtime& runtime, const Letterbox& box, c
   } else {
     paintBand(0);
   }
+  // Before the pictures made beside the bands go in, so that any art they
+  // hold that a band drew from outlines is painted again.
+  for (const auto& band : outlined)
+    for (const auto& [key, box] : band) layers_.drewOutlines(key, box);
   early.storeIn(layers_);
   cairo_surface_mark_dirty(target);
   if (wants) wanting_ = true;
   for (const auto& band : seen)
     for (const auto& [key, ns] : band) layers_.sawCost(key, ns);
+}
+
+bool StageSurface::paintWhole(const rt::Runtime& runtime, cairo_surface_t* into) {
+  if (!surface_) return false;
+  const rt::Library& lib = runtime.library();
+  const Letterbox box = Letterbox::fit(w_, h_, lib.width(), lib.height());
+  const PixelBox& stage = layers_.canvas();
+  cairo_surface_flush(into);
+  cairo_t* cr = cairo_create(into);
+  cairo_set_source_rgb(cr, 0, 0, 0);
+  cairo_paint(cr);
+  if (useLayers_) {
+    // Only read the cache, as a band does; the whole stage is its area.
+    BandPainter painter(cr, &cache_, layers_, stage);
+    paintRows(runtime, cr, painter, nullptr, box, stage.left, stage.top, stage.right, stage.bottom);
+  } else {
+    CairoPainter painter(cr, &cache_);
+    paintRows(runtime, cr, painter, nullptr, box, stage.left, stage.top, stage.right, stage.bottom);
+  }
+  cairo_destroy(cr);
+  cairo_surface_mark_dirty(into);
+  return true;
 }
 
 bool StageSurface::paint(const rt::Runtime& runtime, int width, int height) {
@@ -323,6 +358,8 @@ bool StageSurface::paint(const rt::Runtime& runtime, int width, int height) {
   }
   // Where the pictures of art changed since the last frame, the screen
   // shows their art drawn the other way: repainted as if it had changed.
+  // Pictures not drawn for a while go first, so their places are among them.
+  layers_.dropIdle();
   std::vector<PixelBox> restyled = layers_.takeRestyled();
   if (resized) restyled.clear();
   const auto planned = plan_.plan(runtime, width, height, restyled);
@@ -352,7 +389,7 @@ bool StageSurface::paint(const rt::Runtime& runtime, int width, int height) {
   keepStillArt(runtime, frame, restyled);
   const StillArt& still = plan_.stillBelow();
   const double sl = stage.left, st = stage.top, sr = stage.right, sb = stage.bottom;
-  for (const PixelBox& a : frame.areas) {
+  auto paintOne = [&](const PixelBox& a) {
     const double l = a.left, t = a.top, rr = a.right, b = a.bottom;
     // An area as wide as the stage is painted straight into the picture:
     // its rows are all the scratch picture would have handed over.
@@ -364,7 +401,7 @@ bool StageSurface::paint(const rt::Runtime& runtime, int width, int height) {
       const int x1 = static_cast<int>(std::min(rr, sr)), y1 = static_cast<int>(std::min(b, sb));
       if (x0 < x1 && y0 < y1) changed_.push_back({x0, y0, x1 - x0, y1 - y0});
     }
-    if (wide) continue;
+    if (wide) return;
     cairo_save(cr);
     cairo_rectangle(cr, l, t, rr - l, b - t);
     cairo_clip(cr);
@@ -374,9 +411,20 @@ bool StageSurface::paint(const rt::Runtime& runtime, int width, int height) {
     cairo_set_source_surface(cr, scratch_, 0, 0);
     cairo_paint(cr);
     cairo_restore(cr);
+  };
+  for (const PixelBox& a : frame.areas) paintOne(a);
+  // Pictures made beside the bands, or dropped to make room for them, change
+  // how art elsewhere on the screen is drawn now: those places are painted
+  // again in this frame, so it shows what a whole repaint would. A repaint
+  // with pictures made rarely makes more; what is left waits a frame.
+  for (int pass = 0; pass < kRestylePasses; ++pass) {
+    const std::vector<PixelBox> more = layers_.takeRestyled();
+    if (more.empty()) break;
+    restyleStill(runtime, frame, more);
+    for (const PixelBox& a : more) paintOne(a);
   }
   cache_.endFrame();
-  layers_.endFrame();
+  layers_.endFrame(false);
   cairo_destroy(cr);
   cairo_surface_flush(surface_);
   return true;

@@ -72,6 +72,12 @@ class StageSurface {
   };
   const std::vector<PixelRect>& changed() const { return changed_; }
 
+  // Paints the whole output, as the last paint() sized it, into `into` (an
+  // image surface of that size) the way a whole repaint with the pictures
+  // now kept draws it, changing nothing kept: what paint() must have left.
+  // False when there is no output yet.
+  bool paintWhole(const rt::Runtime& runtime, cairo_surface_t* into);
+
   cairo_surface_t* surface() const { return surface_; }
   const unsigned char* pixels() const;
   int stride() const;
@@ -83,6 +89,9 @@ class StageSurface {
   // Rows of a held picture whose art is now drawn otherwise (restyled) are
   // painted again.
   void keepStillArt(const rt::Runtime& runtime, const StagePlan::Frame& frame, const std::vector<PixelBox>& restyled);
+  void restyleStill(const rt::Runtime& runtime, const StagePlan::Frame& frame, const std::vector<PixelBox>& restyled);
+  // Times a frame paints again what its own pictures restyled.
+  static constexpr int kRestylePasses = 2;
   // Both paint within the stage's edges on whole device pixels, the layer
   // cache's canvas, which paint() sets first.
   //
