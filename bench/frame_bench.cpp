@@ -9,9 +9,9 @@
 //  - the finish stage with 100 stickers while one is dragged, damage-tracked;
 //  - the window itself, when there is a display: process start to the first
 //    picture in the window, resident memory then, at the idle title once it
-//    has settled (the layer cache fills for seconds after the intro) and
-//    after a whole makeover played in it, and the CPU the idle title uses
-//    over 30 s.
+//    has settled (the layer cache fills for seconds after the intro), the
+//    same with a sound device (a build machine has none), and after a
+//    whole makeover played in it, and the CPU the idle title uses over 30 s.
 // Every median and p99 is over at least 100 frames, so the p99 is not the
 // largest of a few.
 // Targets (scale 2): full repaint p99 <= 8 ms, first frame after a change
@@ -286,7 +286,9 @@ bool hear(Launch& l, const std::string& word) {
 // Starts the game in a window, its recorder telling on a pipe, and waits for
 // its first picture; with moves, the window plays them (a file as the
 // harness records them).
-Launch launch(const std::string& assets, const std::string& moves = "") {
+enum class Sound { AsTheMachineHas, Device };
+
+Launch launch(const std::string& assets, const std::string& moves = "", Sound sound = Sound::AsTheMachineHas) {
   int fds[2];
   Launch out;
   if (pipe(fds) != 0) return out;
@@ -294,6 +296,9 @@ Launch launch(const std::string& assets, const std::string& moves = "") {
   const pid_t pid = fork();
   if (pid == 0) {
     close(fds[0]);
+    // A build machine has no sound device, and the window then holds no
+    // sounds; SDL's own stand-in device makes it hold them as a player's.
+    if (sound == Sound::Device) setenv("SDL_AUDIODRIVER", "dummy", 1);
     const std::string fd = std::to_string(fds[1]);
     std::vector<const char*> args = {MAKEOVER_BIN, "--assets", assets.c_str(), "--signal-fd", fd.c_str()};
     if (!moves.empty()) args.insert(args.end(), {"--replay", moves.c_str()});
@@ -343,6 +348,7 @@ std::string makeoverMoves(const std::string& assets, const std::string& dir) {
 struct WindowFigures {
   bool measured = false;
   double startMedian = 0, rssFirst = 0, rssTitle = 0, settledAt = -1, peak = 0, idleCpu = 0;
+  double rssWithSound = -1, settledWithSound = -1;
   double rssMakeover = -1, peakMakeover = 0, makeoverSeconds = 0;
 };
 
@@ -350,6 +356,28 @@ struct WindowFigures {
 // this many seconds, read each second; the reading gives up after kSettleMaxS.
 constexpr double kSettledMb = 0.5;
 constexpr int kSettleSeconds = 5, kSettleMaxS = 90, kIdleCpuSeconds = 30;
+
+// The window's resident memory once it stands still after the intro, and
+// in settledAt the seconds from `shown` until it did (-1: it never did, and
+// the last reading is returned).
+double settledMemory(pid_t pid, clock_type::time_point shown, double introSeconds, double& settledAt) {
+  std::this_thread::sleep_for(std::chrono::duration<double>(introSeconds));
+  std::vector<double> readings;
+  settledAt = -1;
+  for (int s = 0; s < kSettleMaxS; ++s) {
+    readings.push_back(memoryOf(pid).first);
+    if (readings.size() > kSettleSeconds) {
+      const auto last = readings.end() - kSettleSeconds - 1;
+      const auto [lo, hi] = std::minmax_element(last, readings.end());
+      if (*hi - *lo <= kSettledMb) {
+        settledAt = msSince(shown) / 1000 - kSettleSeconds;
+        break;
+      }
+    }
+    std::this_thread::sleep_for(std::chrono::seconds(1));
+  }
+  return readings.back();
+}
 
 WindowFigures measureWindow(const std::string& assets, int runs, double introSeconds) {
   WindowFigures w;
@@ -365,23 +393,7 @@ WindowFigures measureWindow(const std::string& assets, int runs, double introSec
     if (r > 0) starts.push_back(l.firstFrameMs);
     if (r == runs) {
       w.rssFirst = memoryOf(l.pid).first;
-      const auto shown = clock_type::now();
-      std::this_thread::sleep_for(std::chrono::duration<double>(introSeconds));
-      std::vector<double> readings;
-      for (int s = 0; s < kSettleMaxS; ++s) {
-        readings.push_back(memoryOf(l.pid).first);
-        if (readings.size() > kSettleSeconds) {
-          const auto last = readings.end() - kSettleSeconds - 1;
-          const auto [lo, hi] = std::minmax_element(last, readings.end());
-          if (*hi - *lo <= kSettledMb) {
-            w.rssTitle = readings.back();
-            w.settledAt = msSince(shown) / 1000 - kSettleSeconds;
-            break;
-          }
-        }
-        std::this_thread::sleep_for(std::chrono::seconds(1));
-      }
-      if (w.settledAt < 0) w.rssTitle = readings.back();  // reported as unsettled
+      w.rssTitle = settledMemory(l.pid, clock_type::now(), introSeconds, w.settledAt);
       const double c0 = cpuSeconds(l.pid);
       const auto t0 = clock_type::now();
       std::this_thread::sleep_for(std::chrono::seconds(kIdleCpuSeconds));
@@ -392,6 +404,11 @@ WindowFigures measureWindow(const std::string& assets, int runs, double introSec
   }
   w.startMedian = stats(starts).median;
   w.measured = true;
+  {
+    Launch l = launch(assets, "", Sound::Device);
+    if (l.firstFrameMs >= 0) w.rssWithSound = settledMemory(l.pid, clock_type::now(), introSeconds, w.settledWithSound);
+    stop(l);
+  }
 
   char dir[] = "/tmp/frame_bench_XXXXXX";
   if (!mkdtemp(dir)) return w;
@@ -423,8 +440,8 @@ int usage(int status) {
                "cache; the pause after a frame, in which the window makes the layers; the layers kept; the worst\n"
                "of each and the ratio; the sticker drag on the finish stage; and, with a display (xvfb-run -a\n"
                "works), the window's start-up over N runs (default 5), its resident memory at the first picture,\n"
-               "at the idle title once settled and after a whole makeover, and its CPU at the idle title over\n"
-               "30 s. Exits 1 when a target is missed.\n");
+               "at the idle title once settled (also with SDL's stand-in sound device) and after a whole\n"
+               "makeover, and its CPU at the idle title over 30 s. Exits 1 when a target is missed.\n");
   return status;
 }
 
@@ -518,6 +535,9 @@ int main(int argc, char** argv) {
             "(target <= %.0f, ratio %.2f), peak %.1f MB\n",
             w.rssFirst, w.rssTitle, kSettleMaxS, kRssMb, w.rssTitle / kRssMb, w.peak);
       }
+      if (w.rssWithSound >= 0)
+        std::printf("window: with a sound device (SDL's stand-in), resident %.1f MB at the idle title, %s\n",
+                    w.rssWithSound, w.settledWithSound >= 0 ? "settled" : "still moving");
       std::printf("window: %.1f%% of a core at the idle title over %d s, whose art moves\n", w.idleCpu,
                   kIdleCpuSeconds);
       if (w.rssMakeover >= 0) {
