@@ -28,7 +28,7 @@
 namespace {
 
 constexpr const char* kUsage =
-    "usage: makeover [--assets DIR] [RECORDER]            play in a window\n"
+    "usage: makeover [--assets DIR] [--debug-log] [RECORDER]  play in a window (--debug-log: trace lines on stderr)\n"
     "       makeover --headless [--script FILE] [--assets DIR] [--out DIR] [--domain TEXT] [RECORDER]\n"
     "       makeover --check-assets [DIR]\n"
     "       makeover --render SYMBOL FRAME FILE [--scale S] [--assets DIR]\n"
@@ -181,6 +181,7 @@ int run(int argc, char** argv) {
   RecorderOptions recording;
   std::vector<std::string> positional;
   double scale = 1;
+  bool debugLog = false;
   for (size_t i = 0; i < args.size(); ++i) {
     const std::string& a = args[i];
     auto value = [&](std::string& out) {
@@ -210,6 +211,8 @@ int run(int argc, char** argv) {
       char* end = nullptr;
       scale = std::strtod(s.c_str(), &end);
       if (*end || !(scale > 0 && scale <= 16)) return usage("--scale needs a number from 0 to 16");
+    } else if (a == "--debug-log") {
+      debugLog = true;
     } else if (a == "--help" || a == "-h") {
       std::cout << kUsage << kHarnessHelp;
       return 0;
@@ -258,6 +261,7 @@ int run(int argc, char** argv) {
   if (!positional.empty()) return usage("unexpected argument " + positional[0]);
   platform::NativeOptions window;
   window.recorder = recorder;
+  window.debugLog = debugLog;
   return platform::runNative(game.library, game.classes, window);
 }
 

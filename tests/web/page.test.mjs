@@ -351,6 +351,22 @@ describe('sound', () => {
   });
 });
 
+describe('the debug log', () => {
+  for (const [query, shown] of [['?clock=manual', false], ['?clock=manual&debug', true]]) {
+    test(`reaches the console ${shown ? 'with' : 'only with'} ?debug`, async () => {
+      const context = await browser.newContext(phone);
+      const lines = [];
+      context.on('console', (m) => lines.push(m.text()));
+      const { page } = await openGame(context, server.url, query);
+      const run = new Runner(page);
+      await run.init();
+      await run.run('until-screen SplashScreen\nticks 2');
+      assert.equal(lines.includes('f2'), shown, `the console had: ${lines.join(' | ')}`);
+      await context.close();
+    });
+  }
+});
+
 describe('loading', () => {
   function copyBuild() {
     const dir = fs.mkdtempSync(path.join(os.tmpdir(), 'makeover-web-copy-'));

@@ -272,7 +272,7 @@ int runNative(std::shared_ptr<const rt::Library> library, const rt::ClassRegistr
     services.sound = audio;
     services.saveDialog = dialog;
     services.urlOpener = opener;
-    services.log = std::make_shared<StderrLog>();
+    services.log = std::make_shared<StderrLog>(opts.debugLog);
     services.png = std::make_shared<DeflatePngEncoder>();
     services.renderer = std::make_shared<CairoBitmapRenderer>();
     services.domain = [domain = opts.domain] { return domain; };

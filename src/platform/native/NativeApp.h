@@ -12,6 +12,8 @@ namespace platform {
 struct NativeOptions {
   std::string domain = "localhost";
   enum class Window { Normal, Fullscreen } window = Window::Normal;
+  // The game's diagnostic lines on stderr (--debug-log).
+  bool debugLog = false;
   // Records or replays the pointer input, and hears when the first picture
   // is in the window, when set.
   std::shared_ptr<rt::Recorder> recorder;

@@ -100,6 +100,7 @@ EM_JS(void, mo_save_offer, (const std::uint8_t* bytes, int count, const char* na
 });
 EM_JS(void, mo_open_url, (const char* url), { Module.web.openUrl(UTF8ToString(url)); });
 EM_JS(void, mo_log, (const char* line), { Module.web.log(UTF8ToString(line)); });
+EM_JS(void, mo_warn, (const char* message), { Module.web.warn(UTF8ToString(message)); });
 EM_JS(void, mo_fault, (const char* message), { Module.web.stopped(UTF8ToString(message)); });
 EM_JS(int, mo_sound_start, (const char* name, double positionMs, int loops),
       { return Module.web.audio.start(UTF8ToString(name), positionMs, loops); });

@@ -62,6 +62,7 @@ void mo_png_take(std::uint8_t* out);
 void mo_save_offer(const std::uint8_t* bytes, int count, const char* name, int token);
 void mo_open_url(const char* url);
 void mo_log(const char* line);
+void mo_warn(const char* message);
 // The game cannot go on: the page shows why in place of the stage.
 void mo_fault(const char* message);
 int mo_sound_start(const char* name, double positionMs, int loops);

@@ -14,6 +14,8 @@ import { painting } from './paint.js';
 import { saveFile } from './save.js';
 
 const canvas = document.getElementById('stage');
+// The game's diagnostic lines reach the console only when asked for.
+const debugLog = new URLSearchParams(location.search).has('debug');
 
 function openUrl(url) {
   let u;
@@ -26,7 +28,8 @@ function openUrl(url) {
 function pageForGame() {
   const web = painting(canvas);
   Object.assign(web, {
-    log(line) { console.log(line); },
+    log(line) { if (debugLog) console.log(line); },
+    warn(message) { console.warn(message); },
     stopped(message) { fault('The game stopped.', message); },
     cursor(kind) { canvas.style.cursor = kind === 1 ? 'pointer' : kind === 2 ? 'none' : 'default'; },
     openUrl,
