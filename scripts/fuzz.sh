@@ -2,17 +2,19 @@
 # Runs every libFuzzer target for a while and keeps what it learnt.
 #   scripts/fuzz.sh [SECONDS] [TARGET...]
 # SECONDS (default 600) is each target's time, run under nice, two at a
-# time. New inputs go to build/fuzz/corpus-TARGET, never into fuzz/corpus:
+# time (one with JOBS=1; JOBS=N also builds with N jobs). New inputs go to build/fuzz/corpus-TARGET, never into fuzz/corpus:
 # a crash is written as build/fuzz/crash-TARGET-*, and once it is fixed it
 # belongs in fuzz/corpus/TARGET, where the test build replays it.
 set -euo pipefail
 cd "$(dirname "$0")/.."
+jobs="${JOBS:-$(nproc)}"
+at_once=$((jobs < 2 ? jobs : 2))
 seconds=${1:-600}
 shift || true
 targets=("$@")
 [ ${#targets[@]} -gt 0 ] || targets=(manifest symbols links wav script)
 cmake --preset fuzz >/dev/null
-cmake --build --preset fuzz --target "${targets[@]/#/fuzz_}"
+cmake --build --preset fuzz -j"$jobs" --target "${targets[@]/#/fuzz_}"
 run() {
   local t=$1 work=build/fuzz/corpus-$1
   mkdir -p "$work"
@@ -27,7 +29,7 @@ running=0
 for t in "${targets[@]}"; do
   run "$t" &
   running=$((running + 1))
-  if [ $running -ge 2 ]; then
+  if [ $running -ge "$at_once" ]; then
     wait -n
     running=$((running - 1))
   fi

@@ -22,4 +22,4 @@ if [ -z "${MAKEOVER_BINARY:-}" ]; then
 fi
 cd tests/web
 npm ci --no-audit --no-fund --silent
-node --test "$@"
+node --test --test-concurrency="$jobs" "$@"

@@ -7,7 +7,8 @@
 // navigation to the intro's first picture on a first visit (target: 2 s).
 //
 //   node bench/web/finish.mjs      (after cmake --build --preset web and the
-//                                   release preset's finish_bench)
+//                                   release preset's finish_bench; it
+//                                   installs the tests' npm packages itself)
 import { spawnSync } from 'node:child_process';
 import fs from 'node:fs';
 import path from 'node:path';
@@ -32,8 +33,34 @@ picture on a first visit with the page's own clock (target: at most 2 s).`);
 }
 
 const repo = path.resolve(path.dirname(fileURLToPath(import.meta.url)), '../..');
-const require = createRequire(path.join(repo, 'tests/web/package.json'));
-const { chromium } = require('playwright-core');
+const nativeBench = path.join(repo, 'build/release/bench/finish_bench');
+// A comparison with one side missing is no figure: both builds first.
+const missing = [];
+if (!fs.existsSync(path.join(process.env.MAKEOVER_WEB_DIR || path.join(repo, 'build/web'), 'build.json')))
+  missing.push('the web build (cmake --preset web && cmake --build --preset web)');
+if (!fs.existsSync(nativeBench))
+  missing.push('the native benchmark (cmake --preset release && cmake --build --preset release --target finish_bench)');
+if (missing.length) {
+  console.error(`finish: build ${missing.join(' and ')} first`);
+  process.exit(1);
+}
+
+// The browser driver lives with the browser tests; a fresh clone has not
+// installed it yet.
+const testsDir = path.join(repo, 'tests/web');
+const require = createRequire(path.join(testsDir, 'package.json'));
+let chromium;
+try {
+  ({ chromium } = require('playwright-core'));
+} catch {
+  console.error('finish: installing the browser tests\' packages (tests/web, npm ci)');
+  const npm = spawnSync('npm', ['ci', '--no-audit', '--no-fund', '--silent'], { cwd: testsDir, stdio: 'inherit' });
+  if (npm.status !== 0) {
+    console.error('finish: npm ci in tests/web failed');
+    process.exit(1);
+  }
+  ({ chromium } = require('playwright-core'));
+}
 const { serve, webDir } = await import(path.join(repo, 'tests/web/lib.mjs'));
 
 // What a first visit fetches: the page, its style and modules, the build list,
@@ -53,9 +80,7 @@ function firstLoad() {
 }
 
 function nativeFinish() {
-  const bin = path.join(repo, 'build/release/bench/finish_bench');
-  if (!fs.existsSync(bin)) return null;
-  const r = spawnSync(bin, [path.join(repo, 'assets')], { encoding: 'utf8' });
+  const r = spawnSync(nativeBench, [path.join(repo, 'assets')], { encoding: 'utf8' });
   const m = r.stdout.match(/scale 2: .*damage-tracked median ([\d.]+) ms p99 ([\d.]+) ms/);
   const f = r.stdout.match(/scale 2: damage-tracked whole frame .* median ([\d.]+) ms p99 ([\d.]+) ms/);
   if (!m || !f) return null;
@@ -173,14 +198,15 @@ console.log(`web: finish stage, ${result.stickers} stickers, one dragged, canvas
   `median ${result.median.toFixed(2)} ms, p99 ${result.p99.toFixed(2)} ms ` +
   `(the first drag, while the kept pictures are made: median ${result.coldMedian.toFixed(2)} ms, p99 ${result.coldP99.toFixed(2)} ms); ` +
   `median ${result.calls} drawing calls a frame`);
-if (native) {
+if (!native) {
+  console.error(`finish: ${nativeBench} gave no scale-2 figures`);
+  process.exitCode = 1;
+} else {
   // Like for like: both frames step the pointer, tick and paint.
   const n = native.frame;
   console.log(`native (finish_bench, scale 2, damage-tracked, pointer step + tick + paint): median ${n.median.toFixed(2)} ms, p99 ${n.p99.toFixed(2)} ms` +
     ` (the paint alone: median ${native.median.toFixed(2)} ms, p99 ${native.p99.toFixed(2)} ms)`);
   console.log(`ratio web/native: median ${(result.median / n.median).toFixed(2)}x, p99 ${(result.p99 / n.p99).toFixed(2)}x (target p99 <= 1.6x)`);
-} else {
-  console.log('native: build/release/bench/finish_bench not built (cmake --preset release && cmake --build --preset release)');
 }
 console.log(`first load: ${size.files} files, ${(size.raw / 1e6).toFixed(2)} MB, ${(size.gz / 1e6).toFixed(2)} MB gzip-compressed (target <= 3 MB)`);
 console.log(`page load to playing: ${loadMs} ms (manual clock)`);

@@ -3,8 +3,12 @@
 // no caching headers, so the service worker alone decides what is fresh.
 //
 //   node serve.mjs DIR [PORT] [HOST]
+//
+// HOST 0.0.0.0 serves every network the machine is on, so a phone on the
+// same one can open the game: the addresses to open are printed.
 import fs from 'node:fs';
 import http from 'node:http';
+import os from 'node:os';
 import path from 'node:path';
 import zlib from 'node:zlib';
 
@@ -42,4 +46,31 @@ const server = http.createServer((req, res) => {
     res.writeHead(200, headers).end(req.method === 'HEAD' ? undefined : body);
   });
 });
-server.listen(port, host, () => console.log(`serving ${root} on http://${host}:${server.address().port}/`));
+// One line, not a stack trace: the usual cause is a server already running.
+server.on('error', (e) => {
+  if (e.code === 'EADDRINUSE') console.error(`serve: port ${port} is in use on ${host}; choose another, e.g. PORT=${port + 1} bash scripts/web.sh`);
+  else if (e.code === 'EACCES') console.error(`serve: port ${port} needs more rights than this user has; choose another: PORT=8080`);
+  else console.error(`serve: cannot listen on ${host}:${port}: ${e.message}`);
+  process.exit(1);
+});
+
+// The machine's own addresses on its networks, for HOST=0.0.0.0.
+function networkAddresses() {
+  const out = [];
+  for (const list of Object.values(os.networkInterfaces()))
+    for (const a of list || []) if (a.family === 'IPv4' && !a.internal) out.push(a.address);
+  return out;
+}
+
+server.listen(port, host, () => {
+  const p = server.address().port;
+  console.log(`serving ${root} on http://${host}:${p}/`);
+  if (host !== '0.0.0.0' && host !== '::') return;
+  const here = networkAddresses();
+  if (!here.length) {
+    console.log('no network found: on this machine open http://localhost:' + p + '/');
+    return;
+  }
+  for (const a of here) console.log(`on a phone on the same network, open http://${a}:${p}/`);
+  console.log('(it plays from there; installing it and playing offline need HTTPS or localhost)');
+});
