@@ -13,10 +13,14 @@ alter nothing must leave byte for byte the same.
 
   playthrough.py script MODEL [--shots]          print the script
   playthrough.py run BINARY MODEL OUT [--shots]  run it; output to OUT/model-N.txt
+  playthrough.py readme BINARY                   the README's pictures, from a --shots
+                                                 run of the first model, into docs/screenshots
 """
 import os
+import shutil
 import subprocess
 import sys
+import tempfile
 
 CLIP = "@screen.mcCheese"
 PAINT = "#paint"  # a comment to the harness; run() paints the stage there
@@ -169,12 +173,32 @@ def run_interactive(binary, model, outdir):
     return rc
 
 
+# The screenshots of a --shots run the README shows, and their names there.
+README_SHOTS = {"model1-title.png": "title.png", "model1-gameplay.png": "models.png",
+                "model1-stage4-middle.png": "brush.png", "model1-picture.png": "stickers.png"}
+
+
+def readme_shots(binary):
+    out = os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "..", "docs", "screenshots")
+    os.makedirs(out, exist_ok=True)
+    with tempfile.TemporaryDirectory() as tmp:
+        status = run_interactive(binary, 1, tmp)
+        if status != 0:
+            return status
+        for shot, name in README_SHOTS.items():
+            shutil.copyfile(os.path.join(tmp, shot), os.path.join(out, name))
+    print("playthrough: " + ", ".join(f"docs/screenshots/{n}" for n in README_SHOTS.values()))
+    return 0
+
+
 def main(argv):
     shots = "--shots" in argv
     argv = [a for a in argv if a != "--shots"]
     if len(argv) >= 2 and argv[0] == "script":
         sys.stdout.write(script(int(argv[1]), shots))
         return 0
+    if len(argv) == 2 and argv[0] == "readme":
+        return readme_shots(argv[1])
     if len(argv) >= 4 and argv[0] == "run":
         binary, model, outdir = argv[1], int(argv[2]), argv[3]
         os.makedirs(outdir, exist_ok=True)
