@@ -252,8 +252,10 @@ describe('sound', () => {
     const audio = () => page.evaluate(() => {
       const a = window.makeover.audio;
       const music = a.sounds.get('BgMusic');
-      const src = [...a.channels.values()][0];
-      return { state: a.ctx.state, channels: a.channels.size, loopEnd: music.loopEnd, duration: music.buffer.duration,
+      // The music's channels: a tap may also start an effect.
+      const playing = [...a.channels.values()].filter((s) => s.buffer === music.buffer);
+      const src = playing[0];
+      return { state: a.ctx.state, channels: playing.length, loopEnd: music.loopEnd, duration: music.buffer.duration,
         loop: src ? src.loop : null, srcLoopEnd: src ? src.loopEnd : null, time: a.ctx.currentTime };
     });
     const build = JSON.parse(fs.readFileSync(path.join(webDir, 'build.json'), 'utf8'));
