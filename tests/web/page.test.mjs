@@ -145,6 +145,51 @@ describe('the stage', () => {
   });
 });
 
+describe('answers and blends', () => {
+  // The overlay's opacity at its centre, and its most about a point, sampled
+  // each frame for `ms`.
+  const sample = (page, at, ms) => page.evaluate(({ at, ms }) => new Promise((resolve) => {
+    const f = document.getElementById('feel');
+    const c = f.getContext('2d', { willReadFrequently: true });
+    const out = [];
+    const t0 = performance.now();
+    const step = () => {
+      const mid = c.getImageData(f.width / 2, f.height / 2, 1, 1).data[3];
+      const k = f.width / 800;
+      const box = c.getImageData(Math.round((at[0] - 45) * k), Math.round((at[1] - 45) * k), Math.round(90 * k),
+        Math.round(90 * k)).data;
+      let p = 0;
+      for (let i = 3; i < box.length; i += 4) p = Math.max(p, box[i]);
+      out.push({ t: performance.now() - t0, mid, at: p });
+      if (performance.now() - t0 < ms) requestAnimationFrame(step); else resolve(out);
+    };
+    step();
+  }), { at, ms });
+
+  for (const reduced of [false, true]) {
+    test(`a press shows a look and a new screen blends in over the old${reduced ? ', quickly with reduced motion' : ''}`,
+      async () => {
+        const { context, page, run } = await titleScreen({ ...phone, reducedMotion: reduced ? 'reduce' : 'no-preference' });
+        const play = await run.centre('@screen.playBtn');
+        await run.touch('touchStart', play);
+        await run.run('ticks 1');
+        const look = await sample(page, play, 40);
+        assert.ok(look.some((f) => f.at > 0), 'a look where the finger is');
+        await run.touch('touchEnd', play);
+        await run.run('until-screen GamePlay\nticks 1');
+        assert.equal((await run.query('@screen')).class, 'GamePlay', 'the game changed at once');
+        const frames = await sample(page, play, 400);
+        assert.ok(frames[0].mid > 0, 'the old screen over the new one');
+        const over = frames.find((f) => f.mid === 0);
+        assert.ok(over, 'the blend ends');
+        const length = reduced ? 100 : 200;
+        assert.ok(over.t <= length + 60, `over by ${over.t} ms`);
+        assert.ok(frames.some((f) => f.mid > 0 && f.mid < 250), 'frames between show both');
+        await context.close();
+      });
+  }
+});
+
 describe('the whole screen', () => {
   // What the page asks the browser for, with the browser's answers either
   // let through or refused.

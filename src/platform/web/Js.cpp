@@ -106,3 +106,5 @@ EM_JS(int, mo_sound_start, (const char* name, double positionMs, int loops),
       { return Module.web.audio.start(UTF8ToString(name), positionMs, loops); });
 EM_JS(void, mo_sound_stop, (int channel), { Module.web.audio.stop(channel); });
 EM_JS(void, mo_cursor, (int cursor), { Module.web.cursor(cursor); });
+EM_JS(void, mo_answered, (double x, double y, int kind), { Module.web.feel.answered(x, y, kind); });
+EM_JS(void, mo_scene_changed, (), { Module.web.feel.sceneChanged(); });

@@ -68,4 +68,10 @@ void mo_fault(const char* message);
 int mo_sound_start(const char* name, double positionMs, int loops);
 void mo_sound_stop(int channel);
 void mo_cursor(int cursor);
+// The runtime answered a press (kind 0) or a drop (1) at stage (x, y): the
+// page shows a look there, over the stage.
+void mo_answered(double x, double y, int kind);
+// A change of scene: the page blends what the stage canvas shows now, before
+// the new scene is painted, into what comes.
+void mo_scene_changed();
 }

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "runtime/RuntimeObserver.h"
 #include "web/CanvasBitmapRenderer.h"
 #include "web/CanvasPngEncoder.h"
 #include "web/ConsoleLog.h"
@@ -17,6 +18,15 @@ namespace {
 // it was instead of racing through every tick it missed.
 constexpr double kMaxCatchUpMs = 250;
 
+// The runtime's answers and changes of scene, for the page's overlay.
+class PageFeel : public rt::RuntimeObserver {
+ public:
+  void answered(rt::Point at, rt::AnswerKind kind) override {
+    mo_answered(at.x, at.y, kind == rt::AnswerKind::Drop ? 1 : 0);
+  }
+  void sceneChanged() override { mo_scene_changed(); }
+};
+
 rt::Services services(const std::shared_ptr<WebSaveDialog>& dialog, std::string domain) {
   rt::Services s;
   s.sound = std::make_shared<WebSoundPlayer>();
@@ -26,6 +36,7 @@ rt::Services services(const std::shared_ptr<WebSaveDialog>& dialog, std::string 
   s.png = std::make_shared<CanvasPngEncoder>();
   s.renderer = std::make_shared<CanvasBitmapRenderer>();
   s.domain = [domain = std::move(domain)] { return domain; };
+  s.observer = std::make_shared<PageFeel>();
   return s;
 }
 

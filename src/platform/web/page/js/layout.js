@@ -9,6 +9,8 @@ const moved = [];
 // finger on it then no longer points where it did.
 export function onStageMoved(fn) { moved.push(fn); }
 
+export function stageWidth() { return stageW; }
+
 export function setStageSize(w, h) {
   stageW = w;
   stageH = h;

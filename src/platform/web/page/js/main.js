@@ -4,11 +4,12 @@
 // (see Js.h), which this entry puts together.
 import { audio } from './audio.js';
 import { fault, hasFailed } from './fault.js';
+import { feel } from './feel.js';
 import { call, hooks, manualClock } from './game.js';
 import { watchFullscreen } from './fullscreen.js';
 import { watchInput } from './input.js';
 import { watchInstall } from './install.js';
-import { watchLayout } from './layout.js';
+import { stageWidth, watchLayout } from './layout.js';
 import { load } from './load.js';
 import { painting } from './paint.js';
 import { saveFile } from './save.js';
@@ -35,6 +36,7 @@ function pageForGame() {
     openUrl,
     save: (bytes, name, token) => saveFile(bytes, name, token),
     audio,
+    feel: feel(canvas, stageWidth),
   });
   return web;
 }
