@@ -13,8 +13,9 @@ rt::Rect StagePlan::stageRegion(const Letterbox& box, const PixelBox& p) {
 }
 
 PixelBox StagePlan::stagePixels(const Letterbox& box, double stageWidth, double stageHeight) {
-  return {static_cast<int>(std::round(box.offsetX)), static_cast<int>(std::round(box.offsetY)),
-          static_cast<int>(std::round(box.offsetX + stageWidth * box.scale)),
+  const rt::Rect shown = box.shown(stageWidth, stageHeight);
+  return {static_cast<int>(std::round(box.offsetX + shown.left * box.scale)), static_cast<int>(std::round(box.offsetY)),
+          static_cast<int>(std::round(box.offsetX + shown.right * box.scale)),
           static_cast<int>(std::round(box.offsetY + stageHeight * box.scale))};
 }
 
@@ -29,9 +30,9 @@ std::optional<StagePlan::Frame> StagePlan::plan(const rt::Runtime& runtime, int 
     damage_.invalidate();
   }
   const rt::Library& lib = runtime.library();
-  const rt::Rect stage = rt::Rect::ltrb(0, 0, lib.width(), lib.height());
-  const auto rects = damage_.update(*runtime.root(), stage);
   f.box = Letterbox::fit(width, height, lib.width(), lib.height());
+  // What changed where the output shows it, the wide margins included.
+  const auto rects = damage_.update(*runtime.root(), f.box.shown(lib.width(), lib.height()));
   f.stage = stagePixels(f.box, lib.width(), lib.height());
   f.layerBudget = layerBudget(f.stage);
   for (const rt::Rect& r : rects) {

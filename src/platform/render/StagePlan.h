@@ -34,9 +34,9 @@ class StagePlan {
 
   struct Frame {
     Letterbox box;
-    PixelBox stage;            // the stage's device pixels, whole
-    size_t layerBudget = 0;    // bytes, for the pictures of art
-    bool resized = false;      // the output is new: all of it is painted
+    PixelBox stage;          // the stage's device pixels shown, wide margins included, whole
+    size_t layerBudget = 0;  // bytes, for the pictures of art
+    bool resized = false;    // the output is new: all of it is painted
     // Areas to repaint, in device pixels, whole; each painted on its own,
     // so two small changes far apart do not repaint everything between.
     std::vector<PixelBox> areas;
@@ -63,7 +63,8 @@ class StagePlan {
   // bounds measured on flattened outlines, which can fall a hair inside
   // the true curve; art that close to the cut still draws.
   static rt::Rect stageRegion(const Letterbox& box, const PixelBox& pixels);
-  // The stage's whole device pixels in an output letterboxed by box.
+  // The stage's whole device pixels in an output letterboxed by box, with
+  // the wide margins it shows.
   static PixelBox stagePixels(const Letterbox& box, double stageWidth, double stageHeight);
   static size_t layerBudget(const PixelBox& stage) {
     return kLayerBudgetStages * 4 * static_cast<size_t>(stage.right - stage.left) *
