@@ -73,6 +73,7 @@ void applyChanged(DisplayObject& child, const Placement& was, const Placement& n
 void Clip::enterFrame(int n) {
   const int prev = frame_;
   frame_ = n;
+  if (symbol_ && symbol_->paintFinished > 0 && n > symbol_->paintFinished) pastFinished_ = true;
   ranFirstAction_ = true;
   if (symbol_ && symbol_->blends && prev != 0 && prev != n) runtime().notifySceneChanged();
   if (symbol_ && !symbol_->stopOn.empty() && symbol_->stopOn[static_cast<size_t>(n - 1)]) playing_ = false;
@@ -215,12 +216,77 @@ DisplayObject* Clip::hitTarget(Point local) {
   return nullptr;
 }
 
-void Clip::paint(Painter& painter) const {
-  for (const auto& c : children_) c->paintPlaced(painter);
-}
+void Clip::paint(Painter& painter) const { paintChildren(painter, nullptr, nullptr); }
 
 void Clip::paintIn(Painter& painter, const Matrix& toStage, const Rect& region) const {
-  for (const auto& c : children_) c->paintPlaced(painter, &toStage, &region);
+  paintChildren(painter, &toStage, &region);
+}
+
+void Clip::paintChildren(Painter& painter, const Matrix* toStage, const Rect* region) const {
+  const BrushTrail* brushed = trail();
+  for (size_t i = 0; i < children_.size();) {
+    if (!brushed || !brushedChild(i)) {
+      children_[i]->paintPlaced(painter, toStage, region);
+      ++i;
+      continue;
+    }
+    size_t end = i + 1;
+    while (end < children_.size() && brushedChild(end)) ++end;
+    paintBrushed(painter, i, end, toStage, region);
+    i = end;
+  }
+}
+
+void Clip::brushTo(Point at, double radius) {
+  if (!symbol_ || symbol_->paintFinished == 0 || pastFinished_) return;
+  if (!trail_) trail_ = std::make_unique<BrushTrail>();
+  trail_->brushTo(at, radius);
+}
+
+void Clip::liftBrush() {
+  if (trail_) trail_->lift();
+}
+
+const BrushTrail* Clip::trail() const { return trail_ && !trail_->empty() && !pastFinished_ ? trail_.get() : nullptr; }
+
+bool Clip::brushedChild(size_t i, Reveal* finished) const {
+  if (!trail() || i >= childSpan_.size() || childSpan_[i] < 0) return false;
+  const Span& span = symbol_->spans[static_cast<size_t>(childSpan_[i])];
+  if (static_cast<size_t>(span.layer) >= symbol_->paintLayers.size() ||
+      !symbol_->paintLayers[static_cast<size_t>(span.layer)])
+    return false;
+  if (finished) *finished = span.at(symbol_->paintFinished).reveal;
+  return true;
+}
+
+void Clip::paintBrushed(Painter& painter, size_t first, size_t end, const Matrix* toStage, const Rect* region) const {
+  auto run = [&](bool finished) {
+    for (size_t i = first; i < end; ++i) {
+      Reveal shown;
+      if (finished) {
+        brushedChild(i, &shown);
+      } else {
+        shown = children_[i]->reveal();
+      }
+      children_[i]->paintPlacedAs(painter, shown, toStage, region);
+    }
+  };
+  // The run of paint as its frame shows it, and under the trail as the
+  // finished frame does, fading from one to the other at the trail's edge:
+  // the finished paint replaces the paint under it rather than lying over
+  // it, so translucent paint is not laid twice and what the frame and the
+  // trail both show meets without a seam.
+  const bool inRegion = !region || toStage->apply(trail_->bounds()).intersects(*region);
+  if (!inRegion || !painter.beginTrail(*trail_)) {
+    run(false);
+    return;
+  }
+  run(false);  // outside the trail's box
+  painter.trailNow();
+  run(false);
+  painter.trailFinished();
+  run(true);
+  painter.endTrail();
 }
 
 }  // namespace rt

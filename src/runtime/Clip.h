@@ -6,6 +6,7 @@
 #include <string_view>
 #include <vector>
 
+#include "runtime/BrushTrail.h"
 #include "runtime/ClassRegistry.h"
 #include "runtime/DisplayObject.h"
 
@@ -75,6 +76,19 @@ class Clip : public DisplayObject {
 
   const ClipSymbol* symbol() const { return symbol_; }
 
+  // A paint zone (its library symbol names paint layers) shows its
+  // finished paint where a brush's tip went over it, on top of what its
+  // frames fill in. Points and radii in this clip's coordinates.
+  void brushTo(Point at, double radius);
+  void liftBrush();
+  // What the brush uncovered, while it shows: not before any, and no longer
+  // once the zone has shown a frame past its finished one, from where its
+  // own frames (and what the art hands its paint to) carry the paint.
+  const BrushTrail* trail() const;
+  // The child at index i is an element of a paint layer, which the trail
+  // shows as on the finished frame: its reveal there.
+  bool brushedChild(size_t i, Reveal* finished = nullptr) const;
+
  protected:
   std::shared_ptr<Clip> sharedClip() { return std::static_pointer_cast<Clip>(shared_from_this()); }
 
@@ -84,6 +98,9 @@ class Clip : public DisplayObject {
   void startFrameSounds(int frame);
   void runFrameAction(int frame, unsigned serial);
   void attachChild(const DisplayObjectPtr& child, size_t index, int span);
+  void paintChildren(Painter& painter, const Matrix* toStage, const Rect* region) const;
+  // Paints children [first, end), all of paint layers, with the trail.
+  void paintBrushed(Painter& painter, size_t first, size_t end, const Matrix* toStage, const Rect* region) const;
   void detachChild(size_t index);
   size_t insertionIndexForSpan(int spanIndex) const;
 
@@ -97,6 +114,8 @@ class Clip : public DisplayObject {
   std::vector<std::function<void()>> actions_;  // index frame - 1
   std::vector<DisplayObjectPtr> children_;
   std::vector<int> childSpan_;  // parallel to children_: span index, or -1 for code-added
+  std::unique_ptr<BrushTrail> trail_;
+  bool pastFinished_ = false;
 };
 
 using ClipPtr = std::shared_ptr<Clip>;

@@ -32,10 +32,10 @@ double DisplayObject::height() const { return placedBounds().height(); }
 
 bool DisplayObject::overlaps(const DisplayObject& other) const { return stageBounds().intersects(other.stageBounds()); }
 
-Rect DisplayObject::revealClip(const Rect& c) const {
-  if (reveal_.mode == RevealMode::None || c.empty()) return c;
-  const double a = std::clamp(reveal_.amount, 0.0, 1.0);
-  switch (reveal_.mode) {
+Rect DisplayObject::revealClip(const Reveal& reveal, const Rect& c) {
+  if (reveal.mode == RevealMode::None || c.empty()) return c;
+  const double a = std::clamp(reveal.amount, 0.0, 1.0);
+  switch (reveal.mode) {
     case RevealMode::Left:
       return Rect{c.left, c.top, c.left + c.width() * a, c.bottom};
     case RevealMode::Right:
@@ -55,32 +55,38 @@ Rect DisplayObject::revealClip(const Rect& c) const {
   return c;
 }
 
+Path DisplayObject::revealOutline(const Reveal& reveal, const Rect& full) {
+  Path clip;
+  if (reveal.mode == RevealMode::Radial) {
+    const double cx = (full.left + full.right) / 2, cy = (full.top + full.bottom) / 2;
+    const double r = std::clamp(reveal.amount, 0.0, 1.0) * std::hypot(full.width(), full.height()) / 2;
+    clip.addEllipse({cx, cy}, r, r);
+  } else {
+    clip.addRect(revealClip(reveal, full));
+  }
+  return clip;
+}
+
 void DisplayObject::paintPlaced(Painter& painter, const Matrix* parentToStage, const Rect* region) const {
+  paintPlacedAs(painter, reveal_, parentToStage, region);
+}
+
+void DisplayObject::paintPlacedAs(Painter& painter, const Reveal& reveal, const Matrix* parentToStage,
+                                  const Rect* region) const {
   if (!visible_ || alpha_ <= 0) return;
-  if (reveal_.mode != RevealMode::None && reveal_.amount <= 0) return;
+  if (reveal.mode != RevealMode::None && reveal.amount <= 0) return;
   Matrix toStage;
   const bool leaf = !dynamic_cast<const Clip*>(this);
   if (leaf && !painter.draws(*this)) return;
   if (region) {
     toStage = *parentToStage * localMatrix();
     // Clips are not measured here: measuring walks the subtree, and the leaves below cull themselves.
-    if (leaf && !toStage.apply(ownBounds()).intersects(*region)) return;
+    if (leaf && !toStage.apply(revealClip(reveal, contentBounds())).intersects(*region)) return;
   }
   painter.save();
   painter.transform(localMatrix());
   if (alpha_ < 1) painter.multiplyAlpha(alpha_);
-  if (reveal_.mode != RevealMode::None && reveal_.amount < 1) {
-    const Rect full = contentBounds();
-    Path clip;
-    if (reveal_.mode == RevealMode::Radial) {
-      const double cx = (full.left + full.right) / 2, cy = (full.top + full.bottom) / 2;
-      const double r = std::clamp(reveal_.amount, 0.0, 1.0) * std::hypot(full.width(), full.height()) / 2;
-      clip.addEllipse({cx, cy}, r, r);
-    } else {
-      clip.addRect(revealClip(full));
-    }
-    painter.clip(clip);
-  }
+  if (reveal.mode != RevealMode::None && reveal.amount < 1) painter.clip(revealOutline(reveal, contentBounds()));
   if (region) {
     paintIn(painter, toStage, *region);
   } else {

@@ -9,6 +9,7 @@
 #include "runtime/Event.h"
 #include "runtime/Geometry.h"
 #include "runtime/Handler.h"
+#include "runtime/Path.h"
 
 namespace rt {
 
@@ -113,9 +114,16 @@ class DisplayObject : public std::enable_shared_from_this<DisplayObject> {
   // With a region (stage coordinates) and the parent's stage transform,
   // art wholly outside the region is skipped.
   void paintPlaced(Painter& painter, const Matrix* parentToStage = nullptr, const Rect* region = nullptr) const;
+  // The same, as the node shows with another reveal (a paint zone's
+  // element as its finished frame shows it).
+  void paintPlacedAs(Painter& painter, const Reveal& reveal, const Matrix* parentToStage = nullptr,
+                     const Rect* region = nullptr) const;
   // Paints the content with culling against a stage region; by default all of it.
   virtual void paintIn(Painter& painter, const Matrix& toStage, const Rect& region) const { paint(painter); }
-  Rect revealClip(const Rect& content) const;
+  Rect revealClip(const Rect& content) const { return revealClip(reveal_, content); }
+  static Rect revealClip(const Reveal& reveal, const Rect& content);
+  // The outline a reveal cuts the content's art to.
+  static Path revealOutline(const Reveal& reveal, const Rect& content);
 
  protected:
   friend class Clip;

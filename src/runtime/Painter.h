@@ -8,6 +8,7 @@
 
 namespace rt {
 
+class BrushTrail;
 class DisplayObject;
 class Graphic;
 
@@ -31,6 +32,19 @@ class Painter {
   // Whether a leaf of the tree (any node but a clip) is drawn: a backend
   // that already holds the picture of some leaves skips them.
   virtual bool draws(const DisplayObject& leaf) const { return true; }
+  // Paints a run of art with a brush's trail over it, in four steps, the
+  // trail's pieces in the current coordinates: beginTrail(), the art as it
+  // shows, which the painter keeps outside the trail's box; trailNow(), the
+  // same art again, inside the box; trailFinished(), the art as the trail
+  // uncovers it; endTrail(), which lays the last two down, the uncovered
+  // art where the trail went, fading into the art as it shows at the
+  // trail's edge as BrushTrail's passes say. False, with no further steps,
+  // where the painter draws the trail not at all: the art is then painted
+  // once, as it shows.
+  virtual bool beginTrail(const BrushTrail& trail) { return false; }
+  virtual void trailNow() {}
+  virtual void trailFinished() {}
+  virtual void endTrail() {}
 };
 
 }  // namespace rt

@@ -134,6 +134,8 @@ void Runtime::handle(const PointerInput& input) {
   const Running running(this);
   if (recorder_) recorder_->took(clock_.now(), input);
   pointer_.handle(input);
+  // After the game placed its brush for this move.
+  brushTips_.afterPointer(input.kind == PointerInput::Kind::Release);
   drainPosted();
 }
 

@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "runtime/Bitmap.h"
+#include "runtime/BrushTips.h"
 #include "runtime/ClassRegistry.h"
 #include "runtime/Clip.h"
 #include "runtime/Clock.h"
@@ -162,6 +163,7 @@ class Runtime {
   friend class Clip;
   friend class SymbolBuilder;
   SymbolBuilder& builder() { return builder_; }
+  BrushTips& brushTips() { return brushTips_; }
   void notifyChildAdded(const Clip& parent, const DisplayObject& child);
   void notifySceneChanged();
   void tick();
@@ -172,6 +174,7 @@ class Runtime {
   Clock clock_;
   SymbolBuilder builder_;
   PointerRouter pointer_;
+  BrushTips brushTips_;
   ClipPtr root_;
   std::map<std::string, std::shared_ptr<Sound>> sounds_;
   // Sits in front of services_.sound; null when the front end plays none.

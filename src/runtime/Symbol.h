@@ -53,6 +53,13 @@ struct ClipSymbol {
   std::vector<std::vector<int>> present;  // present[f - 1]: indices of spans on frame f
   std::vector<std::vector<std::string>> sounds;  // sounds[f - 1]: library sounds that start when frame f shows
   bool blends = false;  // its arrival and its changes of frame are changes of scene (the manifest's "blends")
+  // A paint zone: which layers hold its paint (paintLayers[layer]) and the
+  // frame that shows that paint finished, which a brush's trail uncovers
+  // ahead of the frames; 0 when the clip is no paint zone.
+  std::vector<bool> paintLayers;
+  int paintFinished = 0;
+  // A brush's tip: the part whose path over a paint zone uncovers its paint.
+  bool tip = false;
 };
 
 // Library sounds that start when a button changes to a look; empty for none.

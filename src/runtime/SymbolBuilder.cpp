@@ -15,9 +15,12 @@ DisplayObjectPtr SymbolBuilder::build(const std::string& symbol) {
   if (!sym) return nullptr;
   if (const auto* cs = std::get_if<ClipSymbol>(sym)) {
     const ClipInit init{&runtime_, cs};
+    std::shared_ptr<Clip> clip;
     if (!cs->cls.empty())
-      if (const ClassSpec* spec = classes_.find(cs->cls)) return spec->make(init);
-    return std::make_shared<Clip>(init);
+      if (const ClassSpec* spec = classes_.find(cs->cls)) clip = spec->make(init);
+    if (!clip) clip = std::make_shared<Clip>(init);
+    if (cs->tip || cs->paintFinished > 0) runtime_.brushTips().add(clip);
+    return clip;
   }
   if (const auto* bs = std::get_if<ButtonSymbol>(sym)) {
     auto up = buildContent(bs->up);

@@ -293,16 +293,20 @@ ClipSymbol SymbolParser::parseClip(const std::string& name, const json& j, const
   auto lit = j.find("layers");
   if (lit != j.end() && !lit->is_array()) fault(where, "\"layers\" must be a list");
   int layerIndex = 0;
+  std::vector<std::string> layerNames;
   if (lit != j.end()) {
     for (const auto& layer : *lit) {
       const std::string lw = where + ": layer " + std::to_string(layerIndex);
       if (!layer.is_object()) fault(lw, "a layer must be an object");
       auto kit = layer.find("keys");
       if (kit == layer.end() || !kit->is_array()) fault(lw, "a layer needs a \"keys\" list");
+      layerNames.push_back(JsonFields::text(layer, "name", "", lw));
       parseLayer(c, *kit, layerIndex, lw);
       ++layerIndex;
     }
   }
+  c.tip = JsonFields::boolean(j, "tip", false, where);
+  if (auto b = j.find("brush"); b != j.end()) parseBrush(c, *b, layerNames, where);
   // Spans ordered by layer then first frame, so depth order is index order.
   std::stable_sort(c.spans.begin(), c.spans.end(), [](const Span& a, const Span& b) {
     return a.layer != b.layer ? a.layer < b.layer : a.first < b.first;
@@ -316,6 +320,28 @@ ClipSymbol SymbolParser::parseClip(const std::string& name, const json& j, const
     for (int f = c.spans[i].first; f <= c.spans[i].last; ++f)
       c.present[static_cast<size_t>(f - 1)].push_back(static_cast<int>(i));
   return c;
+}
+
+// A paint zone's "brush": its paint layers by name and the frame that
+// shows their paint finished. The trail uncovers each paint element as
+// that frame shows it, so each must stand there already.
+void SymbolParser::parseBrush(ClipSymbol& c, const json& b, const std::vector<std::string>& layerNames,
+                              const std::string& where) {
+  const std::string bw = where + ": brush";
+  if (!b.is_object()) fault(bw, "\"brush\" must be an object");
+  if (!b.contains("finished")) fault(bw, "\"finished\" must name the frame that shows the paint finished");
+  c.paintFinished = JsonFields::whole(b, "finished", 0, 1, c.frames, bw);
+  auto pl = b.find("paint");
+  if (pl == b.end() || !pl->is_array() || pl->empty()) fault(bw, "\"paint\" must list the paint layers by name");
+  c.paintLayers.assign(layerNames.size(), false);
+  for (const auto& n : *pl) {
+    const auto at =
+        n.is_string() ? std::find(layerNames.begin(), layerNames.end(), n.get<std::string>()) : layerNames.end();
+    if (at == layerNames.end()) fault(bw, "\"paint\" names no layer of the clip: " + n.dump());
+    const auto i = static_cast<size_t>(at - layerNames.begin());
+    if (c.paintLayers[i]) fault(bw, "\"paint\" names layer " + n.dump() + " twice");
+    c.paintLayers[i] = true;
+  }
 }
 
 void SymbolParser::parseLayer(ClipSymbol& c, const json& keys, int layer, const std::string& lw) {

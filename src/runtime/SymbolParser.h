@@ -38,6 +38,7 @@ class SymbolParser {
   Placement parseProps(const json& k, Placement p, const std::string& w);
   ClipSymbol parseClip(const std::string& name, const json& j, const std::string& file, const std::string& where);
   void parseLayer(ClipSymbol& c, const json& keys, int layer, const std::string& lw);
+  void parseBrush(ClipSymbol& c, const json& b, const std::vector<std::string>& layerNames, const std::string& where);
 
   Library& lib_;
   FontOutliner& fonts_;

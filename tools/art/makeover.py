@@ -540,6 +540,8 @@ def zone(name, cls, frames, strokes, syms, pad=3, ready=None):
             layers.append(A.layer("stroke%d_%s_%d" % (k, art_k, lead), *keys))
     syms["Paint_" + name] = A.clip(1, *finished)
     syms[name] = A.clip(frames, *layers, cls=cls, sounds=[(f, "BrushSwish") for f in range(2, frames + 1, SWISH_EVERY)])
+    # the brush uncovers the strokes as they stand whole, ahead of the frames
+    syms[name]["brush"] = {"paint": [l["name"] for l in layers[1:]], "finished": last}
     return name
 
 
@@ -692,9 +694,11 @@ def brush(tip_symbol, tip_name, art_below, art_above=()):
 
 
 def tip(colour):
-    return A.clip(1, A.layer("tip", A.key(1, items=[
+    out = A.clip(1, A.layer("tip", A.key(1, items=[
         A.rect(0, -TIP, TIP, TIP, r=4, fill=A.radial(4, -8, 10, (0, A.lighter(colour, 0.45)), (1, colour)),
                stroke=A.darker(colour, 0.3), width=1.5)])))
+    out["tip"] = True  # its path over a zone uncovers the zone's paint
+    return out
 
 
 def handle(x0, y0, x1, y1, colour, width=10):

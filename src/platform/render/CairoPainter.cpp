@@ -7,6 +7,7 @@
 #include <cstring>
 
 #include "render/RadialFill.h"
+#include "runtime/BrushTrail.h"
 #include "runtime/Graphic.h"
 #include "runtime/Paint.h"
 
@@ -83,7 +84,9 @@ CairoPainter::CairoPainter(cairo_t* cr, CairoPathCache* cache) : cr_(cr), cache_
   cairo_set_miter_limit(cr_, 4);
 }
 
-CairoPainter::~CairoPainter() = default;
+CairoPainter::~CairoPainter() {
+  if (mask_.surface) cairo_surface_destroy(mask_.surface);
+}
 
 void CairoPainter::save() {
   states_.save();
@@ -206,6 +209,122 @@ LayerCache::Canvas CairoPainter::clipBox() const {
 
 bool CairoPainter::mostlyInside(const LayerCache::Place& p, const LayerCache::Canvas& area) {
   return clippedArea(p, area) >= p.pixels() / 2;
+}
+
+cairo_surface_t* CairoPainter::trailMask(const rt::BrushTrail& trail, const rt::Matrix& toDevice, int x0, int y0,
+                                         int x1, int y1) {
+  if (mask_.surface && mask_.trail == &trail && mask_.version == trail.version() && mask_.m == toDevice &&
+      mask_.x0 == x0 && mask_.y0 == y0 && mask_.x1 == x1 && mask_.y1 == y1)
+    return mask_.surface;
+  if (mask_.surface) cairo_surface_destroy(mask_.surface);
+  mask_ = {};
+  cairo_surface_t* mask = cairo_image_surface_create(CAIRO_FORMAT_A8, x1 - x0, y1 - y0);
+  if (cairo_surface_status(mask) != CAIRO_STATUS_SUCCESS) {
+    cairo_surface_destroy(mask);
+    return nullptr;
+  }
+  cairo_t* mc = cairo_create(mask);
+  const rt::Matrix m = rt::Matrix::translation(-x0, -y0) * toDevice;
+  cairo_matrix_t cm;
+  cairo_matrix_init(&cm, m.a, m.b, m.c, m.d, m.tx, m.ty);
+  cairo_set_matrix(mc, &cm);
+  cairo_set_line_cap(mc, CAIRO_LINE_CAP_ROUND);
+  cairo_set_line_join(mc, CAIRO_LINE_JOIN_ROUND);
+  // Only the pieces that reach the mask: the pixels there are the same as
+  // with all of them, so a repaint of part of the stage equals a whole one.
+  const rt::Rect box = rt::Rect::ltrb(x0, y0, x1, y1);
+  const auto& pieces = trail.pieces();
+  for (const auto& pass : rt::BrushTrail::kPasses) {
+    cairo_set_source_rgba(mc, 0, 0, 0, pass.alpha);
+    for (size_t i = 0; i < pieces.size();) {
+      // One stroke of each run of pieces as wide, so they join as one.
+      const double radius = pieces[i].radius;
+      cairo_new_path(mc);
+      bool any = false;
+      for (; i < pieces.size() && pieces[i].radius == radius; ++i) {
+        const auto& p = pieces[i];
+        if (!toDevice.apply(rt::BrushTrail::boundsOf(p)).intersects(box)) continue;
+        cairo_move_to(mc, p.from.x, p.from.y);
+        cairo_line_to(mc, p.to.x, p.to.y);
+        any = true;
+      }
+      if (!any) continue;
+      cairo_set_line_width(mc, 2 * radius * pass.share);
+      cairo_stroke(mc);
+    }
+  }
+  cairo_destroy(mc);
+  cairo_surface_flush(mask);
+  mask_ = {mask, &trail, trail.version(), toDevice, x0, y0, x1, y1};
+  return mask;
+}
+
+bool CairoPainter::beginTrail(const rt::BrushTrail& trail) {
+  if (trailing_ || !drawing()) return false;
+  const rt::Matrix here = ctm(cr_);
+  if (!finite(here)) return false;
+  const rt::Rect clip = deviceClip(cr_);
+  const rt::Rect box = here.apply(trail.bounds()).intersected(clip);
+  if (box.empty() || !(box.width() > 0) || !(box.height() > 0) ||
+      !std::isfinite(box.left + box.top + box.right + box.bottom))
+    return false;
+  // Whole device pixels, so the art outside the box and inside it meet
+  // with no edge of their own.
+  const int x0 = static_cast<int>(std::floor(box.left)), y0 = static_cast<int>(std::floor(box.top));
+  const int x1 = static_cast<int>(std::ceil(box.right)), y1 = static_cast<int>(std::ceil(box.bottom));
+  if (!trailMask(trail, here, x0, y0, x1, y1)) return false;
+  trailing_ = true;
+  trailHere_ = here;
+  cairo_save(cr_);
+  cairo_identity_matrix(cr_);
+  cairo_new_path(cr_);
+  const double l = std::floor(std::min(clip.left, double(x0))) - 1, t = std::floor(std::min(clip.top, double(y0))) - 1;
+  const double r = std::ceil(std::max(clip.right, double(x1))) + 1, b = std::ceil(std::max(clip.bottom, double(y1))) + 1;
+  cairo_rectangle(cr_, l, t, r - l, b - t);
+  cairo_rectangle(cr_, x0, y0, x1 - x0, y1 - y0);
+  cairo_set_fill_rule(cr_, CAIRO_FILL_RULE_EVEN_ODD);
+  cairo_clip(cr_);
+  cairo_set_fill_rule(cr_, CAIRO_FILL_RULE_WINDING);
+  setMatrix(trailHere_);
+  return true;
+}
+
+void CairoPainter::setMatrix(const rt::Matrix& m) {
+  cairo_matrix_t cm;
+  cairo_matrix_init(&cm, m.a, m.b, m.c, m.d, m.tx, m.ty);
+  cairo_set_matrix(cr_, &cm);
+}
+
+void CairoPainter::trailNow() {
+  if (!trailing_) return;
+  cairo_restore(cr_);
+  cairo_save(cr_);
+  cairo_identity_matrix(cr_);
+  cairo_new_path(cr_);
+  cairo_rectangle(cr_, mask_.x0, mask_.y0, mask_.x1 - mask_.x0, mask_.y1 - mask_.y0);
+  cairo_clip(cr_);
+  setMatrix(trailHere_);
+  cairo_push_group(cr_);
+}
+
+void CairoPainter::trailFinished() {
+  if (trailing_) cairo_push_group(cr_);
+}
+
+void CairoPainter::endTrail() {
+  if (!trailing_) return;
+  trailing_ = false;
+  // The uncovered art replaces the art as it shows by the mask's share:
+  // all of it under the tip, none past its soft edge.
+  cairo_pop_group_to_source(cr_);
+  cairo_save(cr_);
+  cairo_identity_matrix(cr_);
+  cairo_set_operator(cr_, CAIRO_OPERATOR_SOURCE);
+  cairo_mask_surface(cr_, mask_.surface, mask_.x0, mask_.y0);
+  cairo_restore(cr_);
+  cairo_pop_group_to_source(cr_);
+  cairo_paint(cr_);
+  cairo_restore(cr_);
 }
 
 cairo_surface_t* CairoPainter::over(cairo_surface_t* s) {

@@ -2,6 +2,7 @@
 
 #include <cairo.h>
 
+#include <cstdint>
 #include <unordered_set>
 
 #include "render/CairoPathCache.h"
@@ -41,6 +42,10 @@ class CairoPainter : public rt::Painter {
   void drawGraphic(const rt::Graphic& g) override;
 
   bool draws(const rt::DisplayObject& leaf) const override { return !skip_ || !skip_->count(&leaf); }
+  bool beginTrail(const rt::BrushTrail& trail) override;
+  void trailNow() override;
+  void trailFinished() override;
+  void endTrail() override;
   // Leaves not to draw (nullptr: draw all); the set must outlive its use.
   void skip(const std::unordered_set<const rt::DisplayObject*>* leaves) { skip_ = leaves; }
 
@@ -110,9 +115,25 @@ class CairoPainter : public rt::Painter {
   // Cuts the picture down to the pixels its art covers: outlines' bounds
   // hold much that nothing paints, which would be copied for nothing.
   static void trim(LayerCache::Layer& layer, PixelPool* pixels);
+  void setMatrix(const rt::Matrix& m);
+  // The trail's soft mask over device pixels [x0, x1) x [y0, y1), kept
+  // while the trail, its place and the box stay the same.
+  cairo_surface_t* trailMask(const rt::BrushTrail& trail, const rt::Matrix& toDevice, int x0, int y0, int x1, int y1);
 
   CairoPathCache ownCache_;
   const std::unordered_set<const rt::DisplayObject*>* skip_ = nullptr;
+  struct Mask {
+    cairo_surface_t* surface = nullptr;
+    const rt::BrushTrail* trail = nullptr;
+    std::uint64_t version = 0;
+    rt::Matrix m;
+    int x0 = 0, y0 = 0, x1 = 0, y1 = 0;
+  };
+  Mask mask_;
+  // Set between beginTrail() and endTrail(), with the coordinates of the
+  // trail's pieces.
+  bool trailing_ = false;
+  rt::Matrix trailHere_;
 };
 
 }  // namespace platform

@@ -20,6 +20,9 @@ class LayerSurvey : public CairoPainter {
   void fill(const rt::Path&, const rt::Paint&, rt::FillRule) override {}
   void stroke(const rt::Path&, const rt::Paint&, const rt::StrokeStyle&) override {}
   void drawGraphic(const rt::Graphic& g) override;
+  // The art a trail uncovers is the art as it shows, at the same places:
+  // walking it once finds every picture the bands will copy.
+  bool beginTrail(const rt::BrushTrail&) override { return false; }
 
   // The pictures worth making, each once, with every place its art shows
   // at in the area.

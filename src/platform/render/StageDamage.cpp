@@ -33,10 +33,17 @@ bool overlapsOrTouches(const rt::Rect& a, const rt::Rect& b) { return a.intersec
 
 bool StageDamage::same(const Leaf& a, const Leaf& b) {
   return !a.volatileArt && !b.volatileArt && a.art == b.art && a.matrix == b.matrix && a.alpha == b.alpha &&
-         a.reveal == b.reveal && a.below == b.below;
+         a.reveal == b.reveal && a.below == b.below && a.trail == b.trail && a.trailVersion == b.trailVersion;
 }
 
-void StageDamage::walk(const rt::DisplayObject& node, const rt::Matrix& parent, double alpha, std::uint64_t reveal) {
+bool StageDamage::trailGrew(const Leaf& a, const Leaf& b) {
+  return a.trail && (b.trail == a.trail || !b.trail) && a.trailVersion > b.trailVersion && !a.volatileArt &&
+         !b.volatileArt && a.art == b.art && a.matrix == b.matrix && a.alpha == b.alpha && a.reveal == b.reveal &&
+         a.below == b.below && a.zone == b.zone;
+}
+
+void StageDamage::walk(const rt::DisplayObject& node, const rt::Matrix& parent, double alpha, std::uint64_t reveal,
+                       const Brushed* brushed) {
   // The same tests that decide whether paintPlaced draws the node at all.
   if (!node.visible() || node.alpha() <= 0) return;
   const rt::Reveal& r = node.reveal();
@@ -52,7 +59,19 @@ void StageDamage::walk(const rt::DisplayObject& node, const rt::Matrix& parent, 
     for (double v : {cut.left, cut.top, cut.right, cut.bottom}) rv = mix(rv, bits(v));
   }
   if (const auto* clip = dynamic_cast<const rt::Clip*>(&node)) {
-    for (const auto& child : clip->children()) walk(*child, m, a, rv);
+    const rt::BrushTrail* trail = clip->trail();
+    const auto& children = clip->children();
+    for (size_t i = 0; i < children.size(); ++i) {
+      rt::Reveal finished;
+      if (trail && clip->brushedChild(i, &finished)) {
+        const rt::DisplayObject& c = *children[i];
+        const rt::Rect shows = c.localMatrix().apply(rt::DisplayObject::revealClip(finished, c.contentBounds()));
+        const Brushed b{trail, m, m.apply(trail->bounds().intersected(shows))};
+        walk(c, m, a, rv, &b);
+      } else {
+        walk(*children[i], m, a, rv, brushed);
+      }
+    }
     return;
   }
   Leaf leaf;
@@ -71,6 +90,12 @@ void StageDamage::walk(const rt::DisplayObject& node, const rt::Matrix& parent, 
     leaf.volatileArt = true;
   }
   leaf.bounds = m.apply(node.ownBounds()).inflated(kMargin);
+  if (brushed) {
+    leaf.trail = brushed->trail;
+    leaf.trailVersion = brushed->trail->version();
+    leaf.zone = brushed->zone;
+    leaf.bounds.include(brushed->reach.inflated(kMargin));
+  }
   now_[&node] = leaf;
   order_.push_back(&node);
   below_ = &node;
@@ -121,6 +146,10 @@ std::vector<rt::Rect> StageDamage::update(const rt::DisplayObject& root, const r
       const auto old = last_.find(node);
       if (old == last_.end()) {
         add(leaf.bounds);
+      } else if (trailGrew(leaf, old->second)) {
+        add(leaf.zone.apply(leaf.trail->boundsSince(old->second.trail ? old->second.trailVersion : 0))
+                .inflated(kMargin)
+                .intersected(leaf.bounds));
       } else if (!same(leaf, old->second)) {
         add(leaf.bounds);
         add(old->second.bounds);

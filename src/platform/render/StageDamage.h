@@ -4,6 +4,7 @@
 #include <unordered_map>
 #include <vector>
 
+#include "runtime/BrushTrail.h"
 #include "runtime/DisplayObject.h"
 #include "runtime/Geometry.h"
 
@@ -40,9 +41,22 @@ class StageDamage {
     const rt::DisplayObject* below = nullptr;
     bool volatileArt = false;  // content the tree cannot see into (a button's looks)
     rt::Rect bounds;
+    // The trail of the paint zone this leaf is paint of, and its pieces
+    // then: a new piece changes the leaf's pixels under that piece only.
+    const rt::BrushTrail* trail = nullptr;
+    std::uint64_t trailVersion = 0;
+    rt::Matrix zone;  // stage from the zone's coordinates
   };
-  void walk(const rt::DisplayObject& node, const rt::Matrix& parent, double alpha, std::uint64_t reveal);
+  struct Brushed {
+    const rt::BrushTrail* trail;
+    rt::Matrix zone;
+    rt::Rect reach;  // stage box of what the trail may show of the element
+  };
+  void walk(const rt::DisplayObject& node, const rt::Matrix& parent, double alpha, std::uint64_t reveal,
+            const Brushed* brushed = nullptr);
   static bool same(const Leaf& a, const Leaf& b);
+  // a (now) and b (then) differ only by pieces the trail gained.
+  static bool trailGrew(const Leaf& a, const Leaf& b);
 
   std::unordered_map<const rt::DisplayObject*, Leaf> last_, now_;
   std::vector<const rt::DisplayObject*> order_;

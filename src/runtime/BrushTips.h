@@ -1,0 +1,24 @@
+#pragma once
+
+#include <memory>
+#include <vector>
+
+namespace rt {
+
+class Clip;
+
+// The brushes' tips and the paint zones alive in one runtime. After each
+// pointer event every zone on the stage whose box a shown tip's box
+// overlaps (the overlap test the brush stages use) takes the tip's place
+// into its trail; a zone no tip touches, and every zone when the finger
+// lifts, ends its stroke there.
+class BrushTips {
+ public:
+  void add(const std::shared_ptr<Clip>& clip);
+  void afterPointer(bool lifted);
+
+ private:
+  std::vector<std::weak_ptr<Clip>> tips_, zones_;
+};
+
+}  // namespace rt
