@@ -1,6 +1,6 @@
 #include <SDL.h>
-#include <unistd.h>
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <cstdlib>
@@ -15,11 +15,18 @@
 
 namespace {
 
+// Sounds as the mixer holds them, from their float samples.
+platform::Mixer::Pcm pcm(const std::vector<float>& samples) {
+  auto v = std::make_shared<std::vector<std::int16_t>>();
+  for (float f : samples) v->push_back(platform::Mixer::sample(f));
+  return v;
+}
+
 // A mono ramp 1, 2, 3, ... makes every position in the output readable.
 platform::Mixer::Pcm ramp(int n) {
-  auto v = std::make_shared<std::vector<float>>();
-  for (int i = 1; i <= n; ++i) v->push_back(static_cast<float>(i) / 100);
-  return v;
+  std::vector<float> v;
+  for (int i = 1; i <= n; ++i) v.push_back(static_cast<float>(i) / 100);
+  return pcm(v);
 }
 
 std::vector<int> run(platform::Mixer& m, size_t total, size_t chunk) {
@@ -66,7 +73,7 @@ TEST(Mixer, LoopsPlayEveryPassBackToBackAcrossBufferEdges) {
 
 TEST(Mixer, VoicesAddUpClipAndStopByChannel) {
   platform::Mixer m(2);
-  auto loud = std::make_shared<std::vector<float>>(std::vector<float>{0.75f, -0.75f, 0.75f, -0.75f});
+  auto loud = pcm({0.75f, -0.75f, 0.75f, -0.75f});
   m.start(1, loud, 0, 100);
   m.start(2, loud, 0, 100);
   m.start(3, ramp(4), 0, 1);
@@ -84,13 +91,23 @@ TEST(Mixer, VoicesAddUpClipAndStopByChannel) {
   EXPECT_FLOAT_EQ(buf[0], 0.0f);
 }
 
+// A sound played at the device's own rate is mixed to the bit as the
+// device's floats were; a louder float is clipped, not wrapped.
+TEST(Mixer, SamplesComeBackFromTheDevicesFloatsExactly) {
+  for (int x : {-32768, -32767, -1, 0, 1, 12345, 32767})
+    EXPECT_EQ(platform::Mixer::sample(static_cast<float>(x) / 32768), x);
+  EXPECT_EQ(platform::Mixer::sample(1.0f), 32767);
+  EXPECT_EQ(platform::Mixer::sample(-1.5f), -32768);
+  EXPECT_EQ(platform::Mixer::sample(3.0f), 32767);
+}
+
 // The frame sounds of a stage start while the music loops: each comes in at
 // the next buffer, several at once, and the music runs on unbroken beneath
 // and after them.
 TEST(Mixer, SoundsStartedTogetherPlayOverTheLoopingMusic) {
   platform::Mixer m(1);
   const auto level = [](int hundredths, size_t frames) {
-    return std::make_shared<std::vector<float>>(frames, static_cast<float>(hundredths) / 100);
+    return pcm(std::vector<float>(frames, static_cast<float>(hundredths) / 100));
   };
   m.start(1, ramp(5), 0, 9999);
   struct Step {
@@ -166,9 +183,8 @@ TEST_F(AudioDriver, AMissingSoundCardIsOneLineOfOutput) {
     lines.push_back(err.substr(at, end - at));
     at = end == std::string::npos ? err.size() : end + 1;
   }
-  const auto device_lines = std::count_if(lines.begin(), lines.end(), [](const std::string& l) {
-    return l.starts_with("audio: no sound");
-  });
+  const auto device_lines =
+      std::count_if(lines.begin(), lines.end(), [](const std::string& l) { return l.starts_with("audio: no sound"); });
   EXPECT_EQ(device_lines, 1) << err;
   for (const auto& l : lines) EXPECT_TRUE(l.starts_with("audio: ")) << err;
 }

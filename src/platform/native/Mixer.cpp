@@ -2,8 +2,20 @@
 
 #include <algorithm>
 #include <cassert>
+#include <cmath>
 
 namespace platform {
+
+namespace {
+// What SDL scales a 16-bit sample by on its way to float: a power of two,
+// so the sum is what mixing the device's floats gave.
+constexpr float kScale = 1.0f / 32768;
+}  // namespace
+
+std::int16_t Mixer::sample(float f) {
+  const float scaled = std::clamp(f * 32768.0f, -32768.0f, 32767.0f);
+  return static_cast<std::int16_t>(std::lrint(scaled));
+}
 
 void Mixer::start(std::uint64_t id, Pcm pcm, size_t startFrame, int passes, size_t lateFrames) {
   assert(pcm);
@@ -25,13 +37,13 @@ void Mixer::stop(std::uint64_t id) {
 void Mixer::mix(std::span<float> out) {
   std::fill(out.begin(), out.end(), 0.0f);
   for (Voice& v : voices_) {
-    const std::vector<float>& src = *v.pcm;
+    const std::vector<std::int16_t>& src = *v.pcm;
     size_t done = 0;
     while (done < out.size() && v.passesLeft > 0) {
       const size_t n = std::min(out.size() - done, src.size() - v.pos);
-      const float* s = src.data() + v.pos;
+      const std::int16_t* s = src.data() + v.pos;
       float* d = out.data() + done;
-      for (size_t i = 0; i < n; ++i) d[i] += s[i];
+      for (size_t i = 0; i < n; ++i) d[i] += static_cast<float>(s[i]) * kScale;
       done += n;
       v.pos += n;
       if (v.pos == src.size()) {

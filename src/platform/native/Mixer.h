@@ -8,13 +8,17 @@
 namespace platform {
 
 // Sums playing sounds into an output buffer, one buffer at a time. The
-// sounds are already in the output's format (float, interleaved, the
-// output's channel count and rate), so mixing is only adding.
+// sounds are already in the output's channel count and rate, interleaved,
+// and held as 16-bit samples, half what floats take (the music alone is
+// 6 MB less): mixing scales them as the device's conversion would and adds.
 //
 // Not thread-safe: the audio device's lock guards it.
 class Mixer {
  public:
-  using Pcm = std::shared_ptr<const std::vector<float>>;
+  using Pcm = std::shared_ptr<const std::vector<std::int16_t>>;
+  // A float sample, -1 to 1, as a 16-bit one; every 16-bit sample comes
+  // back from its float exactly.
+  static std::int16_t sample(float f);
 
   explicit Mixer(int channels) : channels_(channels) {}
 

@@ -113,7 +113,6 @@ void SdlAudio::prepare() {
       }
     }
   }
-
 }
 
 SdlAudio::~SdlAudio() {
@@ -157,22 +156,21 @@ Mixer::Pcm SdlAudio::convert(const std::string& name, const rt::WavData& wav, in
     std::cerr << "audio: sound " << name << ": cannot convert (" << SDL_GetError() << ")\n";
     return nullptr;
   }
-  const int avail = SDL_AudioStreamAvailable(stream.get());
-  std::vector<float> out(static_cast<size_t>(avail) / sizeof(float));
-  const int got = SDL_AudioStreamGet(stream.get(), out.data(), avail);
-  out.resize(static_cast<size_t>(std::max(got, 0)) / sizeof(float));
-
+  // Read out a piece at a time, so the sound is never held as floats whole.
   const size_t outCh = spec_.channels;
   const double ratio = static_cast<double>(rate) / wav.sampleRate();
-  const size_t keep = static_cast<size_t>(std::llround(frames * ratio));
-  const size_t skip = static_cast<size_t>(std::llround(context * ratio));
-  const size_t have = out.size() / outCh;
-  const size_t first = std::min(skip, have);
-  const size_t count = std::min(keep, have - first);
-  // Cut in place: a copy would hold the music twice over for a moment.
-  out.resize((first + count) * outCh);
-  out.erase(out.begin(), out.begin() + static_cast<std::ptrdiff_t>(first * outCh));
-  return std::make_shared<std::vector<float>>(std::move(out));
+  const size_t from = static_cast<size_t>(std::llround(context * ratio)) * outCh;
+  const size_t to = from + static_cast<size_t>(std::llround(frames * ratio)) * outCh;
+  auto pcm = std::make_shared<std::vector<std::int16_t>>();
+  pcm->reserve(to - from);
+  std::vector<float> piece(size_t{1} << 14);
+  for (size_t seen = 0;;) {
+    const int got = SDL_AudioStreamGet(stream.get(), piece.data(), static_cast<int>(piece.size() * sizeof(float)));
+    if (got <= 0) break;
+    for (size_t i = 0, n = static_cast<size_t>(got) / sizeof(float); i < n; ++i, ++seen)
+      if (seen >= from && seen < to) pcm->push_back(Mixer::sample(piece[i]));
+  }
+  return pcm;
 }
 
 void SdlAudio::callback(void* self, Uint8* stream, int len) {
