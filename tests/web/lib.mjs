@@ -72,7 +72,9 @@ export class Runner {
       const b = document.getElementById('stage').getBoundingClientRect();
       return [b.left, b.top, b.width, b.height];
     });
-    return { x: r[0] + (x * r[2]) / 800, y: r[1] + (y * r[3]) / 600 };
+    // The canvas spans the stage and the wide margins beside it, if any.
+    const k = r[3] / 600, margin = (r[2] / k - 800) / 2;
+    return { x: r[0] + (x + margin) * k, y: r[1] + y * k };
   }
 
   async touch(type, p) {
@@ -169,17 +171,19 @@ export class Runner {
   }
 }
 
-// The stage canvas scaled to the stage's own 800 x 600, as RGBA.
+// The stage's part of the canvas (without the wide margins) scaled to the
+// stage's own 800 x 600, as RGBA.
 export function canvasPixels(page) {
   return page.evaluate(() => {
     const src = document.getElementById('stage');
+    const k = src.height / 600, margin = Math.round((src.width - 800 * k) / 2);
     const c = document.createElement('canvas');
     c.width = 800;
     c.height = 600;
     const x = c.getContext('2d');
     x.imageSmoothingEnabled = true;
     x.imageSmoothingQuality = 'high';
-    x.drawImage(src, 0, 0, 800, 600);
+    x.drawImage(src, margin, 0, src.width - 2 * margin, src.height, 0, 0, 800, 600);
     return Array.from(x.getImageData(0, 0, 800, 600).data);
   });
 }

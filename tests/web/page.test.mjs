@@ -109,7 +109,7 @@ describe('pointer input', () => {
 });
 
 describe('the stage', () => {
-  test('fills the screen letterboxed, at the device pixel ratio, redone on rotation', async () => {
+  test('fills the screen, the wide margins beside the stage, at the device pixel ratio, redone on rotation', async () => {
     const { context, page } = await titleScreen();
     const fit = () => page.evaluate(() => {
       const c = document.getElementById('stage');
@@ -117,12 +117,36 @@ describe('the stage', () => {
       return { w: r.width, h: r.height, left: r.left, top: r.top, bw: c.width, bh: c.height,
         turn: getComputedStyle(document.getElementById('turn')).display };
     });
+    // 844 x 390 shows 1298 stage pixels across: the whole width, no bars.
     const land = await fit();
     assert.equal(land.h, 390);
-    assert.equal(land.w, 520);
-    assert.equal(land.left, (844 - 520) / 2);
-    assert.deepEqual([land.bw, land.bh], [1560, 1170]);
+    assert.equal(land.w, 844);
+    assert.equal(land.left, 0);
+    assert.deepEqual([land.bw, land.bh], [2532, 1170]);
     assert.equal(land.turn, 'none');
+    // The margins are the backdrop, not bars, and the game's picture is unchanged inside them.
+    const edges = await page.evaluate(() => {
+      const c = document.getElementById('stage');
+      const x = document.createElement('canvas');
+      x.width = c.width;
+      x.height = c.height;
+      const g = x.getContext('2d');
+      g.drawImage(c, 0, 0);
+      const at = (px) => Array.from(g.getImageData(px, c.height / 2, 1, 1).data.slice(0, 3));
+      return [at(3), at(c.width - 4)];
+    });
+    for (const rgb of edges) assert.ok(rgb.some((v) => v > 40), `a bar at the side: ${rgb}`);
+    // A 21:9 phone: the margins reach 300 stage pixels; wider, bars beyond them.
+    await page.setViewportSize({ width: 917, height: 393 });
+    await page.waitForFunction(() => document.getElementById('stage').width !== 2532);
+    assert.equal((await fit()).w, 917);
+    await page.setViewportSize({ width: 1000, height: 390 });
+    await page.waitForFunction(() => document.getElementById('stage').width !== 2751);
+    const past = await fit();
+    assert.equal(past.w, 1400 * 0.65);
+    assert.equal(past.left, (1000 - 1400 * 0.65) / 2);
+    await page.setViewportSize({ width: 844, height: 390 });
+    await page.waitForFunction(() => document.getElementById('stage').width === 2532);
     await page.setViewportSize({ width: 390, height: 844 });
     await page.waitForFunction(() => document.getElementById('stage').width !== 1560);
     const port = await fit();

@@ -48,19 +48,20 @@ bool WebStage::paint(const rt::Runtime& runtime, int width, int height) {
     damage_.invalidate();
   }
   const rt::Library& lib = runtime.library();
-  const rt::Rect stage = rt::Rect::ltrb(0, 0, lib.width(), lib.height());
-  const auto rects = damage_.update(*runtime.root(), stage);
+  const platform::Letterbox box = platform::Letterbox::fit(width, height, lib.width(), lib.height());
+  // The wide margins beside the stage are painted as the stage is.
+  const rt::Rect shown = box.shown(lib.width(), lib.height());
+  const auto rects = damage_.update(*runtime.root(), shown);
   if (rects.empty() && !resized) return false;
 
   const int c = kStageCanvas;
   mo_ctx_set_transform(c, 1, 0, 0, 1, 0, 0);
   if (resized) mo_ctx_fill_rect(c, 0, 0, width, height, 0, 0, 0);  // the letterbox bars, if any
-  const platform::Letterbox box = platform::Letterbox::fit(width, height, lib.width(), lib.height());
   // As in the window: each area on its own, cut on whole device pixels so a
   // partial repaint blends no seam into the old picture, and the stage's own
   // edge cut on whole pixels so the bars stay clean.
-  const double sl = std::round(box.offsetX), st = std::round(box.offsetY);
-  const double sr = std::round(box.offsetX + lib.width() * box.scale),
+  const double sl = std::round(box.offsetX + shown.left * box.scale), st = std::round(box.offsetY);
+  const double sr = std::round(box.offsetX + shown.right * box.scale),
                sb = std::round(box.offsetY + lib.height() * box.scale);
   const rt::Rect stagePixels = rt::Rect::ltrb(sl, st, sr, sb);
   const rt::Color& bg = lib.background();

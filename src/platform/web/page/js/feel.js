@@ -13,8 +13,8 @@ const ROSE = '255,92,138', SUN = '255,210,63', VIOLET = '124,92,255', PLUM = '19
 const easeOut = (t) => 1 - Math.pow(1 - Math.min(Math.max(t, 0), 1), 3);
 const smooth = (t) => { t = Math.min(Math.max(t, 0), 1); return t * t * (3 - 2 * t); };
 
-// stageWidth() is the stage's width in its own pixels.
-export function feel(stage, stageWidth) {
+// place() says where the stage lies on its canvas (layout.js stagePlace).
+export function feel(stage, place) {
   const reduced = window.matchMedia ? window.matchMedia('(prefers-reduced-motion: reduce)') : { matches: false };
   const layer = document.createElement('canvas');
   layer.id = 'feel';
@@ -132,8 +132,9 @@ export function feel(stage, stageWidth) {
       run();
     },
     answered(x, y, kind) {
-      const scale = stage.width / stageWidth();
-      looks.push({ x: x * scale, y: y * scale, scale, kind, start: performance.now() });
+      const { margin, height } = place();
+      const scale = stage.height / height;
+      looks.push({ x: (x + margin) * scale, y: y * scale, scale, kind, start: performance.now() });
       run();
     },
   };

@@ -1,7 +1,12 @@
-// The stage letterboxed in the window, crisp at the pixel ratio.
+// The stage letterboxed in the window, crisp at the pixel ratio. A window
+// wider than the stage shows, instead of side bars, the margins every
+// screen's backdrop draws beyond the stage's sides, up to MARGIN stage
+// pixels each (a 21:9 phone); the canvas spans them and the game paints
+// them (the same measure as the window's Letterbox).
 const canvas = document.getElementById('stage');
-const STAGE_W = 800, STAGE_H = 600;
+const STAGE_W = 800, STAGE_H = 600, MARGIN = 300;
 let stageW = STAGE_W, stageH = STAGE_H;
+let margin = 0;  // stage pixels shown beyond each side
 let placed = '';
 const moved = [];
 
@@ -9,7 +14,9 @@ const moved = [];
 // finger on it then no longer points where it did.
 export function onStageMoved(fn) { moved.push(fn); }
 
-export function stageWidth() { return stageW; }
+// Where the stage lies on the canvas, in stage pixels: the margin shown
+// left of it, and its height.
+export function stagePlace() { return { margin, height: stageH }; }
 
 export function setStageSize(w, h) {
   stageW = w;
@@ -20,7 +27,8 @@ export function setStageSize(w, h) {
 export function layout() {
   const vw = window.innerWidth, vh = window.innerHeight;
   const scale = Math.min(vw / stageW, vh / stageH);
-  const cssW = stageW * scale, cssH = stageH * scale;
+  margin = Math.min(MARGIN, Math.max(0, (vw / scale - stageW) / 2));
+  const cssW = (stageW + 2 * margin) * scale, cssH = stageH * scale;
   canvas.style.width = cssW + 'px';
   canvas.style.height = cssH + 'px';
   const left = (vw - cssW) / 2, top = (vh - cssH) / 2;
@@ -40,7 +48,7 @@ export function layout() {
 // A point of a pointer event in stage coordinates.
 export function toStage(e) {
   const r = canvas.getBoundingClientRect();
-  return [(e.clientX - r.left) * stageW / r.width, (e.clientY - r.top) * stageH / r.height];
+  return [(e.clientX - r.left) * (stageW + 2 * margin) / r.width - margin, (e.clientY - r.top) * stageH / r.height];
 }
 
 let dprQuery = null;

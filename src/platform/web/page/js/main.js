@@ -9,7 +9,7 @@ import { call, hooks, manualClock } from './game.js';
 import { watchFullscreen } from './fullscreen.js';
 import { watchInput } from './input.js';
 import { watchInstall } from './install.js';
-import { stageWidth, watchLayout } from './layout.js';
+import { stagePlace, watchLayout } from './layout.js';
 import { load } from './load.js';
 import { painting } from './paint.js';
 import { saveFile } from './save.js';
@@ -36,7 +36,7 @@ function pageForGame() {
     openUrl,
     save: (bytes, name, token) => saveFile(bytes, name, token),
     audio,
-    feel: feel(canvas, stageWidth),
+    feel: feel(canvas, stagePlace),
   });
   return web;
 }
