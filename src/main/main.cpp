@@ -29,7 +29,8 @@ namespace {
 
 constexpr const char* kUsage =
     "usage: makeover [--assets DIR] [--debug-log] [RECORDER]  play in a window (--debug-log: trace lines on stderr)\n"
-    "       makeover --headless [--script FILE] [--assets DIR] [--out DIR] [--domain TEXT] [RECORDER]\n"
+    "       makeover --headless [--script FILE] [--assets DIR] [--out DIR] [--domain TEXT]"
+    " [--window-painter] [RECORDER]\n"
     "       makeover --check-assets [DIR]\n"
     "       makeover --render SYMBOL FRAME FILE [--scale S] [--assets DIR]\n"
     "RECORDER, for benchmarks and tests: --record FILE | --replay FILE | --signal-fd N\n";
@@ -199,6 +200,8 @@ int run(int argc, char** argv) {
       if (!value(headless.outDir)) return usage("--out needs a folder");
     } else if (a == "--domain") {
       if (!value(headless.domain)) return usage("--domain needs a text");
+    } else if (a == "--window-painter") {
+      headless.windowPainter = true;
     } else if (a == "--record") {
       if (!value(recording.record)) return usage("--record needs a file");
     } else if (a == "--replay") {
@@ -223,6 +226,7 @@ int run(int argc, char** argv) {
     }
   }
   if (mode == "check-assets" && !positional.empty()) assets = positional[0];
+  if (headless.windowPainter && mode != "headless") return usage("--window-painter is for the harness");
   if (recording.any() && mode != "play" && mode != "headless")
     return usage("--record, --replay and --signal-fd are for the window and the harness");
   std::shared_ptr<rt::Recorder> recorder;

@@ -9,7 +9,9 @@
 
 #include "app/Main.h"
 #include "main/Game.h"
+#include "render/CairoBitmapRenderer.h"
 #include "render/StageSurface.h"
+#include "render/WindowShot.h"
 #include "runtime/Runtime.h"
 
 namespace {
@@ -142,6 +144,46 @@ TEST(LayerCacheGame, EveryDamageTrackedFrameEqualsAWholeRepaint) {
     cairo_surface_destroy(whole);
     EXPECT_GT(frames, 30u);
     EXPECT_GT(mostLayers, 10u) << "frames drawn with pictures at " << scale << "x";
+  }
+}
+
+// The harness's --window-painter shots go through the window's painting;
+// on every stage they must show what the plain renderer's shots show, to
+// within what pictures of art differ from their outlines.
+TEST(LayerCacheGame, WindowShotsMatchThePlainRendererOnEveryStage) {
+  const rt::ClassRegistry classes = gameClasses();
+  auto lib = loadGame(MAKEOVER_ASSETS, classes);
+  ASSERT_TRUE(lib) << lib.error();
+  rt::Runtime runtime(lib.value(), classes, rt::Services{});
+  runtime.start();
+  while (!runtime.root()->findElement<rt::Clip>("container")) runtime.advance(runtime.nextTickTime());
+  Main::of(runtime).loadScreen("Player_Mask_2");
+  auto screen = std::dynamic_pointer_cast<rt::Clip>(runtime.root()->element<rt::Clip>("container")->childAt(0));
+  auto makeover = screen->element<rt::Clip>("mcCheese");
+  ASSERT_TRUE(makeover);
+  platform::WindowShot window;
+  platform::CairoBitmapRenderer plain;
+  for (int f = 1; f <= makeover->totalFrames(); ++f) {
+    makeover->gotoAndStop(f);
+    runtime.advance(runtime.nextTickTime());
+    const rt::Bitmap a = window.renderStage(runtime), b = plain.renderStage(runtime);
+    ASSERT_EQ(a.width, b.width);
+    ASSERT_EQ(a.height, b.height);
+    ASSERT_EQ(a.rgba.size(), b.rgba.size());
+    Difference d;
+    for (size_t i = 0; i < a.rgba.size(); i += 4) {
+      int worst = 0;
+      for (size_t c = 0; c < 4; ++c) worst = std::max(worst, std::abs(a.rgba[i + c] - b.rgba[i + c]));
+      d.worst = std::max(d.worst, worst);
+      d.pixels += worst > 0;
+      d.overOne += worst > 1;
+    }
+    const std::string where = "stage " + std::to_string(f);
+    EXPECT_GT(window.surface().layers().layers(), 5u) << where << ": the shot copies pictures of art";
+    const long all = static_cast<long>(a.width) * a.height;
+    EXPECT_LE(d.worst, 3) << where;
+    EXPECT_LE(d.pixels, all / 25) << where;
+    EXPECT_LE(d.overOne, all / 1000) << where << ", of " << d.pixels << " differing";
   }
 }
 

@@ -111,6 +111,30 @@ TEST_F(HarnessBinaryTest, RunsAScriptFileToItsEndAgainstTheRealGame) {
   }
 }
 
+// The shots through the window's painter are the same stage: same lines
+// out, a picture of the same size. (How close their pixels come to the
+// plain renderer's is the game tests' to check, stage by stage.)
+TEST_F(HarnessBinaryTest, WindowPainterShotsComeOutAsThePlainOnes) {
+  const std::string script = writeScript("until-screen SplashScreen\nwait 1000\nscreenshot a.png\nscreenshot b.png\n");
+  const std::string out = (dir_ / "shots").string();
+  HarnessProcess plain(headless({"--script", script, "--out", out}));
+  ASSERT_EQ(plain.finish(), 0) << plain.errors();
+  fs::remove_all(out);
+  HarnessProcess window(headless({"--script", script, "--out", out, "--window-painter"}));
+  ASSERT_EQ(window.finish(), 0) << window.errors();
+  EXPECT_EQ(window.lines(), plain.lines());
+  for (const char* shot : {"a.png", "b.png"}) {
+    ASSERT_TRUE(fs::is_regular_file(dir_ / "shots" / shot)) << shot;
+    std::ifstream png(dir_ / "shots" / shot, std::ios::binary);
+    std::string head(24, '\0');
+    png.read(head.data(), 24);
+    EXPECT_EQ(head.substr(16, 8), std::string("\0\0\x03\x20\0\0\x02\x58", 8)) << shot << ": 800 x 600";
+  }
+  HarnessProcess refused({MAKEOVER_BIN, "--window-painter", "--check-assets", MAKEOVER_ASSETS});
+  EXPECT_EQ(refused.finish(), 64);
+  EXPECT_NE(refused.errors().find("--window-painter is for the harness"), std::string::npos) << refused.errors();
+}
+
 TEST_F(HarnessBinaryTest, AnswersEachCommandBeforeTheNextArrives) {
   HarnessProcess p(headless({"--out", dir_.string()}));
   ASSERT_TRUE(p.started());

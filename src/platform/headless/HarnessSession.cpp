@@ -18,6 +18,7 @@
 #include "headless/HeadlessSoundPlayer.h"
 #include "headless/HeadlessUrlOpener.h"
 #include "render/CairoBitmapRenderer.h"
+#include "render/WindowShot.h"
 #include "files/DeflatePngEncoder.h"
 
 namespace platform {
@@ -332,7 +333,9 @@ rt::Result<void> HarnessSession::tree(const Words& w) {
 rt::Result<void> HarnessSession::screenshot(const Words& w) {
   if (auto ok = arity(w, 1, 1, "screenshot FILE"); !ok) return ok;
   if (!liesInside(w[1])) return fail("screenshot file " + inQuotes(w[1]) + " must lie inside the output folder");
-  const rt::Bitmap picture = CairoBitmapRenderer().renderStage(*runtime_);
+  if (options_.windowPainter && !windowShot_) windowShot_ = std::make_unique<WindowShot>();
+  const rt::Bitmap picture =
+      windowShot_ ? windowShot_->renderStage(*runtime_) : CairoBitmapRenderer().renderStage(*runtime_);
   if (picture.width == 0) return fail("cannot render the stage");
   auto png = DeflatePngEncoder().encode(picture);
   if (!png) return fail("cannot encode the screenshot: " + png.error());

@@ -16,6 +16,7 @@ namespace platform {
 
 class HeadlessSaveDialog;
 class HeadlessSoundPlayer;
+class WindowShot;
 
 // Runs the game on a virtual clock under a script, one command at a time,
 // and reports on out everything the game does to the outside world.
@@ -62,6 +63,7 @@ class HarnessSession {
   HarnessOutput output_;
   std::shared_ptr<HeadlessSaveDialog> dialog_;
   std::shared_ptr<HeadlessSoundPlayer> sound_;
+  std::unique_ptr<WindowShot> windowShot_;  // with --window-painter, kept from shot to shot
   std::unique_ptr<rt::Runtime> runtime_;  // last: torn down while the services it reports to still stand
 };
 

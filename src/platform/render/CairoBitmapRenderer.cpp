@@ -56,11 +56,15 @@ rt::Bitmap CairoBitmapRenderer::paint(int width, int height, double scale, const
     draw(painter);
   }
   cache_.endFrame();
-  cairo_surface_flush(surface.get());
+  return bitmapOf(surface.get());
+}
 
+rt::Bitmap CairoBitmapRenderer::bitmapOf(cairo_surface_t* surface) {
+  cairo_surface_flush(surface);
+  const int width = cairo_image_surface_get_width(surface), height = cairo_image_surface_get_height(surface);
   rt::Bitmap out(width, height);
-  const unsigned char* data = cairo_image_surface_get_data(surface.get());
-  const int stride = cairo_image_surface_get_stride(surface.get());
+  const unsigned char* data = cairo_image_surface_get_data(surface);
+  const int stride = cairo_image_surface_get_stride(surface);
   for (int y = 0; y < height; ++y) {
     const auto* row = reinterpret_cast<const std::uint32_t*>(data + static_cast<size_t>(y) * stride);
     std::uint8_t* dst = out.pixel(0, y);

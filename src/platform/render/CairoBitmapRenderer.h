@@ -1,5 +1,7 @@
 #pragma once
 
+#include <cairo.h>
+
 #include <functional>
 
 #include "render/CairoPathCache.h"
@@ -22,6 +24,8 @@ class CairoBitmapRenderer : public rt::BitmapRenderer {
   rt::Bitmap render(const rt::DisplayObject& node, int width, int height, double scale) override;
   // The whole stage as the player sees it: the stage colour, then the root.
   rt::Bitmap renderStage(const rt::Runtime& runtime);
+  // The pixels of an opaque ARGB32 image surface.
+  static rt::Bitmap bitmapOf(cairo_surface_t* surface);
 
  private:
   rt::Bitmap paint(int width, int height, double scale, const rt::Color* stage,
