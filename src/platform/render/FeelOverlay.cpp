@@ -45,7 +45,8 @@ void FeelOverlay::sceneChanged(cairo_surface_t* picture, double nowMs) {
     cairo_surface_destroy(old_);
     old_ = nullptr;
   }
-  if (!old_) old_ = cairo_image_surface_create(CAIRO_FORMAT_RGB24, w, h);
+  // Opaque ARGB: painting it with an alpha has a quick path that RGB has not.
+  if (!old_) old_ = cairo_image_surface_create(CAIRO_FORMAT_ARGB32, w, h);
   cairo_surface_flush(picture);
   cairo_t* cr = cairo_create(old_);
   cairo_set_operator(cr, CAIRO_OPERATOR_SOURCE);
@@ -151,6 +152,11 @@ void FeelOverlay::compose(cairo_t* cr, double nowMs) {
       cairo_translate(cr, -w / 2, -h / 2);
     }
     cairo_set_source_surface(cr, old_, 0, 0);
+    // A picture the size of the window, every frame for a moment: an opaque
+    // ARGB copy and the nearest pixel take pixman's quick paths (about 2 ms
+    // at 1600 x 1200 against 12 ms filtered from RGB), and at a few percent
+    // of growth, fading out, the two look alike.
+    cairo_pattern_set_filter(cairo_get_source(cr), CAIRO_FILTER_FAST);
     cairo_paint_with_alpha(cr, 1 - smooth(t));
     cairo_restore(cr);
   }
