@@ -42,6 +42,10 @@ def main():
     ap.add_argument("--models", default="1,2,3,4")
     ap.add_argument("--keep")
     args = ap.parse_args()
+    if not os.access(args.binary, os.X_OK):
+        sys.stderr.write("monkey: %s is not a built game; build it: cmake --preset release && "
+                         "cmake --build --preset release --target makeover_bin\n" % args.binary)
+        return 2
 
     runs = [(m, prefix) for m in (int(x) for x in args.models.split(",")) for prefix in starts(m)]
     each = max(1, args.events // len(runs))

@@ -191,9 +191,15 @@ def readme_shots(binary):
     return 0
 
 
+BUILD_IT = "cmake --preset release && cmake --build --preset release --target makeover_bin"
+
+
 def main(argv):
     shots = "--shots" in argv
     argv = [a for a in argv if a != "--shots"]
+    if len(argv) >= 2 and argv[0] in ("run", "readme") and not os.access(argv[1], os.X_OK):
+        sys.stderr.write(f"playthrough: {argv[1]} is not a built game; build it: {BUILD_IT}\n")
+        return 2
     if len(argv) >= 2 and argv[0] == "script":
         sys.stdout.write(script(int(argv[1]), shots))
         return 0
