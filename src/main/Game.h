@@ -1,6 +1,7 @@
 #pragma once
 
 #include <memory>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -20,6 +21,8 @@ rt::Result<void> checkDomain(std::string_view domain);
 // was told; a library's own fonts folder is looked in first.
 std::vector<std::string> systemFontFolders();
 // Loads and checks a library against `classes`, then prepares the game for
-// it. `classes` must outlive every runtime made from the library.
+// it. `classes` must outlive every runtime made from the library;
+// `parseThreads` as rt::LoadOptions has it.
 rt::Result<std::shared_ptr<const rt::Library>> loadGame(const std::string& dir, const rt::ClassRegistry& classes,
-                                                        std::vector<std::string> fontFolders = systemFontFolders());
+                                                        std::vector<std::string> fontFolders = systemFontFolders(),
+                                                        std::optional<unsigned> parseThreads = std::nullopt);

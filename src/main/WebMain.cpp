@@ -59,7 +59,8 @@ EMSCRIPTEN_KEEPALIVE const char* web_start(const char* dir, const char* domain) 
   guarded([&] {
     Game& g = game();
     if (g.app) return;
-    auto lib = loadGame(dir, g.classes);
+    // The browser build has no threads (see rt::LoadOptions::parseThreads).
+    auto lib = loadGame(dir, g.classes, systemFontFolders(), 0);
     if (!lib) {
       lastError = lib.error();
       answer = lastError.c_str();

@@ -55,7 +55,7 @@ Result<std::shared_ptr<const Library>> LibraryLoader::load() {
     lib->background_ = JsonFields::color(JsonFields::text(stage, "color", "#FFFFFF", mw + ": stage"), mw + ": stage");
     lib->root_ = JsonFields::text(manifest, "root", "", mw);
     if (lib->root_.empty()) fault(mw, "\"root\" names no symbol");
-    SymbolFiles symbolFiles(dir, manifest, mw);
+    SymbolFiles symbolFiles(dir, manifest, mw, options_.parseThreads);
 
     FontOutliner fonts;
     if (manifest.contains("fonts")) {

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <functional>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -21,6 +22,11 @@ struct LoadOptions {
   // once the library has passed its checks, and attaches it; a fault fails
   // the load with the fault's message.
   std::function<Result<void>(Library&)> prepare;
+  // How many threads may parse the symbol files beside the loading; unset,
+  // as many as the machine's cores make worth it. A front end without
+  // threads says 0: asking for one there throws on every start, which is
+  // no way for a start that succeeds to go.
+  std::optional<unsigned> parseThreads;
 };
 
 }  // namespace rt

@@ -9,7 +9,8 @@
 
 namespace rt {
 
-SymbolFiles::SymbolFiles(const std::filesystem::path& dir, const json& manifest, const std::string& mw) {
+SymbolFiles::SymbolFiles(const std::filesystem::path& dir, const json& manifest, const std::string& mw,
+                         std::optional<unsigned> threads) {
   auto fit = manifest.find("files");
   if (fit == manifest.end() || !fit->is_array()) return;
   for (const auto& f : *fit) {
@@ -18,9 +19,9 @@ SymbolFiles::SymbolFiles(const std::filesystem::path& dir, const json& manifest,
     files_.push_back(File{dir / file, mw + ": files: " + file, file, json(), nullptr});
   }
   done_ = std::vector<bool>(files_.size(), false);
-  const unsigned threads = std::min<size_t>(std::max(std::thread::hardware_concurrency(), 2u) - 1, 4);
+  const unsigned wanted = threads ? *threads : std::min<unsigned>(std::max(std::thread::hardware_concurrency(), 2u) - 1, 4);
   try {
-    for (unsigned i = 0; i < threads && i < files_.size(); ++i) workers_.emplace_back([this] { work(); });
+    for (unsigned i = 0; i < wanted && i < files_.size(); ++i) workers_.emplace_back([this] { work(); });
   } catch (const std::system_error&) {
     // No threads to be had: what is not parsed beside is parsed when asked for.
   }

@@ -6,6 +6,7 @@
 #include <filesystem>
 #include <mutex>
 #include <nlohmann/json.hpp>
+#include <optional>
 #include <string>
 #include <thread>
 #include <vector>
@@ -20,7 +21,9 @@ class SymbolFiles {
  public:
   using json = nlohmann::json;
 
-  SymbolFiles(const std::filesystem::path& dir, const json& manifest, const std::string& mw);
+  // Up to `threads` workers begin on the files at once (see LoadOptions::parseThreads).
+  SymbolFiles(const std::filesystem::path& dir, const json& manifest, const std::string& mw,
+              std::optional<unsigned> threads);
   ~SymbolFiles();
   SymbolFiles(const SymbolFiles&) = delete;
   SymbolFiles& operator=(const SymbolFiles&) = delete;
