@@ -445,14 +445,42 @@ describe('loading', () => {
     return dir;
   }
 
+  function crc32(bytes) {
+    let c = 0xffffffff;
+    for (const b of bytes) {
+      c ^= b;
+      for (let k = 0; k < 8; k++) c = c & 1 ? 0xedb88320 ^ (c >>> 1) : c >>> 1;
+    }
+    return ((c ^ 0xffffffff) >>> 0).toString(16).padStart(8, '0');
+  }
+  // A file of the build replaced, and build.json told: a build that ships
+  // the broken file, not a transfer that broke it.
+  function ship(d, file, body) {
+    fs.writeFileSync(path.join(d, file), body);
+    const build = JSON.parse(fs.readFileSync(path.join(d, 'build.json')));
+    build.sizes[file] = Buffer.byteLength(body);
+    build.crcs[file] = crc32(Buffer.from(body));
+    fs.writeFileSync(path.join(d, 'build.json'), JSON.stringify(build));
+  }
+  const wasmOf = (d) => JSON.parse(fs.readFileSync(path.join(d, 'build.json'))).wasm;
+
   const faults = [
     { name: 'a missing library file', breakIt: (d) => fs.rmSync(path.join(d, 'lib/menus.json')),
       says: /lib\/menus\.json: the server answered 404/ },
-    { name: 'a broken library file', breakIt: (d) => fs.writeFileSync(path.join(d, 'lib/menus.json'), '{"symbols": [1, 2'),
+    { name: 'a broken library file', breakIt: (d) => ship(d, 'lib/menus.json', '{"symbols": [1, 2'),
       says: /menus\.json.*(parse|syntax)/ },
-    { name: 'a broken compiled game',
-      breakIt: (d) => fs.writeFileSync(path.join(d, JSON.parse(fs.readFileSync(path.join(d, 'build.json'))).wasm), 'not wasm'),
+    { name: 'a broken compiled game', breakIt: (d) => ship(d, wasmOf(d), 'not wasm'),
       says: /makeover\.wasm: is not a WebAssembly game/ },
+    // The transfer, not the build: the game never reads what it was not sent.
+    { name: 'a library file cut short on the way',
+      breakIt: (d) => fs.truncateSync(path.join(d, 'lib/makeover.json'), 1000),
+      says: /lib\/makeover\.json: arrived damaged: 1000 bytes of the \d+ this build has/ },
+    { name: 'a byte changed on the way', breakIt: (d) => {
+      const f = path.join(d, wasmOf(d));
+      const b = fs.readFileSync(f);
+      b[b.length >> 1] ^= 0x20;
+      fs.writeFileSync(f, b);
+    }, says: /makeover\.wasm: arrived damaged: its bytes differ from this build's/ },
   ];
   for (const f of faults) {
     test(`${f.name} is named on the page`, async () => {
@@ -468,6 +496,44 @@ describe('loading', () => {
       await context.close();
       own.close();
       fs.rmSync(dir, { recursive: true, force: true });
+    });
+  }
+
+  // The browser, not the game, breaking a start (as WebKit's optimising
+  // tier now and then does): the first instance's start throws.
+  for (const { breaks, state, says } of [
+    { breaks: 1, state: 'playing', says: null },
+    { breaks: 2, state: 'fault', says: /cannot start[\s\S]*RuntimeError: the engine misread/ },
+  ]) {
+    test(`a start the browser breaks ${breaks === 1 ? 'once is made again' : 'every time is shown'}`, async () => {
+      const context = await browser.newContext(phone);
+      await context.addInitScript((n) => {
+        let factory;
+        Object.defineProperty(window, 'createMakeover', {
+          configurable: true,
+          get: () => factory && ((opts) => factory(opts).then((M) => {
+            const ccall = M.ccall;
+            M.ccall = (name, ...rest) => {
+              if (name === 'web_start' && n-- > 0) throw new WebAssembly.RuntimeError('the engine misread');
+              return ccall(name, ...rest);
+            };
+            return M;
+          })),
+          set: (f) => { factory = f; },
+        });
+      }, breaks);
+      const page = await context.newPage();
+      await page.goto(server.url + '?clock=manual');
+      await page.waitForFunction(() => document.documentElement.dataset.state, null, { timeout: 20000 });
+      assert.equal(await page.evaluate(() => document.documentElement.dataset.state), state);
+      assert.equal(await page.evaluate(() => window.makeover.startRetries), 1);
+      if (says) assert.match(await page.evaluate(() => document.getElementById('fault').innerText), says);
+      else {
+        const run = new Runner(page);
+        await run.init();
+        await run.run('until-screen SplashScreen');
+      }
+      await context.close();
     });
   }
 

@@ -119,16 +119,33 @@ fs.writeFileSync(path.join(out, 'index.html'),
 const stage = { width: manifest.stage?.width ?? 800, height: manifest.stage?.height ?? 600 };
 const fps = manifest.stage?.fps ?? 30;
 
+// CRC-32 (as zlib's) of each file: the page checks what it received with it
+// before the game reads a byte, so a damaged transfer is named as one. A
+// digest the page can compute anywhere, on plain http too, where the
+// browser's own digests are not offered.
+const crcTable = Array.from({ length: 256 }, (_, n) => {
+  let c = n;
+  for (let k = 0; k < 8; k++) c = c & 1 ? 0xedb88320 ^ (c >>> 1) : c >>> 1;
+  return c >>> 0;
+});
+function crc32(bytes) {
+  let c = 0xffffffff;
+  for (let i = 0; i < bytes.length; i++) c = crcTable[(c ^ bytes[i]) & 0xff] ^ (c >>> 8);
+  return ((c ^ 0xffffffff) >>> 0).toString(16).padStart(8, '0');
+}
+
 const sizes = {};
+const crcs = {};
 const hash = createHash('sha256');
 const all = [...page, js, wasm, ...library, ...Object.values(sounds).flatMap((s) => [s.opus, s.fallback])].sort();
 for (const f of all) {
   const bytes = fs.readFileSync(path.join(out, f));
   sizes[f] = bytes.length;
+  crcs[f] = crc32(bytes);
   hash.update(f).update(bytes);
 }
 const version = hash.digest('hex').slice(0, 12);
-const build = { version, stage, fps, root: libDir, js, wasm, library, sounds, sizes };
+const build = { version, stage, fps, root: libDir, js, wasm, library, sounds, sizes, crcs };
 fs.writeFileSync(path.join(out, 'build.json'), JSON.stringify(build, null, 1) + '\n');
 
 // The worker caches what a first visit fetches, plus the fallback music, so

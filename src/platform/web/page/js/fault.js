@@ -5,6 +5,16 @@ let failed = false;
 
 export function hasFailed() { return failed; }
 
+// What went wrong, said in words: Firefox's and WebKit's `stack` holds only
+// the calls, not the message that Chromium's starts with.
+export function describe(e) {
+  if (!e || typeof e !== 'object') return String(e);
+  const head = e.message !== undefined ? (e.name ? e.name + ': ' : '') + e.message : String(e);
+  const stack = e.stack ? String(e.stack) : '';
+  if (!stack) return head;
+  return stack.includes(head) ? stack : head + '\n' + stack;
+}
+
 export function fault(headline, detail) {
   if (failed) return;
   failed = true;

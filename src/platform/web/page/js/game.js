@@ -2,7 +2,7 @@
 // tests. ?clock=manual: the page runs no clock of its own and records the
 // pointer input it forwards (for the tests, which move time as the harness
 // does).
-import { fault, hasFailed } from './fault.js';
+import { describe, fault, hasFailed } from './fault.js';
 
 export const manualClock = new URLSearchParams(location.search).get('clock') === 'manual';
 // What the tests and benchmarks read and drive.
@@ -21,7 +21,7 @@ export function call(fn) {
   try {
     return fn(game);
   } catch (e) {
-    fault('The game stopped.', String(e && e.stack ? e.stack : e));
+    fault('The game stopped.', describe(e));
     return undefined;
   }
 }

@@ -1,8 +1,8 @@
 // Loading: the build's list of files, the compiled game, the library and
 // the sounds, fetched at once with one progress bar; then the game starts.
 import { audio, opusPlays, silence, wavBytes } from './audio.js';
-import { fault, hasFailed } from './fault.js';
-import { attach, started } from './game.js';
+import { describe, fault, hasFailed } from './fault.js';
+import { attach, hooks, started } from './game.js';
 import { setStageSize } from './layout.js';
 
 export class LoadError extends Error {
@@ -22,6 +22,33 @@ function progress(done, total, label) {
   loading.setAttribute('aria-valuenow', String(pct));
   if (label) what.textContent = label;
 }
+
+const crcTable = Array.from({ length: 256 }, (_, n) => {
+  let c = n;
+  for (let k = 0; k < 8; k++) c = c & 1 ? 0xedb88320 ^ (c >>> 1) : c >>> 1;
+  return c >>> 0;
+});
+function crc32(bytes) {
+  let c = 0xffffffff;
+  for (let i = 0; i < bytes.length; i++) c = crcTable[(c ^ bytes[i]) & 0xff] ^ (c >>> 8);
+  return ((c ^ 0xffffffff) >>> 0).toString(16).padStart(8, '0');
+}
+
+// What arrived is what this build packed (pack.mjs writes each file's
+// length and CRC-32 into build.json), checked before the game reads it: a
+// cut or damaged transfer is named as one, never misread as the file.
+function checkArrived(build, file, bytes) {
+  const size = build.sizes && build.sizes[file];
+  if (size !== undefined && bytes.length !== size)
+    throw new LoadError(file, 'arrived damaged: ' + bytes.length + ' bytes of the ' + size + ' this build has');
+  const crc = build.crcs && build.crcs[file];
+  if (crc !== undefined && crc32(bytes) !== crc)
+    throw new LoadError(file, 'arrived damaged: its bytes differ from this build\'s (CRC-32 ' + crc32(bytes) + ', not ' + crc + ')');
+  return bytes;
+}
+
+// The file's bytes once checked.
+const checked = (build, file) => (bytes) => checkArrived(build, file, bytes);
 
 async function fetchBytes(file, onBytes) {
   let response;
@@ -68,6 +95,49 @@ function writeFile(Module, path, bytes) {
   Module.FS.writeFile(path, bytes);
 }
 
+// One instance of the compiled game. A compiled game that does not start
+// is a fault of its file, said as one; once it runs, an abort stops it.
+function makeModule(web, build, wasm) {
+  return window.createMakeover({
+    web,
+    wasmBinary: wasm,
+    print: (t) => console.log(t),
+    printErr: (t) => console.warn(t),
+    onAbort: (what) => { if (started()) fault('The game stopped.', String(what)); },
+  }).catch((e) => {
+    // The toolchain wraps the browser's reason in advice for developers.
+    const why = String(e && e.message ? e.message : e).replace(/\s*Build with -s ASSERTIONS=1 for more info\.?/, '')
+      .replace(/^Aborted\((.*)\)\.?$/s, '$1');
+    throw new LoadError(build.wasm, 'is not a WebAssembly game this page can run (' + why + ')');
+  });
+}
+
+// Gives an instance the library and starts it: { Module } when it runs,
+// else { failure } with what the page would say.
+function startOnce(Module, build, lib, sounds) {
+  const root = '/' + build.root;
+  for (const { f, bytes } of lib) writeFile(Module, '/' + f, bytes);
+  for (const s of sounds)
+    writeFile(Module, root + '/' + s.info.path, wavBytes(s.buffer || silence(s.info.rate), s.info.frames / s.info.rate));
+  let err;
+  try {
+    err = Module.ccall('web_start', 'number', ['string', 'string'], [root, location.hostname]);
+  } catch (e) {
+    return { failure: { headline: 'The game cannot start.', detail: describe(e) } };
+  }
+  if (err) return { failure: { headline: 'The game library cannot be loaded.', detail: Module.UTF8ToString(err) } };
+  return { Module };
+}
+
+// What an instance that did not start left on the page's side.
+function forget(web) {
+  web.paths.clear();
+  web.styles.clear();
+  for (const c of web.layers.values()) web.released.push(c);
+  web.layers.clear();
+  for (const id of [...audio.channels.keys()]) audio.stop(id);
+}
+
 // Loads and starts the game with the page's helpers `web`: the running
 // module and the build's list, or null when a fault was shown instead.
 // The game is attached (game.js) before the page says it plays.
@@ -85,12 +155,12 @@ async function loadGame(web) {
   const tick = (n) => { done += n; progress(done, total); };
   progress(0, total, 'Loading…');
 
-  const wasmP = fetchBytes(build.wasm, tick);
+  const wasmP = fetchBytes(build.wasm, tick).then(checked(build, build.wasm));
   const scriptP = loadScript(build.js).then(() => tick(build.sizes[build.js]));
-  const libP = Promise.all(files.map((f) => fetchBytes(f, tick).then((bytes) => ({ f, bytes }))));
+  const libP = Promise.all(files.map((f) => fetchBytes(f, tick).then((bytes) => ({ f, bytes: checked(build, f)(bytes) }))));
   // Each sound decodes as soon as it arrives, while the rest still loads.
   const soundP = Promise.all(soundFiles.map((s) => fetchBytes(s.file, tick).then((bytes) =>
-    audio.decode(s.name, s.info, bytes).catch((e) => {
+    audio.decode(s.name, s.info, checked(build, s.file)(bytes)).catch((e) => {
       // A sound that does not decode leaves the game silent, not broken:
       // the loader gets a second of silence under the sound's name.
       console.warn(s.file + ': cannot be decoded, the game plays without it:', e);
@@ -100,37 +170,26 @@ async function loadGame(web) {
 
   progress(total, total, 'Getting ready…');
   if (typeof window.createMakeover !== 'function') throw new LoadError(build.js, 'did not define the game');
-  // A compiled game that does not start is a fault of its file, said as
-  // one; once it runs, an abort stops the game.
-  const moduleP = window.createMakeover({
-    web,
-    wasmBinary: wasm,
-    print: (t) => console.log(t),
-    printErr: (t) => console.warn(t),
-    onAbort: (what) => { if (started()) fault('The game stopped.', String(what)); },
-  }).catch((e) => {
-    // The toolchain wraps the browser's reason in advice for developers.
-    const why = String(e && e.message ? e.message : e).replace(/\s*Build with -s ASSERTIONS=1 for more info\.?/, '')
-      .replace(/^Aborted\((.*)\)\.?$/s, '$1');
-    throw new LoadError(build.wasm, 'is not a WebAssembly game this page can run (' + why + ')');
-  });
-  const [Module, sounds] = await Promise.all([moduleP, soundP]);
-  const root = '/' + build.root;
-  for (const { f, bytes } of lib) writeFile(Module, '/' + f, bytes);
-  for (const s of sounds)
-    writeFile(Module, root + '/' + s.info.path, wavBytes(s.buffer || silence(s.info.rate), s.info.frames / s.info.rate));
-  let err;
-  try {
-    err = Module.ccall('web_start', 'number', ['string', 'string'], [root, location.hostname]);
-  } catch (e) {
-    fault('The game cannot start.', String(e && e.stack ? e.stack : e));
-    return null;
+  const [first, sounds] = await Promise.all([makeModule(web, build, wasm), soundP]);
+  // The bytes were checked, and the game is the same program on the same
+  // input every time: a start that fails in one instance and not in the
+  // next is the browser's, not the game's. WebKit's optimising tier, which
+  // compiles beside the running game, now and then turns a start into a
+  // misread of the library or a bad call; so a failed start is tried once
+  // more in a new instance, and only a failure that comes back is shown.
+  let attempt = startOnce(first, build, lib, sounds);
+  if (attempt.failure) {
+    console.warn('the game did not start (' + attempt.failure.detail.split('\n')[0] + '); starting it again');
+    hooks.startRetries = (hooks.startRetries || 0) + 1;
+    forget(web);
+    attempt = startOnce(await makeModule(web, build, wasm), build, lib, sounds);
   }
   if (hasFailed()) return null;
-  if (err) {
-    fault('The game library cannot be loaded.', Module.UTF8ToString(err));
+  if (attempt.failure) {
+    fault(attempt.failure.headline, attempt.failure.detail);
     return null;
   }
+  const { Module } = attempt;
   attach(Module);
   loading.hidden = true;
   document.documentElement.dataset.state = 'playing';
@@ -141,7 +200,7 @@ async function loadGame(web) {
 export function load(web) {
   return loadGame(web).catch((e) => {
     if (e instanceof LoadError) fault('A file of the game failed to load.', e.file + ': ' + e.what);
-    else fault('The game cannot start.', String(e && e.message ? e.message : e));
+    else fault('The game cannot start.', describe(e));
     return null;
   });
 }
