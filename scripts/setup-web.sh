@@ -10,7 +10,11 @@ bash "$here/setup.sh"
 sudo=""
 [ "$(id -u)" -ne 0 ] && sudo="sudo"
 
-packages=(emscripten nodejs npm opus-tools lame chromium dpkg-dev fonts-comfortaa python3 gzip)
+# Beside Chromium, the browser tests drive Firefox (ESR, with a PulseAudio
+# null sink for its sound) and WebKit: WebKitGTK's MiniBrowser under a
+# virtual X display, and WPE's cog.
+packages=(emscripten nodejs npm opus-tools lame chromium dpkg-dev fonts-comfortaa python3 gzip
+  firefox-esr pulseaudio webkit2gtk-driver xvfb wpewebkit-driver cog)
 missing=()
 for p in "${packages[@]}"; do
   dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed" || missing+=("$p")

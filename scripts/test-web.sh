@@ -1,7 +1,9 @@
 #!/usr/bin/env bash
 # Builds the browser version and runs its browser tests in Debian's Chromium
-# (a phone in landscape, by touch). The pictures are checked against the
-# native harness, so a native build is made when none is there.
+# (a phone in landscape, by touch), and their main flow in Firefox and
+# WebKitGTK, with a run of fresh WebKit loads (MAKEOVER_FRESH_LOADS, 40 by
+# default). The pictures are checked against the native harness, so a
+# native build is made when none is there.
 set -euo pipefail
 root="$(cd "$(dirname "$0")/.." && pwd)"
 cd "$root"

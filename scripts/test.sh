@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # Sets up, builds and runs every test: the sanitizer build, an optimised build
 # (faults that the sanitizers' allocator hides), the painting that runs on
-# several threads under ThreadSanitizer, and the browser build in Chromium.
+# several threads under ThreadSanitizer, and the browser build in Chromium,
+# Firefox and WebKit.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 # JOBS=N builds with N jobs (default: the number of cores), to spare a shared machine.

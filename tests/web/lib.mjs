@@ -54,16 +54,20 @@ export async function openGame(context, base, query = '?clock=manual') {
 // Plays harness script lines on the page. Pointer commands become touches
 // through the browser's input pipeline (so they arrive as Pointer Events);
 // time moves only by the script, through the page's manual clock.
+// `page` is Chromium's (touches through the DevTools protocol), or any tab
+// with evaluate(fn, arg) and touch(type, cssPoint), as engines.mjs makes
+// them; then screenshots are kept as PNG data (stagePng), not pixels.
 export class Runner {
   constructor(page) {
     this.page = page;
+    this.own = typeof page.touch === 'function';
     this.pos = [0, 0];
     this.down = false;
     this.shots = new Map();
   }
 
   async init() {
-    this.cdp = await this.page.context().newCDPSession(this.page);
+    if (!this.own) this.cdp = await this.page.context().newCDPSession(this.page);
     this.fps = await this.page.evaluate(() => fetch('build.json').then((r) => r.json()).then((b) => b.fps));
   }
 
@@ -78,6 +82,10 @@ export class Runner {
   }
 
   async touch(type, p) {
+    if (this.own) {
+      await this.page.touch(type, await this.css(p));
+      return;
+    }
     const touchPoints = type === 'touchEnd' ? [] : [{ ...(await this.css(p)), id: 1, radiusX: 1, radiusY: 1, force: 1 }];
     await this.cdp.send('Input.dispatchTouchEvent', { type, touchPoints });
   }
@@ -163,12 +171,31 @@ export class Runner {
           }
           break;
         }
-        case 'screenshot': this.shots.set(a[0], await canvasPixels(this.page)); break;
+        case 'screenshot': this.shots.set(a[0], await (this.own ? stagePng(this.page) : canvasPixels(this.page))); break;
         case 'dialog': case 'state': case 'tree': case 'print': break;
         default: throw new Error('unknown script command: ' + line);
       }
     }
   }
+}
+
+// The stage's part of the canvas (without the wide margins) scaled to the
+// stage's own 800 x 600, as base64 PNG data (what any engine hands back
+// cheaply).
+export function stagePng(page) {
+  return page.evaluate(() => {
+    const src = document.getElementById('stage');
+    const k = src.height / 600, margin = Math.round((src.width - 800 * k) / 2);
+    const c = document.createElement('canvas');
+    c.width = 800;
+    c.height = 600;
+    const x = c.getContext('2d');
+    x.imageSmoothingEnabled = true;
+    x.imageSmoothingQuality = 'high';
+    x.drawImage(src, margin, 0, src.width - 2 * margin, src.height, 0, 0, 800, 600);
+    const url = c.toDataURL('image/png');
+    return url.slice(url.indexOf(',') + 1);
+  });
 }
 
 // The stage's part of the canvas (without the wide margins) scaled to the

@@ -1,0 +1,103 @@
+// The main flow in the two other engines phones use, Firefox and WebKit:
+// start, title, a model, the tap chain and a brush stage painted by touch,
+// with the pictures checked against the native harness as in Chromium; and
+// fresh WebKit browsers, one after another, each starting the game.
+import assert from 'node:assert/strict';
+import fs from 'node:fs';
+import os from 'node:os';
+import path from 'node:path';
+import { after, before, describe, test } from 'node:test';
+import { available, launchEngine, started } from './engines.mjs';
+import { Runner, compare, decodePng, harness, launch, serve } from './lib.mjs';
+
+const CLIP = '@screen.mcCheese';
+const TOLERANCE = { mean: 2.5, farShare: 0.01 };
+// A phone held sideways, as the Chromium tests have it.
+const viewport = { width: 844, height: 390, scale: 2 };
+const FRESH_LOADS = Number(process.env.MAKEOVER_FRESH_LOADS || 40);
+
+let server, chromium, decoder;
+before(async () => {
+  server = await serve();
+  chromium = await launch();
+  decoder = await chromium.newPage();
+});
+after(async () => {
+  await chromium?.close();
+  server?.close();
+});
+
+async function pixelsOf(b64) {
+  const file = path.join(os.tmpdir(), `makeover-engine-${process.pid}.png`);
+  fs.writeFileSync(file, Buffer.from(b64, 'base64'));
+  const png = await decodePng(decoder, file);
+  fs.rmSync(file, { force: true });
+  return png.rgba;
+}
+
+for (const name of ['firefox', 'webkitgtk']) {
+  test(`${name}: the title, a model, the tap chain and a brush stage by touch, as the harness draws them`,
+    { skip: !available(name) && `${name} is not installed (scripts/setup-web.sh)` }, async (t) => {
+      const engine = await launchEngine(name);
+      try {
+        const tab = await engine.open(server.url + '?clock=manual', viewport);
+        const s = await started(tab);
+        assert.equal(s.state, 'playing', `the game did not start: ${s.fault}`);
+        const run = new Runner(tab);
+        await run.init();
+        let script = '';
+        const play = async (lines) => {
+          script += lines + '\n';
+          await run.run(lines);
+        };
+        await play('until-screen SplashScreen\nticks 10\nscreenshot title.png');
+        await play('tap @screen.playBtn\nuntil-screen GamePlay\ntap @screen.Panle_mc1\nuntil-screen Player_Mask_1');
+        let chain = `tap ${CLIP}.bal1\n`;
+        for (let n = 2; n <= 16; n++) chain += `wait 1000\ntap ${CLIP}.bal${n}\n`;
+        await play(chain + `until ${CLIP} frame 2 3000`);
+        await play(`tap ${CLIP}.Next_btn\nuntil ${CLIP} frame 3 1000\ntap ${CLIP}.pan_brust1`);
+        const [l, tp, r, b] = (await run.query(`${CLIP}.hit1`)).bounds;
+        const y = Math.round((tp + b) / 2), x1 = Math.round(l + (r - l) * 0.2), x2 = Math.round(r - (r - l) * 0.2);
+        await play(`move ${x1} ${y}\npress\nsweep ${x1} ${y} ${x2} ${y} 8\nsweep ${x2} ${y} ${x1} ${y} 8\nrelease`);
+        await play(`ticks 20\nscreenshot brush.png\nuntil ${CLIP} frame 4 30000`);
+        await tab.close();
+
+        const out = fs.mkdtempSync(path.join(os.tmpdir(), 'makeover-engine-harness-'));
+        harness(script, out);
+        for (const shot of ['title.png', 'brush.png']) {
+          const want = await decodePng(decoder, path.join(out, shot));
+          const diff = compare(await pixelsOf(run.shots.get(shot)), want.rgba);
+          t.diagnostic(`${shot}: mean difference ${diff.mean.toFixed(3)}, ${(diff.farShare * 100).toFixed(3)}% of pixels far off`);
+          assert.ok(diff.mean <= TOLERANCE.mean && diff.farShare <= TOLERANCE.farShare,
+            `${shot}: the canvas differs from the harness: mean ${diff.mean.toFixed(2)}, ${(diff.farShare * 100).toFixed(2)}% far off`);
+        }
+        fs.rmSync(out, { recursive: true, force: true });
+      } finally {
+        await engine.close();
+      }
+    });
+}
+
+describe('fresh WebKit browsers, one after another', () => {
+  for (const name of ['webkitgtk', 'wpe']) {
+    test(`${name}: ${FRESH_LOADS} fresh loads, every one starts`,
+      { skip: !available(name) && `${name} is not installed (scripts/setup-web.sh)` }, async (t) => {
+        const engine = await launchEngine(name);
+        const failures = [];
+        let retried = 0;
+        try {
+          for (let i = 0; i < FRESH_LOADS; i++) {
+            const tab = await engine.open(server.url, viewport);
+            const s = await started(tab);
+            if (s.state !== 'playing') failures.push(`load ${i + 1}: ${s.state}: ${s.fault}`);
+            retried += (await tab.evaluate(() => window.makeover.startRetries || 0)) ? 1 : 0;
+            await tab.close();
+          }
+        } finally {
+          await engine.close();
+        }
+        t.diagnostic(`${FRESH_LOADS} loads, ${failures.length} failed, ${retried} started on their second attempt`);
+        assert.deepEqual(failures, []);
+      });
+  }
+});
