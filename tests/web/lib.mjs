@@ -12,9 +12,10 @@ export const webDir = process.env.MAKEOVER_WEB_DIR || path.join(repo, 'build/web
 export const nativeBinary = process.env.MAKEOVER_BINARY || path.join(repo, 'build/test/makeover');
 const chromiumPath = process.env.CHROMIUM || '/usr/bin/chromium';
 
-export async function serve(dir = webDir) {
+// log: a file that gets one line a response ("STATUS PATH").
+export async function serve(dir = webDir, log = null) {
   const child = spawn(process.execPath, [path.join(repo, 'src/platform/web/serve.mjs'), dir, '0'], {
-    stdio: ['ignore', 'pipe', 'inherit'],
+    stdio: ['ignore', 'pipe', 'inherit'], env: log ? { ...process.env, SERVE_LOG: log } : process.env,
   });
   const url = await new Promise((resolve, reject) => {
     let text = '';

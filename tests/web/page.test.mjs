@@ -559,12 +559,44 @@ describe('loading', () => {
     await context.close();
   });
 
+  test('a first visit fetches each file once and never the sound format the browser does not play', async () => {
+    const log = path.join(os.tmpdir(), `makeover-served-${process.pid}.log`);
+    fs.rmSync(log, { force: true });
+    const own = await serve(webDir, log);
+    const context = await browser.newContext(phone);
+    // As a player comes: the page's own address, its clock running.
+    const { page } = await openGame(context, own.url, '');
+    assert.equal(await page.evaluate(() => window.makeover.offlineReady), true, 'the offline cache was not filled');
+    const lines = fs.readFileSync(log, 'utf8').trim().split('\n').map((l) => l.split(' '));
+    const sent = new Map();
+    for (const [status, file] of lines) if (status === '200') sent.set(file, (sent.get(file) || 0) + 1);
+    assert.deepEqual([...sent].filter(([, n]) => n > 1), [], 'sent more than once');
+    const build = JSON.parse(fs.readFileSync(path.join(webDir, 'build.json')));
+    const sounds = Object.values(build.sounds);
+    // Chromium plays Opus: every sound in it, none of the fallbacks.
+    for (const s of sounds) {
+      assert.ok(sent.has('/' + s.opus), `${s.opus} was not fetched`);
+      assert.ok(!sent.has('/' + s.fallback), `${s.fallback} was fetched, which this browser does not need`);
+    }
+    for (const f of [build.wasm, ...build.library]) assert.equal(sent.get('/' + f), 1, `${f} was not fetched`);
+    // And all that is what a later visit finds kept.
+    const kept = await page.evaluate(async () => {
+      const cache = await caches.open((await caches.keys())[0]);
+      return (await cache.keys()).map((r) => new URL(r.url).pathname);
+    });
+    for (const f of [build.wasm, ...build.library, ...sounds.map((s) => s.opus)]) assert.ok(kept.includes('/' + f), `${f} is not kept`);
+    assert.ok(!kept.some((f) => f.endsWith('.mp3')));
+    await context.close();
+    own.close();
+    fs.rmSync(log, { force: true });
+  });
+
   test('plays offline after the first visit, and a new build replaces the old', async () => {
     const dir = copyBuild();
     const own = await serve(dir);
     const context = await browser.newContext(phone);
     let { page } = await openGame(context, own.url);
-    await page.evaluate(() => navigator.serviceWorker.ready);
+    assert.equal(await page.evaluate(() => window.makeover.offlineReady), true);
     await page.waitForFunction(() => !!navigator.serviceWorker.controller, null, { timeout: 10000 }).catch(() => {});
 
     await context.setOffline(true);

@@ -148,10 +148,11 @@ const version = hash.digest('hex').slice(0, 12);
 const build = { version, stage, fps, root: libDir, js, wasm, library, sounds, sizes, crcs };
 fs.writeFileSync(path.join(out, 'build.json'), JSON.stringify(build, null, 1) + '\n');
 
-// The worker caches what a first visit fetches, plus the fallback music, so
-// an offline start needs nothing from the network.
-const cached = ['./', 'build.json', ...all];
+// The worker keeps the page's own files itself; the game's files the page
+// hands over once it has them (sw.js says why).
+// The page is kept under the address it starts at, not also as index.html.
+const shell = ['./', ...page.filter((f) => f !== 'index.html'), js].sort();
 const sw = fs.readFileSync(path.join(opt.page, 'sw.js'), 'utf8')
-  .replace('__VERSION__', version).replace('__FILES__', JSON.stringify(cached));
+  .replace('__VERSION__', version).replace('__SHELL__', JSON.stringify(shell));
 fs.writeFileSync(path.join(out, 'sw.js'), sw);
 console.log(`pack: ${out} (build ${version}, ${all.length + 2} files)`);

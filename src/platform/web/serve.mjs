@@ -1,6 +1,8 @@
 // A small static file server for build/web: the right types for wasm and the
 // manifest, gzip when the browser asks for it (as any real host would), and
-// no caching headers, so the service worker alone decides what is fresh.
+// no caching headers but a validator, as common hosts have it: the browser
+// asks again each time and is told "not modified" for what it holds, and
+// the service worker alone decides what is kept offline.
 //
 //   node serve.mjs DIR [PORT] [HOST]
 //
@@ -23,23 +25,36 @@ const types = {
 };
 const compressible = new Set(['.html', '.js', '.mjs', '.css', '.json', '.webmanifest', '.wasm', '.ttf', '.svg']);
 const gzipped = new Map();
+// SERVE_LOG=FILE: one line a response, "STATUS PATH", for the tests that
+// count what went over the wire.
+const logFile = process.env.SERVE_LOG;
+function logged(res, rel) {
+  if (logFile) res.on('finish', () => fs.appendFileSync(logFile, `${res.statusCode} ${rel}\n`));
+  return res;
+}
 
 const server = http.createServer((req, res) => {
   let rel;
   try { rel = decodeURIComponent(new URL(req.url, 'http://x').pathname); } catch { rel = '/'; }
   if (rel.endsWith('/')) rel += 'index.html';
+  logged(res, rel);
   const file = path.join(root, path.normalize(rel));
   if (!file.startsWith(root + path.sep) && file !== root) { res.writeHead(403).end(); return; }
   fs.stat(file, (err, st) => {
     if (err || !st.isFile()) { res.writeHead(404, { 'Content-Type': 'text/plain' }).end('not found: ' + rel + '\n'); return; }
     const ext = path.extname(file);
-    const headers = { 'Content-Type': types[ext] || 'application/octet-stream', 'Cache-Control': 'no-cache' };
+    const etag = `W/"${st.size.toString(16)}-${Math.floor(st.mtimeMs).toString(16)}"`;
+    const headers = { 'Content-Type': types[ext] || 'application/octet-stream', 'Cache-Control': 'no-cache', ETag: etag };
+    if (compressible.has(ext)) headers['Vary'] = 'Accept-Encoding';
+    if ((req.headers['if-none-match'] || '').split(/\s*,\s*/).includes(etag)) {
+      res.writeHead(304, headers).end();
+      return;
+    }
     const body = fs.readFileSync(file);
     if (compressible.has(ext) && /\bgzip\b/.test(req.headers['accept-encoding'] || '')) {
       const key = file + ':' + st.mtimeMs;
       if (!gzipped.has(key)) gzipped.set(key, zlib.gzipSync(body, { level: 9 }));
       headers['Content-Encoding'] = 'gzip';
-      headers['Vary'] = 'Accept-Encoding';
       res.writeHead(200, headers).end(req.method === 'HEAD' ? undefined : gzipped.get(key));
       return;
     }

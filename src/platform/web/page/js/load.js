@@ -47,8 +47,17 @@ function checkArrived(build, file, bytes) {
   return bytes;
 }
 
-// The file's bytes once checked.
-const checked = (build, file) => (bytes) => checkArrived(build, file, bytes);
+// Every file of the game this page fetched and checked, for the offline
+// cache (offline.js): the cache gets them from here, not from the network.
+const fetched = [];
+const types = new Map();
+function keep(file, type, bytes) {
+  fetched.push({ url: file, type, bytes });
+  return bytes;
+}
+
+// The file's bytes once checked, kept for the offline cache.
+const checked = (build, file) => (bytes) => keep(file, types.get(file), checkArrived(build, file, bytes));
 
 async function fetchBytes(file, onBytes) {
   let response;
@@ -58,6 +67,7 @@ async function fetchBytes(file, onBytes) {
     throw new LoadError(file, 'could not be fetched (' + (e && e.message ? e.message : e) + ')');
   }
   if (!response.ok) throw new LoadError(file, 'the server answered ' + response.status + ' ' + response.statusText);
+  types.set(file, response.headers.get('Content-Type') || '');
   if (!response.body || !response.body.getReader) {
     const b = new Uint8Array(await response.arrayBuffer());
     onBytes(b.length);
@@ -142,7 +152,7 @@ function forget(web) {
 // module and the build's list, or null when a fault was shown instead.
 // The game is attached (game.js) before the page says it plays.
 async function loadGame(web) {
-  const build = await fetchBytes('build.json', () => {}).then((b) => JSON.parse(new TextDecoder().decode(b)))
+  const build = await fetchBytes('build.json', () => {}).then((b) => JSON.parse(new TextDecoder().decode(keep('build.json', types.get('build.json'), b))))
     .catch((e) => { throw e instanceof LoadError ? e : new LoadError('build.json', String(e)); });
   setStageSize(build.stage.width, build.stage.height);
   const opus = opusPlays();
@@ -193,7 +203,7 @@ async function loadGame(web) {
   attach(Module);
   loading.hidden = true;
   document.documentElement.dataset.state = 'playing';
-  return { Module, build };
+  return { Module, build, fetched };
 }
 
 // As loadGame, with every failure of a file or of the start on the page.

@@ -11,6 +11,7 @@ import { watchInput } from './input.js';
 import { watchInstall } from './install.js';
 import { stagePlace, watchLayout } from './layout.js';
 import { load } from './load.js';
+import { keepOffline, registerOffline } from './offline.js';
 import { painting } from './paint.js';
 import { saveFile } from './save.js';
 
@@ -86,11 +87,7 @@ async function start() {
       'A current Chrome, Firefox, Safari or Edge runs it.');
     return;
   }
-  // Offline: the service worker keeps every file of this build.
-  if ('serviceWorker' in navigator && (location.protocol === 'https:' || location.hostname === 'localhost' ||
-      location.hostname === '127.0.0.1')) {
-    navigator.serviceWorker.register('sw.js').catch((e) => console.warn('offline cache unavailable:', e));
-  }
+  registerOffline();
   watchLayout();
   const web = pageForGame();
   audio.init();
@@ -105,7 +102,8 @@ async function start() {
 
   const started = await load(web);
   if (!started) return;
-  const { build } = started;
+  const { build, fetched } = started;
+  keepOffline(fetched);
   if (manualClock) {
     hooks.save = (bytes, name, token) => saveFile(bytes, name, token);
     // Input straight to the game, past the browser's event pipeline (the benchmark).
