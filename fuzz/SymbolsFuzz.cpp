@@ -21,7 +21,11 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, size_t size) {
                              {"fonts", {{"regular", "Comfortaa-Regular.ttf"}}},
                              {"files", {"s.json"}}}
                   .dump());
-  auto lib = rt::Library::load(fuzz::scratch().string(), none);
+  // The font is looked for where the game looks: without it every input
+  // would stop at the manifest.
+  rt::LoadOptions options;
+  options.fontFolders = {MAKEOVER_FONT_FOLDERS};
+  auto lib = rt::Library::load(fuzz::scratch().string(), none, options);
   if (!lib) return 0;
   rt::Runtime runtime(lib.value(), none, rt::Services{});
   runtime.start();

@@ -12,7 +12,7 @@ at_once=$((jobs < 2 ? jobs : 2))
 seconds=${1:-600}
 shift || true
 targets=("$@")
-[ ${#targets[@]} -gt 0 ] || targets=(manifest symbols links wav script)
+[ ${#targets[@]} -gt 0 ] || targets=(manifest symbols render links wav script)
 cmake --preset fuzz >/dev/null
 cmake --build --preset fuzz -j"$jobs" --target "${targets[@]/#/fuzz_}"
 run() {
