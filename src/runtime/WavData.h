@@ -26,9 +26,10 @@ class WavData {
 
   // What a sound takes once a player holds it in the form it plays: both
   // front ends convert every sound to the output's rate (48 kHz or less on
-  // the devices the game is made for) in 32-bit float, stereo. A sound
-  // whose form would pass the bound (some 174 seconds) is refused from its
-  // headers, before any sample is read.
+  // the devices the game is made for), stereo, the window in 16-bit samples
+  // and the page in Web Audio's 32-bit floats, the larger one reckoned here.
+  // A sound whose form would pass the bound (some 174 seconds) is refused
+  // from its headers, before any sample is read.
   static constexpr std::uint64_t kMaxPlaybackBytes = std::uint64_t{64} << 20;
   static constexpr std::uint64_t kPlaybackRate = 48000;
   static constexpr std::uint64_t kPlaybackFrameBytes = 2 * sizeof(float);
