@@ -8,6 +8,7 @@ file(GLOB web_srcs CONFIGURE_DEPENDS "${MAKEOVER_FOLDER_web}/*.cpp")
 # archive, so they go straight into the executable.
 list(REMOVE_ITEM web_srcs "${MAKEOVER_FOLDER_web}/Js.cpp")
 add_library(web STATIC ${web_srcs} "${MAKEOVER_FOLDER_render}/StageDamage.cpp"
+            "${MAKEOVER_FOLDER_render}/StagePlan.cpp"
             "${MAKEOVER_FOLDER_render}/StillArt.cpp" "${MAKEOVER_FOLDER_render}/Letterbox.cpp")
 makeover_include_root(web web render runtime)
 target_include_directories(web PUBLIC "${MAKEOVER_INCLUDE_ROOTS}/web")

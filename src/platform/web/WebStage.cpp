@@ -9,13 +9,13 @@
 
 namespace web {
 
-void WebStage::keepStillArt(platform::StillArt& art, int c, const rt::Runtime& runtime,
-                            const platform::Letterbox& box, const rt::Rect& stagePixels, bool resized) {
-  const size_t count = art.due(damage_, resized);
+void WebStage::keepStillArt(platform::StillArt& art, size_t count, int c, const rt::Runtime& runtime,
+                            const platform::StagePlan::Frame& frame) {
   // A canvas the browser will not make leaves every frame drawing in full.
   if (count == 0 || !mo_still_canvas(c, w_, h_)) return;
-  const auto others = art.others(damage_, count);
-  const rt::Library& lib = runtime.library();
+  const auto others = art.others(plan_.damage(), count);
+  const platform::Letterbox& box = frame.box;
+  const rt::Rect stagePixels = rt::Rect::ltrb(frame.stage.left, frame.stage.top, frame.stage.right, frame.stage.bottom);
   mo_ctx_save(c);
   {
     CanvasPainter painter(c, cache_);
@@ -24,80 +24,64 @@ void WebStage::keepStillArt(platform::StillArt& art, int c, const rt::Runtime& r
     // what changes has the pixels a full repaint has when it gets there.
     mo_ctx_clip_rect(c, stagePixels.left, stagePixels.top, stagePixels.width(), stagePixels.height());
     if (c == kStillBelowCanvas) {
-      const rt::Color& bg = lib.background();
+      const rt::Color& bg = runtime.library().background();
       mo_ctx_fill_rect(c, stagePixels.left, stagePixels.top, stagePixels.width(), stagePixels.height(), bg.r, bg.g,
                        bg.b);
     }
     painter.useLayers(&layers_, stagePixels);
     painter.save();
     painter.transform(rt::Matrix{box.scale, 0, 0, box.scale, box.offsetX, box.offsetY});
-    const rt::Rect stage = rt::Rect::ltrb(0, 0, lib.width(), lib.height());
-    runtime.renderRegion(painter, stage.inflated(2 + 1.5 / box.scale));
+    runtime.renderRegion(painter, platform::StagePlan::stageRegion(box, frame.stage));
     painter.restore();
   }
   mo_ctx_restore(c);
-  art.hold(damage_, count);
+  art.hold(plan_.damage(), count);
 }
 
 bool WebStage::paint(const rt::Runtime& runtime, int width, int height) {
-  if (width <= 0 || height <= 0) return false;
-  const bool resized = width != w_ || height != h_;
-  if (resized) {
-    w_ = width;
-    h_ = height;
-    damage_.invalidate();
-  }
+  const auto planned = plan_.plan(runtime, width, height);
+  if (!planned) return false;
+  const platform::StagePlan::Frame& frame = *planned;
+  w_ = width;
+  h_ = height;
+  const platform::Letterbox& box = frame.box;
   const rt::Library& lib = runtime.library();
-  const platform::Letterbox box = platform::Letterbox::fit(width, height, lib.width(), lib.height());
-  // The wide margins beside the stage are painted as the stage is.
-  const rt::Rect shown = box.shown(lib.width(), lib.height());
-  const auto rects = damage_.update(*runtime.root(), shown);
-  if (rects.empty() && !resized) return false;
 
   const int c = kStageCanvas;
   mo_ctx_set_transform(c, 1, 0, 0, 1, 0, 0);
-  if (resized) mo_ctx_fill_rect(c, 0, 0, width, height, 0, 0, 0);  // the letterbox bars, if any
+  if (frame.resized) mo_ctx_fill_rect(c, 0, 0, width, height, 0, 0, 0);  // the letterbox bars, if any
   // As in the window: each area on its own, cut on whole device pixels so a
   // partial repaint blends no seam into the old picture, and the stage's own
   // edge cut on whole pixels so the bars stay clean.
-  const double sl = std::round(box.offsetX + shown.left * box.scale), st = std::round(box.offsetY);
-  const double sr = std::round(box.offsetX + shown.right * box.scale),
-               sb = std::round(box.offsetY + lib.height() * box.scale);
-  const rt::Rect stagePixels = rt::Rect::ltrb(sl, st, sr, sb);
+  const double sl = frame.stage.left, st = frame.stage.top, sr = frame.stage.right, sb = frame.stage.bottom;
   const rt::Color& bg = lib.background();
-  const CanvasLayers::Canvas canvas{static_cast<int>(sl), static_cast<int>(st), static_cast<int>(sr),
-                                    static_cast<int>(sb)};
-  layers_.setCanvas(canvas);
-  layers_.setBudget(kLayerBudgetStages * 4 * static_cast<size_t>(canvas.right - canvas.left) *
-                    static_cast<size_t>(canvas.bottom - canvas.top));
-  keepStillArt(below_, kStillBelowCanvas, runtime, box, stagePixels, resized);
-  keepStillArt(above_, kStillAboveCanvas, runtime, box, stagePixels, resized);
-  const bool below = below_.count() > 0, above = above_.count() > 0;
+  layers_.setCanvas(frame.stage);
+  layers_.setBudget(frame.layerBudget);
+  platform::StillArt& below = plan_.stillBelow();
+  platform::StillArt& above = plan_.stillAbove();
+  keepStillArt(below, frame.stillBelowDue, kStillBelowCanvas, runtime, frame);
+  keepStillArt(above, frame.stillAboveDue, kStillAboveCanvas, runtime, frame);
+  const bool anyBelow = below.count() > 0, anyAbove = above.count() > 0;
   {
     CanvasPainter painter(c, cache_);
-    painter.skip(below ? &below_.leaves() : nullptr, above ? &above_.leaves() : nullptr);
-    for (const rt::Rect& r : rects) {
-      const double l = std::floor(r.left * box.scale + box.offsetX), t = std::floor(r.top * box.scale + box.offsetY);
-      const double rr = std::ceil(r.right * box.scale + box.offsetX), b = std::ceil(r.bottom * box.scale + box.offsetY);
-      const rt::Rect region = rt::Rect::ltrb((l - box.offsetX) / box.scale, (t - box.offsetY) / box.scale,
-                                             (rr - box.offsetX) / box.scale, (b - box.offsetY) / box.scale);
+    painter.skip(anyBelow ? &below.leaves() : nullptr, anyAbove ? &above.leaves() : nullptr);
+    for (const platform::PixelBox& a : frame.areas) {
+      const double l = a.left, t = a.top, rr = a.right, b = a.bottom;
       mo_ctx_save(c);
       mo_ctx_clip_rect(c, l, t, rr - l, b - t);
       mo_ctx_clip_rect(c, sl, st, sr - sl, sb - st);
       // The still art under what changes as a full repaint left it, what
       // changes drawn over it, and the still art over that on top.
-      if (below)
+      if (anyBelow)
         mo_ctx_draw_canvas(c, kStillBelowCanvas);
       else
         mo_ctx_fill_rect(c, l, t, rr - l, b - t, bg.r, bg.g, bg.b);
       painter.useLayers(&layers_, rt::Rect::ltrb(std::max(l, sl), std::max(t, st), std::min(rr, sr), std::min(b, sb)));
       painter.save();
       painter.transform(rt::Matrix{box.scale, 0, 0, box.scale, box.offsetX, box.offsetY});
-      // The tree culls by bounds measured on flattened outlines, which can fall
-      // a hair inside the true curve; art that close to the cut still draws.
-      runtime.renderRegion(painter, region.inflated(2 + 1.5 / box.scale));
+      runtime.renderRegion(painter, platform::StagePlan::stageRegion(box, a));
       painter.restore();
-      if (above) mo_ctx_draw_canvas(c, kStillAboveCanvas);
+      if (anyAbove) mo_ctx_draw_canvas(c, kStillAboveCanvas);
       mo_ctx_restore(c);
     }
   }

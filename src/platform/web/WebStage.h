@@ -1,8 +1,7 @@
 #pragma once
 
 #include "render/Letterbox.h"
-#include "render/StageDamage.h"
-#include "render/StillArt.h"
+#include "render/StagePlan.h"
 #include "web/CanvasPainter.h"
 #include "web/CanvasPathCache.h"
 
@@ -22,18 +21,17 @@ class WebStage {
   bool paint(const rt::Runtime& runtime, int width, int height);
   // Everything is repainted next time (the page resized the canvas, which
   // clears it).
-  void invalidate() { damage_.invalidate(); }
+  void invalidate() { plan_.invalidate(); }
 
  private:
-  void keepStillArt(platform::StillArt& art, int canvas, const rt::Runtime& runtime, const platform::Letterbox& box,
-                    const rt::Rect& stagePixels, bool resized);
-  platform::StageDamage damage_;
-  platform::StillArt below_{platform::StillArt::End::Bottom};
-  platform::StillArt above_{platform::StillArt::End::Top};
+  // (Re)makes the still picture of `art` on canvas c when `count` leaves
+  // are due in it.
+  void keepStillArt(platform::StillArt& art, size_t count, int c, const rt::Runtime& runtime,
+                    const platform::StagePlan::Frame& frame);
+  // Damage, letterbox, the still art at both ends and the layer budget, by
+  // the same plan as the window's.
+  platform::StagePlan plan_{true};
   CanvasPathCache cache_;
-  // Pictures of costly art, by the same measure and in the same budget, in
-  // stages' worth of pixels, as the window's.
-  static constexpr size_t kLayerBudgetStages = 6;
   CanvasLayers layers_;
   int w_ = 0, h_ = 0;
 };
