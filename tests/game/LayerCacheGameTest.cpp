@@ -2,10 +2,13 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <atomic>
 #include <cstdlib>
 #include <memory>
 #include <optional>
 #include <string>
+#include <thread>
+#include <vector>
 
 #include "app/Main.h"
 #include "main/Game.h"
@@ -145,6 +148,61 @@ TEST(LayerCacheGame, EveryDamageTrackedFrameEqualsAWholeRepaint) {
     EXPECT_GT(frames, 30u);
     EXPECT_GT(mostLayers, 10u) << "frames drawn with pictures at " << scale << "x";
   }
+}
+
+// Which art becomes a picture, and when, follows the art alone: a run on
+// a machine whose every core is busy makes the same pictures, frame by
+// frame, as a run on an idle one. (The pauses here run to their end; in
+// the window a pause's deadline may leave some for the next.)
+TEST(LayerCacheGame, TheSamePicturesAreMadeUnderAnyLoad) {
+  const rt::ClassRegistry classes = gameClasses();
+  auto lib = loadGame(MAKEOVER_ASSETS, classes);
+  ASSERT_TRUE(lib) << lib.error();
+  struct Step {
+    size_t layers, bytes;
+    std::uint64_t made;
+    bool operator==(const Step&) const = default;
+  };
+  auto play = [&]() {
+    std::vector<Step> steps;
+    rt::Runtime runtime(lib.value(), classes, rt::Services{});
+    runtime.start();
+    while (!runtime.root()->findElement<rt::Clip>("container")) runtime.advance(runtime.nextTickTime());
+    Main::of(runtime).loadScreen("Player_Mask_3");
+    auto screen = std::dynamic_pointer_cast<rt::Clip>(runtime.root()->element<rt::Clip>("container")->childAt(0));
+    auto makeover = screen->element<rt::Clip>("mcCheese");
+    if (!makeover) return steps;
+    platform::StageSurface surface;
+    for (int f = 1; f <= makeover->totalFrames(); ++f) {
+      makeover->gotoAndStop(f);
+      for (int t = 0; t < 3; ++t) {
+        runtime.advance(runtime.nextTickTime());
+        surface.paint(runtime, 1600, 1200);
+        surface.prepare(runtime, platform::StageSurface::kPrepareMs, std::nullopt);
+        const auto& layers = surface.layers();
+        steps.push_back({layers.layers(), layers.bytes(), layers.made()});
+      }
+    }
+    return steps;
+  };
+  const std::vector<Step> idle = play();
+  ASSERT_FALSE(idle.empty());
+  EXPECT_GT(idle.back().made, 10u);
+  std::atomic<bool> stop{false};
+  std::vector<std::thread> load;
+  for (int i = 0; i < 4; ++i)
+    load.emplace_back([&stop] {
+      volatile std::uint64_t spin = 0;
+      while (!stop.load(std::memory_order_relaxed)) spin = spin + 1;
+    });
+  const std::vector<Step> busy = play();
+  stop = true;
+  for (auto& t : load) t.join();
+  ASSERT_EQ(busy.size(), idle.size());
+  for (size_t i = 0; i < idle.size(); ++i)
+    EXPECT_TRUE(busy[i] == idle[i]) << "frame " << i << ": " << busy[i].layers << " pictures, " << busy[i].bytes
+                                    << " bytes, " << busy[i].made << " made under load; " << idle[i].layers << ", "
+                                    << idle[i].bytes << ", " << idle[i].made << " idle";
 }
 
 // The harness's --window-painter shots go through the window's painting;
