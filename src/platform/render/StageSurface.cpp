@@ -263,7 +263,9 @@ void StageSurface::paintArea(const rt::Runtime& runtime, const Letterbox& box, c
   std::vector<BandPainter::Outlined> outlined(count);
   bool wants = false;
   auto paintBand = [&](size_t i) {
-    const auto [from, to] = BandPool::rows(y0, y1, i, count);
+    // Plain names, not a structured binding: clang 14 cannot capture one.
+    const std::pair<int, int> rows = BandPool::rows(y0, y1, i, count);
+    const int from = rows.first, to = rows.second;
     cairo_surface_t* mine = count > 1 ? CairoPainter::over(target) : target;
     cairo_surface_t* under = still && count > 1 ? CairoPainter::over(still) : still;
     cairo_t* c = cairo_create(mine);
