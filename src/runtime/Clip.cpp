@@ -36,12 +36,12 @@ void Clip::addFrameScript(int frame, std::function<void()> action) {
 
 void Clip::gotoAndStop(int n) {
   playing_ = false;
-  enterFrame(std::clamp(n, 1, frames_));
+  enterFrame(std::clamp(n, 1, frames_), Entry::Jump);
 }
 
 void Clip::gotoAndPlay(int n) {
   playing_ = true;
-  enterFrame(std::clamp(n, 1, frames_));
+  enterFrame(std::clamp(n, 1, frames_), Entry::Jump);
 }
 
 void Clip::nextFrameOnTick() {
@@ -51,9 +51,9 @@ void Clip::nextFrameOnTick() {
       playing_ = false;
       return;
     }
-    enterFrame(1);
+    enterFrame(1, Entry::PlayOn);
   } else {
-    enterFrame(frame_ + 1);
+    enterFrame(frame_ + 1, Entry::PlayOn);
   }
 }
 
@@ -70,12 +70,15 @@ void applyChanged(DisplayObject& child, const Placement& was, const Placement& n
 }
 }  // namespace
 
-void Clip::enterFrame(int n) {
+void Clip::enterFrame(int n, Entry entry) {
   const int prev = frame_;
   frame_ = n;
   if (symbol_ && symbol_->paintFinished > 0 && n > symbol_->paintFinished) pastFinished_ = true;
   ranFirstAction_ = true;
-  if (symbol_ && symbol_->blends && prev != 0 && prev != n) runtime().notifySceneChanged();
+  // A jump is a change of scene (the makeover's stages); a timeline playing
+  // on (a screen's own animation) is not, or a looping title would blend
+  // every frame into the next for as long as it stands.
+  if (symbol_ && symbol_->blends && entry == Entry::Jump && prev != 0 && prev != n) runtime().notifySceneChanged();
   if (symbol_ && !symbol_->stopOn.empty() && symbol_->stopOn[static_cast<size_t>(n - 1)]) playing_ = false;
   const unsigned serial = ++entrySerial_;
   auto self = std::static_pointer_cast<Clip>(weak_from_this().lock());

@@ -94,7 +94,8 @@ class Clip : public DisplayObject {
 
  private:
   friend class SymbolBuilder;
-  void enterFrame(int n);
+  enum class Entry { Jump, PlayOn };
+  void enterFrame(int n, Entry entry);
   void startFrameSounds(int frame);
   void runFrameAction(int frame, unsigned serial);
   void attachChild(const DisplayObjectPtr& child, size_t index, int span);

@@ -19,7 +19,7 @@ class RuntimeObserver {
   // A press on a control, or a dragged thing let go, at `stage`: the front
   // end shows a look there, above the stage and outside the display tree.
   virtual void answered(Point stage, AnswerKind kind) {}
-  // A clip the library says blends arrived or showed another frame: the
+  // A clip the library says blends arrived or was sent to another frame: the
   // front end blends what it showed last into what it shows next. Called
   // while the change happens, before anything of it is painted.
   virtual void sceneChanged() {}

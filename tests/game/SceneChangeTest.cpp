@@ -16,6 +16,9 @@ TEST(SceneChanges, EachScreenAndStageIsOneChangeAndInputReachesItAtOnce) {
   Flow f(d);
   ASSERT_TRUE(d.untilScreen("SplashScreen"));
   EXPECT_GE(d.scenes(), 1) << "the title arriving";
+  d.sceneTimes().clear();
+  d.ticks(120);
+  EXPECT_EQ(d.scenes(), 0) << "the title's own animation playing on is no change of scene";
 
   d.sceneTimes().clear();
   d.tap("@screen.playBtn");
