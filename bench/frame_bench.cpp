@@ -7,6 +7,8 @@
 //    window makes the pictures of art seen twice, are reported apart; the
 //    worst of each and the ratio;
 //  - the finish stage with 100 stickers while one is dragged, damage-tracked;
+//  - every brush stage of every model while the brush strokes a zone,
+//    damage-tracked, its trail growing each frame;
 //  - the window itself, when there is a display: process start to the first
 //    picture in the window, resident memory then, at the idle title once it
 //    has settled (the layer cache fills for seconds after the intro), the
@@ -15,7 +17,7 @@
 // Every median and p99 is over at least 100 frames, so the p99 is not the
 // largest of a few.
 // Targets (scale 2): full repaint p99 <= 8 ms, first frame after a change
-// <= 16 ms, drag p99 <= 4 ms; start-up <= 150 ms, resident memory at the
+// <= 16 ms, drag p99 (either) <= 4 ms; start-up <= 150 ms, resident memory at the
 // title <= 60 MB. The exit status is 1 when a measured target is missed.
 
 #include <fcntl.h>
@@ -234,6 +236,49 @@ Stats drag(rt::Runtime& rt, int scale) {
   return stats(times);
 }
 
+// Every brush stage of every model while the player strokes its first
+// zone back and forth, damage-tracked, with the window's pause after each
+// frame (untimed): the brush's trail grows each frame, so each frame
+// repaints the piece it gained along with the brush and the zone's frame.
+// Each stage is left before its bar can end it.
+Stats brushDrag(rt::Runtime& rt, int scale) {
+  platform::StageSurface surface;
+  const int w = 800 * scale, h = 600 * scale;
+  std::vector<double> times;
+  for (const char* model :
+       {Config::PLAYER_MASK_1, Config::PLAYER_MASK_2, Config::PLAYER_MASK_3, Config::PLAYER_MASK_4}) {
+    auto mc = bench::openModel(rt, model);
+    if (!mc) return {};
+    for (int stage = 3; stage <= 7; ++stage) {
+      mc->gotoAndStop(stage);
+      advanceTicks(rt, 1);
+      const std::string n = std::to_string(stage - 2);
+      auto pan = mc->findElement<rt::DisplayObject>("pan_brust" + n);
+      auto zone = mc->findElement<rt::Clip>("hit1");
+      if (!pan || !zone) return {};
+      const rt::Rect p = pan->stageBounds();
+      pointer(rt, rt::PointerInput::Kind::Move, (p.left + p.right) / 2, (p.top + p.bottom) / 2);
+      pointer(rt, rt::PointerInput::Kind::Press, (p.left + p.right) / 2, (p.top + p.bottom) / 2);
+      pointer(rt, rt::PointerInput::Kind::Release, (p.left + p.right) / 2, (p.top + p.bottom) / 2);
+      advanceTicks(rt, 1);
+      surface.paint(rt, w, h);
+      surface.prepare(rt, platform::StageSurface::kPrepareMs);
+      const rt::Rect z = zone->stageBounds();
+      for (int f = 0; f < 100; ++f) {
+        const double x = z.left + z.width() * (0.2 + 0.3 * (1 - std::cos(f * 0.12)));
+        const double y = (z.top + z.bottom) / 2 + z.height() * 0.2 * std::sin(f * 0.05);
+        pointer(rt, rt::PointerInput::Kind::Move, x, y);
+        rt.advance(rt.nextTickTime());
+        const auto t0 = clock_type::now();
+        surface.paint(rt, w, h);
+        times.push_back(msSince(t0));
+        surface.prepare(rt, platform::StageSurface::kPrepareMs);
+      }
+    }
+  }
+  return stats(times);
+}
+
 // Resident and peak memory of a process, in MB.
 std::pair<double, double> memoryOf(pid_t pid) {
   std::ifstream in("/proc/" + std::to_string(pid) + "/status");
@@ -433,15 +478,17 @@ WindowFigures measureWindow(const std::string& assets, int runs, double introSec
 
 int usage(int status) {
   std::fprintf(status ? stderr : stdout,
-               "usage: frame_bench [--assets DIR] [--frames N] [--runs N] [--no-window] [--window-only]\n"
+               "usage: frame_bench [--assets DIR] [--frames N] [--runs N] [--no-window] [--window-only] [--drags-only]\n"
                "Build the release preset and run build/release/bench/frame_bench. Prints, for every screen and\n"
                "every stage of every model at scale 1 and 2, the first frame after the change and the full\n"
                "repaint's median and p99 over N frames (default and least 100), from the outlines and with the layer\n"
                "cache; the pause after a frame, in which the window makes the layers; the layers kept; the worst\n"
-               "of each and the ratio; the sticker drag on the finish stage; and, with a display (xvfb-run -a\n"
+               "of each and the ratio; the sticker drag on the finish stage; the brush drag over every brush\n"
+               "stage; and, with a display (xvfb-run -a\n"
                "works), the window's start-up over N runs (default 5), its resident memory at the first picture,\n"
                "at the idle title once settled (also with SDL's stand-in sound device) and after a whole\n"
-               "makeover, and its CPU at the idle title over 30 s. Exits 1 when a target is missed.\n");
+               "makeover, and its CPU at the idle title over 30 s. --drags-only measures the two drags alone.\n"
+               "Exits 1 when a target is missed.\n");
   return status;
 }
 
@@ -450,7 +497,7 @@ int usage(int status) {
 int main(int argc, char** argv) {
   std::string assets = MAKEOVER_ASSETS;
   int frames = kMinFrames, runs = 5;
-  bool window = true, repaints = true;
+  bool window = true, repaints = true, screens = true;
   for (int i = 1; i < argc; ++i) {
     const std::string a = argv[i];
     if (a == "--help" || a == "-h") return usage(0);
@@ -464,6 +511,8 @@ int main(int argc, char** argv) {
       window = false;
     } else if (a == "--window-only") {
       repaints = false;
+    } else if (a == "--drags-only") {
+      screens = window = false;
     } else {
       return usage(64);
     }
@@ -474,9 +523,9 @@ int main(int argc, char** argv) {
 
   bool ok = true;
   Totals totals[2];
-  if (repaints && !measureScreens(lib, classes, frames, totals)) return 2;
+  if (repaints && screens && !measureScreens(lib, classes, frames, totals)) return 2;
   if (repaints) {
-    for (int scale : {1, 2}) {
+    for (int scale = 1; scale <= 2 && screens; ++scale) {
       const Totals& t = totals[scale - 1];
       std::printf(
           "worst at %dx, full repaint from outlines: median %.2f ms (%s), p99 %.2f ms (%s)\n"
@@ -491,16 +540,18 @@ int main(int argc, char** argv) {
           t.plainFirst.value, t.plainFirst.where.c_str(), t.stageChangeFirst.value, t.stageChangeFirst.where.c_str(),
           scale, t.making.value, t.making.where.c_str());
     }
-    const Totals& t2 = totals[1];
-    std::printf(
-        "layer budget: %zu stages of pixels, %.1f MB at 1x, %.1f MB at 2x\n"
-        "targets at 2x: full repaint p99 <= %.0f ms (ratio %.2f), first frame after a change <= %.0f ms (ratio "
-        "%.2f)\n",
-        platform::StageSurface::kLayerBudgetStages,
-        platform::StageSurface::kLayerBudgetStages * 800.0 * 600 * 4 / 1048576,
-        platform::StageSurface::kLayerBudgetStages * 1600.0 * 1200 * 4 / 1048576, kFullP99Ms,
-        t2.layeredP99.value / kFullP99Ms, kFirstMs, t2.layeredFirst.value / kFirstMs);
-    ok = ok && t2.layeredP99.value <= kFullP99Ms && t2.layeredFirst.value <= kFirstMs;
+    if (screens) {
+      const Totals& t2 = totals[1];
+      std::printf(
+          "layer budget: %zu stages of pixels, %.1f MB at 1x, %.1f MB at 2x\n"
+          "targets at 2x: full repaint p99 <= %.0f ms (ratio %.2f), first frame after a change <= %.0f ms (ratio "
+          "%.2f)\n",
+          platform::StageSurface::kLayerBudgetStages,
+          platform::StageSurface::kLayerBudgetStages * 800.0 * 600 * 4 / 1048576,
+          platform::StageSurface::kLayerBudgetStages * 1600.0 * 1200 * 4 / 1048576, kFullP99Ms,
+          t2.layeredP99.value / kFullP99Ms, kFirstMs, t2.layeredFirst.value / kFirstMs);
+      ok = ok && t2.layeredP99.value <= kFullP99Ms && t2.layeredFirst.value <= kFirstMs;
+    }
 
     {
       rt::Runtime runtime(lib, classes, rt::Services{});
@@ -510,6 +561,20 @@ int main(int argc, char** argv) {
         std::printf("drag, finish stage with 100 stickers, %dx: median %.2f ms p99 %.2f ms\n", scale, d.median, d.p99);
         if (scale == 2) {
           std::printf("target at 2x: drag p99 <= %.0f ms (ratio %.2f)\n", kDragP99Ms, d.p99 / kDragP99Ms);
+          ok = ok && d.p99 <= kDragP99Ms;
+        }
+      }
+    }
+    {
+      rt::Runtime runtime(lib, classes, rt::Services{});
+      runtime.start();
+      while (!runtime.root()->findElement<rt::Clip>("container")) runtime.advance(runtime.nextTickTime());
+      for (int scale : {1, 2}) {
+        const Stats d = brushDrag(runtime, scale);
+        std::printf("drag, brush over each brush stage's first zone, %dx: median %.2f ms p99 %.2f ms\n", scale,
+                    d.median, d.p99);
+        if (scale == 2) {
+          std::printf("target at 2x: brush drag p99 <= %.0f ms (ratio %.2f)\n", kDragP99Ms, d.p99 / kDragP99Ms);
           ok = ok && d.p99 <= kDragP99Ms;
         }
       }

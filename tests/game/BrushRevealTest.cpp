@@ -38,6 +38,24 @@ Picture picture(GameDriver& d, rt::DisplayObject& brush) {
   return p;
 }
 
+// The window's way: one surface kept from frame to frame that repaints
+// only what changed. Counts the pixels where it differs from a whole
+// repaint of the same moment by more than a few levels (a few pixels of
+// the paint under a trail come out a level or so apart, and up to eight
+// on the hair's strands, which is not yet explained).
+long trackedAgainstWhole(GameDriver& d, platform::StageSurface& tracked) {
+  tracked.paint(d.runtime(), 800, 600);
+  platform::StageSurface whole;
+  EXPECT_TRUE(whole.paint(d.runtime(), 800, 600));
+  long differ = 0;
+  for (int y = 0; y < 600; ++y) {
+    const unsigned char* a = tracked.pixels() + static_cast<size_t>(y) * tracked.stride();
+    const unsigned char* b = whole.pixels() + static_cast<size_t>(y) * whole.stride();
+    for (int x = 0; x < 800 * 4; ++x) differ += std::abs(a[x] - b[x]) > 8;
+  }
+  return differ;
+}
+
 int worst(const Picture& a, const Picture& b, int x, int y) {
   int w = 0;
   for (int c = 0; c < 4; ++c) w = std::max(w, std::abs(a.at(x, y, c) - b.at(x, y, c)));
@@ -203,6 +221,18 @@ TEST(BrushReveal, AStrokeShowsTheFinishedPaintUnderItsPathAtOnce) {
       }
       EXPECT_GE(kept, all * 199 / 200) << "the paint under the path shrank as the zone moved on";
       EXPECT_EQ(lost, 0);
+
+      // Stroking on while the zone's frames move, a frame that repaints only
+      // what changed equals a whole repaint.
+      platform::StageSurface tracked;
+      tracked.paint(d.runtime(), 800, 600);
+      long trackedOff = 0;
+      for (int x = to - 8, k = 0; x >= from + 8; x -= 3, ++k) {
+        tipTo(d, *tipArt, {static_cast<double>(x), row + 6.5 + 4 * std::sin(k * 0.7)});
+        if (k % 2 == 0) d.ticks(1);
+        if (k % 4 == 0) trackedOff += trackedAgainstWhole(d, tracked);
+      }
+      EXPECT_EQ(trackedOff, 0) << "a frame that repainted only what changed differs from a whole repaint";
 
       finishStage(d, *brush);
       ASSERT_EQ(clip->currentFrame(), stage + 1);

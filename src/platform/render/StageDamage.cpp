@@ -36,10 +36,10 @@ bool StageDamage::same(const Leaf& a, const Leaf& b) {
          a.reveal == b.reveal && a.below == b.below && a.trail == b.trail && a.trailVersion == b.trailVersion;
 }
 
-bool StageDamage::trailGrew(const Leaf& a, const Leaf& b) {
-  return a.trail && (b.trail == a.trail || !b.trail) && a.trailVersion > b.trailVersion && !a.volatileArt &&
-         !b.volatileArt && a.art == b.art && a.matrix == b.matrix && a.alpha == b.alpha && a.reveal == b.reveal &&
-         a.below == b.below && a.zone == b.zone;
+bool StageDamage::onlyRevealOrTrail(const Leaf& a, const Leaf& b) {
+  return a.trail && (b.trail == a.trail || !b.trail) && a.trailVersion >= b.trailVersion && !a.volatileArt &&
+         !b.volatileArt && a.art == b.art && a.matrix == b.matrix && a.alpha == b.alpha && a.below == b.below &&
+         a.zone == b.zone;
 }
 
 void StageDamage::walk(const rt::DisplayObject& node, const rt::Matrix& parent, double alpha, std::uint64_t reveal,
@@ -64,6 +64,7 @@ void StageDamage::walk(const rt::DisplayObject& node, const rt::Matrix& parent, 
     for (size_t i = 0; i < children.size(); ++i) {
       rt::Reveal finished;
       if (trail && clip->brushedChild(i, &finished)) {
+        trailed_ = true;
         const rt::DisplayObject& c = *children[i];
         const rt::Rect shows = c.localMatrix().apply(rt::DisplayObject::revealClip(finished, c.contentBounds()));
         const Brushed b{trail, m, m.apply(trail->bounds().intersected(shows))};
@@ -90,6 +91,7 @@ void StageDamage::walk(const rt::DisplayObject& node, const rt::Matrix& parent, 
     leaf.volatileArt = true;
   }
   leaf.bounds = m.apply(node.ownBounds()).inflated(kMargin);
+  leaf.shows = leaf.bounds;
   if (brushed) {
     leaf.trail = brushed->trail;
     leaf.trailVersion = brushed->trail->version();
@@ -104,6 +106,7 @@ void StageDamage::walk(const rt::DisplayObject& node, const rt::Matrix& parent, 
 std::vector<rt::Rect> StageDamage::update(const rt::DisplayObject& root, const rt::Rect& stage) {
   now_.clear();
   order_.clear();
+  trailed_ = false;
   below_ = nullptr;
   walk(root, rt::Matrix{}, 1, 0);
   const auto changed = [this](size_t i) {
@@ -131,6 +134,14 @@ std::vector<rt::Rect> StageDamage::update(const rt::DisplayObject& root, const r
     }
   }
   top_ = top;
+  // While a trail shows, no leaf counts as still: a picture of the leaves
+  // under a run of paint that a trail lays down was seen to differ from a
+  // whole repaint at the trail's soft edge, and the damage of a brush
+  // stroke is small enough to repaint whole.
+  if (trailed_) {
+    lowestChange_ = 0;
+    highestChange_ = order_.size();
+  }
 
   std::vector<rt::Rect> rects;
   auto add = [&rects, &stage](const rt::Rect& r) {
@@ -146,11 +157,22 @@ std::vector<rt::Rect> StageDamage::update(const rt::DisplayObject& root, const r
       const auto old = last_.find(node);
       if (old == last_.end()) {
         add(leaf.bounds);
-      } else if (trailGrew(leaf, old->second)) {
-        add(leaf.zone.apply(leaf.trail->boundsSince(old->second.trail ? old->second.trailVersion : 0))
-                .inflated(kMargin)
-                .intersected(leaf.bounds));
-      } else if (!same(leaf, old->second)) {
+      } else if (same(leaf, old->second)) {
+        continue;
+      } else if (onlyRevealOrTrail(leaf, old->second)) {
+        // Paint under a trail: a new piece changes the pixels under it; a
+        // new reveal changes what the frame shows, and the trail's part
+        // where it shows nothing of its own stays as it was.
+        const Leaf& was = old->second;
+        if (leaf.reveal != was.reveal) {
+          add(leaf.shows);
+          add(was.shows);
+        }
+        if (leaf.trailVersion > was.trailVersion || !was.trail)
+          add(leaf.zone.apply(leaf.trail->boundsSince(was.trail ? was.trailVersion : 0))
+                  .inflated(kMargin)
+                  .intersected(leaf.bounds));
+      } else {
         add(leaf.bounds);
         add(old->second.bounds);
       }

@@ -41,6 +41,7 @@ class StageDamage {
     const rt::DisplayObject* below = nullptr;
     bool volatileArt = false;  // content the tree cannot see into (a button's looks)
     rt::Rect bounds;
+    rt::Rect shows;  // what the frame shows of it, without the trail
     // The trail of the paint zone this leaf is paint of, and its pieces
     // then: a new piece changes the leaf's pixels under that piece only.
     const rt::BrushTrail* trail = nullptr;
@@ -55,11 +56,13 @@ class StageDamage {
   void walk(const rt::DisplayObject& node, const rt::Matrix& parent, double alpha, std::uint64_t reveal,
             const Brushed* brushed = nullptr);
   static bool same(const Leaf& a, const Leaf& b);
-  // a (now) and b (then) differ only by pieces the trail gained.
-  static bool trailGrew(const Leaf& a, const Leaf& b);
+  // a (now) and b (then) of a leaf under a trail differ only by their
+  // reveal and the pieces the trail gained.
+  static bool onlyRevealOrTrail(const Leaf& a, const Leaf& b);
 
   std::unordered_map<const rt::DisplayObject*, Leaf> last_, now_;
   std::vector<const rt::DisplayObject*> order_;
+  bool trailed_ = false;  // some paint shows under a trail this frame
   size_t lowestChange_ = 0, highestChange_ = 0;
   const rt::DisplayObject* top_ = nullptr;
   const rt::DisplayObject* below_ = nullptr;
