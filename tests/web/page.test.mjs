@@ -559,6 +559,31 @@ describe('loading', () => {
     await context.close();
   });
 
+  test('with its own clock the game starts before the sounds are here, and the music comes in when it is', async () => {
+    const build = JSON.parse(fs.readFileSync(path.join(webDir, 'build.json')));
+    const music = build.sounds.BgMusic;
+    const context = await browser.newContext(phone);
+    let release;
+    const held = new Promise((r) => { release = r; });
+    // The music is held on the way until the game plays.
+    await context.route('**/' + music.opus, async (route) => { await held; await route.continue(); });
+    await context.addInitScript(() => {
+      window.__started = [];
+      const start = AudioBufferSourceNode.prototype.start;
+      AudioBufferSourceNode.prototype.start = function (...a) {
+        window.__started.push(this.buffer ? this.buffer.duration : 0);
+        return start.apply(this, a);
+      };
+    });
+    const { page } = await openGame(context, server.url, '');
+    const beforeMusic = await page.evaluate(() => window.__started.filter((d) => d > 5).length);
+    release();
+    await page.waitForFunction(() => window.__started.some((d) => d > 5), null, { timeout: 30000 });
+    assert.equal(beforeMusic, 0);
+    assert.equal(await page.evaluate(() => document.documentElement.dataset.state), 'playing');
+    await context.close();
+  });
+
   test('a first visit fetches each file once and never the sound format the browser does not play', async () => {
     const log = path.join(os.tmpdir(), `makeover-served-${process.pid}.log`);
     fs.rmSync(log, { force: true });

@@ -51,12 +51,30 @@ export const audio = {
     const now = this.clock();
     const waiting = [...this.waiting];
     this.waiting.clear();
-    for (const [id, w] of waiting) if (w.loops > 1) this.play(id, w.name, w.positionMs + Math.max(0, now - w.at), w.loops);
+    for (const [id, w] of waiting) {
+      if (w.loops <= 1) continue;
+      if (this.sounds.has(w.name)) this.play(id, w.name, w.positionMs + Math.max(0, now - w.at), w.loops);
+      else this.waiting.set(id, w);
+    }
+  },
+  // A sound decoded after the game started: music asked for meanwhile comes
+  // in where it would be by now; effects were dropped, as at the unlock.
+  arrived(name) {
+    if (!this.unlocked) return;
+    const now = this.clock();
+    for (const [id, w] of [...this.waiting]) {
+      if (w.name !== name) continue;
+      this.waiting.delete(id);
+      this.play(id, w.name, w.positionMs + Math.max(0, now - w.at), w.loops);
+    }
   },
   start(name, positionMs, loops) {
     const id = ++this.next;
-    if (!this.ctx || !this.sounds.has(name)) return id;
-    if (!this.unlocked) this.waiting.set(id, { name, positionMs, loops, at: this.clock() });
+    if (!this.ctx) return id;
+    const here = this.sounds.has(name);
+    // An effect of a sound still on its way is dropped at once; music waits.
+    if (!here && this.unlocked && loops <= 1) return id;
+    if (!this.unlocked || !here) this.waiting.set(id, { name, positionMs, loops, at: this.clock() });
     else this.play(id, name, positionMs, loops);
     return id;
   },
@@ -106,6 +124,7 @@ export const audio = {
     const exact = info.frames / info.rate;
     const loopEnd = exact > 0 && exact < buffer.duration ? exact : buffer.duration;
     this.sounds.set(name, { buffer, loopEnd });
+    this.arrived(name);
     return buffer;
   },
 };
@@ -140,8 +159,8 @@ export function wavBytes(buffer, seconds) {
   return new Uint8Array(out.buffer);
 }
 
-// One second of silence in the shape of a decoded buffer.
-export function silence(rate) {
-  const samples = new Float32Array(rate);
-  return { numberOfChannels: 1, sampleRate: rate, length: rate, getChannelData: () => samples };
+// Silence in the shape of a decoded buffer: `frames` long, a second unless said.
+export function silence(rate, frames = rate) {
+  const samples = new Float32Array(frames);
+  return { numberOfChannels: 1, sampleRate: rate, length: frames, getChannelData: () => samples };
 }

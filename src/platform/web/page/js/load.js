@@ -2,7 +2,7 @@
 // the sounds, fetched at once with one progress bar; then the game starts.
 import { audio, opusPlays, silence, wavBytes } from './audio.js';
 import { describe, fault, hasFailed } from './fault.js';
-import { attach, hooks, started } from './game.js';
+import { attach, hooks, manualClock, started } from './game.js';
 import { setStageSize } from './layout.js';
 
 export class LoadError extends Error {
@@ -128,7 +128,8 @@ function startOnce(Module, build, lib, sounds) {
   const root = '/' + build.root;
   for (const { f, bytes } of lib) writeFile(Module, '/' + f, bytes);
   for (const s of sounds)
-    writeFile(Module, root + '/' + s.info.path, wavBytes(s.buffer || silence(s.info.rate), s.info.frames / s.info.rate));
+    writeFile(Module, root + '/' + s.info.path,
+      wavBytes(s.buffer || silence(s.info.rate, s.later ? s.info.frames : s.info.rate), s.info.frames / s.info.rate));
   let err;
   try {
     err = Module.ccall('web_start', 'number', ['string', 'string'], [root, location.hostname]);
@@ -168,19 +169,31 @@ async function loadGame(web) {
   const wasmP = fetchBytes(build.wasm, tick).then(checked(build, build.wasm));
   const scriptP = loadScript(build.js).then(() => tick(build.sizes[build.js]));
   const libP = Promise.all(files.map((f) => fetchBytes(f, tick).then((bytes) => ({ f, bytes: checked(build, f)(bytes) }))));
-  // Each sound decodes as soon as it arrives, while the rest still loads.
-  const soundP = Promise.all(soundFiles.map((s) => fetchBytes(s.file, tick).then((bytes) =>
+  // Each sound decodes as soon as it arrives. Where the start does not
+  // wait for them (see below) they are fetched after what it needs, which
+  // then has the whole link to itself.
+  const later = !manualClock;
+  const fetchSounds = () => Promise.all(soundFiles.map((s) => fetchBytes(s.file, tick).then((bytes) =>
     audio.decode(s.name, s.info, checked(build, s.file)(bytes)).catch((e) => {
       // A sound that does not decode leaves the game silent, not broken:
       // the loader gets a second of silence under the sound's name.
       console.warn(s.file + ': cannot be decoded, the game plays without it:', e);
       return null;
     }).then((buffer) => ({ ...s, buffer })))));
+  const soundP = later ? null : fetchSounds();
   const [wasm, , lib] = await Promise.all([wasmP, scriptP, libP]);
 
   progress(total, total, 'Getting ready…');
   if (typeof window.createMakeover !== 'function') throw new LoadError(build.js, 'did not define the game');
-  const [first, sounds] = await Promise.all([makeModule(web, build, wasm), soundP]);
+  // The sounds are not needed to start: the loader reads a silence of each
+  // one's exact length, and each sound plays once it is here, the music
+  // from where it would be by then (audio.js). The tests' clock outruns
+  // any download, so there the start waits for the sounds as before.
+  const [first, sounds] = await Promise.all([makeModule(web, build, wasm),
+    later ? soundFiles.map((s) => ({ ...s, buffer: null, later: true })) : soundP]);
+  const rest = (later ? fetchSounds() : soundP).catch((e) => {
+    console.warn('a sound cannot be played, the game goes on without it:', e);
+  });
   // The bytes were checked, and the game is the same program on the same
   // input every time: a start that fails in one instance and not in the
   // next is the browser's, not the game's. WebKit's optimising tier, which
@@ -203,7 +216,7 @@ async function loadGame(web) {
   attach(Module);
   loading.hidden = true;
   document.documentElement.dataset.state = 'playing';
-  return { Module, build, fetched };
+  return { Module, build, fetched, rest };
 }
 
 // As loadGame, with every failure of a file or of the start on the page.

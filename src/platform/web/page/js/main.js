@@ -102,8 +102,12 @@ async function start() {
 
   const started = await load(web);
   if (!started) return;
-  const { build, fetched } = started;
-  keepOffline(fetched);
+  const { build, fetched, rest } = started;
+  // The sounds may still be on their way: the offline cache waits for them.
+  hooks.offlineReady = rest.then(() => {
+    keepOffline(fetched);
+    return hooks.offlineReady;
+  });
   if (manualClock) {
     hooks.save = (bytes, name, token) => saveFile(bytes, name, token);
     // Input straight to the game, past the browser's event pipeline (the benchmark).
