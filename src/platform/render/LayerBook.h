@@ -148,8 +148,9 @@ class LayerBook {
   };
   std::optional<Place> place(const rt::Graphic& g, const rt::Matrix& m, double alpha) const;
   // Whether making a picture of art not yet held pays: drawing it from its
-  // outlines, when last timed, cost well over copying the picture, and the
-  // picture fits the budget beside what this frame already shows.
+  // outlines in an earlier frame costs, by the model, well over copying the
+  // picture, and the picture fits the budget beside what this frame already
+  // shows.
   // With twice, the art must have been drawn in two frames (costSeenTwice).
   bool worthMaking(const Key& key, double pixels, bool twice = false) const {
     const auto bytes = static_cast<size_t>(pixels) * 4;
