@@ -179,8 +179,9 @@ describe('answers and blends', () => {
     const t0 = performance.now();
     const step = () => {
       const mid = c.getImageData(f.width / 2, f.height / 2, 1, 1).data[3];
-      const k = f.width / 800;
-      const box = c.getImageData(Math.round((at[0] - 45) * k), Math.round((at[1] - 45) * k), Math.round(90 * k),
+      // The overlay spans the stage and the wide margins beside it, if any.
+      const k = f.height / 600, margin = (f.width / k - 800) / 2;
+      const box = c.getImageData(Math.round((at[0] + margin - 45) * k), Math.round((at[1] - 45) * k), Math.round(90 * k),
         Math.round(90 * k)).data;
       let p = 0;
       for (let i = 3; i < box.length; i += 4) p = Math.max(p, box[i]);
