@@ -24,8 +24,9 @@ export const audio = {
     try { this.ctx = new AC(); } catch (e) { console.warn('no sound:', e); return; }
     document.addEventListener('visibilitychange', () => this.visibility(document.hidden));
     this.ctx.addEventListener('statechange', () => this.checkUnlocked());
-    this.onActivation = () => this.unlock();
-    for (const type of ACTIVATIONS) window.addEventListener(type, this.onActivation, { capture: true, passive: true });
+    // Kept after the first: WebKit stops the clock when a call or another
+    // app takes the sound ("interrupted"), and only a gesture restarts it.
+    for (const type of ACTIVATIONS) window.addEventListener(type, () => this.unlock(), { capture: true, passive: true });
     this.checkUnlocked();
   },
   // Called from within a user activation: the browser lets the clock run.
@@ -47,7 +48,6 @@ export const audio = {
   checkUnlocked() {
     if (this.unlocked || !this.ctx || this.ctx.state !== 'running') return;
     this.unlocked = true;
-    for (const type of ACTIVATIONS) window.removeEventListener(type, this.onActivation, { capture: true });
     const now = this.clock();
     const waiting = [...this.waiting];
     this.waiting.clear();
