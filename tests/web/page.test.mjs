@@ -148,7 +148,7 @@ describe('the stage', () => {
     await page.setViewportSize({ width: 844, height: 390 });
     await page.waitForFunction(() => document.getElementById('stage').width === 2532);
     await page.setViewportSize({ width: 390, height: 844 });
-    await page.waitForFunction(() => document.getElementById('stage').width !== 1560);
+    await page.waitForFunction(() => document.getElementById('stage').width !== 2532);
     const port = await fit();
     assert.equal(port.turn, 'flex', 'no hint to turn the phone in portrait');
     assert.deepEqual([port.bw, port.bh], [Math.round(390 * 3), Math.round(292.5 * 3)]);
