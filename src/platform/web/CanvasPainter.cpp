@@ -3,7 +3,9 @@
 #include <algorithm>
 #include <cassert>
 #include <cmath>
+#include <iterator>
 
+#include "runtime/BrushTrail.h"
 #include "runtime/Graphic.h"
 #include "web/Js.h"
 
@@ -67,7 +69,8 @@ void CanvasPainter::transform(const rt::Matrix& m) { states_.transform(m); }
 
 void CanvasPainter::multiplyAlpha(double alpha) { states_.multiplyAlpha(alpha); }
 
-void CanvasPainter::syncTo(const rt::Matrix& m, double alpha) {
+void CanvasPainter::syncTo(const rt::Matrix& stage, double alpha) {
+  const rt::Matrix m = originX_ || originY_ ? rt::Matrix::translation(-originX_, -originY_) * stage : stage;
   if (!(m == applied_)) {
     mo_ctx_set_transform(canvas_, m.a, m.b, m.c, m.d, m.tx, m.ty);
     applied_ = m;
@@ -206,6 +209,81 @@ void CanvasPainter::drawCached(const rt::Graphic& g) {
   // A picture goes on whole, in device pixels, its opacity its own.
   syncTo(rt::Matrix{}, 1);
   mo_layer_draw(canvas_, found->surface, place->x(*found), place->y(*found));
+}
+
+bool CanvasPainter::beginTrail(const rt::BrushTrail& trail) {
+  if (trail_.on || !drawing() || !layers_) return false;
+  const rt::Matrix here = states_.state().m;
+  if (!finite(here)) return false;
+  const rt::Rect box = here.apply(trail.bounds()).intersected(area_);
+  if (box.empty() || !(box.width() > 0) || !(box.height() > 0) ||
+      !std::isfinite(box.left + box.top + box.right + box.bottom))
+    return false;
+  // Whole device pixels, so the art outside the box and inside it meet
+  // with no edge of their own.
+  const int x0 = static_cast<int>(std::floor(box.left)), y0 = static_cast<int>(std::floor(box.top));
+  const int x1 = static_cast<int>(std::ceil(box.right)), y1 = static_cast<int>(std::ceil(box.bottom));
+  // Only the pieces that reach the box: the mask's pixels are the same as
+  // with all of them, so a repaint of part of the stage equals a whole one.
+  runs_.clear();
+  const rt::Rect pixels = rt::Rect::ltrb(x0, y0, x1, y1);
+  const auto& pieces = trail.pieces();
+  for (size_t i = 0; i < pieces.size();) {
+    const double radius = pieces[i].radius;
+    const size_t head = runs_.size();
+    runs_.insert(runs_.end(), {radius, 0});
+    for (; i < pieces.size() && pieces[i].radius == radius; ++i) {
+      const auto& p = pieces[i];
+      if (!here.apply(rt::BrushTrail::boundsOf(p)).intersects(pixels)) continue;
+      runs_.insert(runs_.end(), {p.from.x, p.from.y, p.to.x, p.to.y});
+      runs_[head + 1] += 1;
+    }
+    if (runs_[head + 1] == 0) runs_.resize(head);
+  }
+  double passes[std::size(rt::BrushTrail::kPasses) * 2];
+  for (size_t i = 0; i < std::size(rt::BrushTrail::kPasses); ++i) {
+    passes[2 * i] = rt::BrushTrail::kPasses[i].share;
+    passes[2 * i + 1] = rt::BrushTrail::kPasses[i].alpha;
+  }
+  const rt::Matrix toMask = rt::Matrix::translation(-x0, -y0) * here;
+  if (!mo_trail_begin(x1 - x0, y1 - y0, toMask.a, toMask.b, toMask.c, toMask.d, toMask.tx, toMask.ty, runs_.data(),
+                      static_cast<int>(runs_.size()), passes, static_cast<int>(std::size(rt::BrushTrail::kPasses))))
+    return false;
+  trail_ = {true, canvas_, applied_, appliedAlpha_, x0, y0, x1, y1};
+  // The art as it shows goes on the canvas itself outside the box.
+  mo_ctx_save(canvas_);
+  const double l = std::floor(std::min(area_.left, double(x0))) - 1,
+               t = std::floor(std::min(area_.top, double(y0))) - 1;
+  const double r = std::ceil(std::max(area_.right, double(x1))) + 1,
+               b = std::ceil(std::max(area_.bottom, double(y1))) + 1;
+  mo_ctx_clip_outside(canvas_, l, t, r, b, x0, y0, x1, y1);
+  applied_ = rt::Matrix{};
+  return true;
+}
+
+void CanvasPainter::drawOn(int c, int x, int y, const rt::Matrix& m, double alpha) {
+  canvas_ = c;
+  originX_ = x, originY_ = y;
+  applied_ = m;
+  appliedAlpha_ = alpha;
+}
+
+void CanvasPainter::trailNow() {
+  if (!trail_.on) return;
+  mo_ctx_restore(trail_.canvas);
+  // A canvas just sized has the identity and full opacity.
+  drawOn(kTrailNowCanvas, trail_.x0, trail_.y0, rt::Matrix{}, 1);
+}
+
+void CanvasPainter::trailFinished() {
+  if (trail_.on) drawOn(kTrailFinishedCanvas, trail_.x0, trail_.y0, rt::Matrix{}, 1);
+}
+
+void CanvasPainter::endTrail() {
+  if (!trail_.on) return;
+  trail_.on = false;
+  mo_trail_end(trail_.canvas, trail_.x0, trail_.y0);
+  drawOn(trail_.canvas, 0, 0, trail_.m, trail_.alpha);
 }
 
 void CanvasPainter::drawItems(const rt::Graphic& g, bool cull) {

@@ -84,6 +84,14 @@ class CanvasPainter : public rt::Painter {
   // when painting starts (transforms come through transform()), and `area`
   // is the part of the canvas, in device pixels, this paint repaints.
   void useLayers(CanvasLayers* layers, const rt::Rect& area) { layers_ = layers, area_ = area; }
+  // A trail is drawn as the cairo painter draws it: the art under the
+  // trail's box drawn twice, as it shows and as uncovered, on canvases of
+  // their own, mixed by the trail's soft mask and laid over the stage. Only
+  // where useLayers() said what is repainted.
+  bool beginTrail(const rt::BrushTrail& trail) override;
+  void trailNow() override;
+  void trailFinished() override;
+  void endTrail() override;
 
  private:
   bool drawing() const { return states_.drawing(); }
@@ -102,6 +110,9 @@ class CanvasPainter : public rt::Painter {
   // cull, those wholly outside the area repainted are left out.
   void drawItems(const rt::Graphic& g, bool cull);
   void drawCached(const rt::Graphic& g);
+  // Draws on canvas c from now on, whose top left is device pixel (x, y)
+  // and whose transform and opacity are `m` and `alpha`.
+  void drawOn(int c, int x, int y, const rt::Matrix& m, double alpha);
 
   int canvas_;
   CanvasPathCache& cache_;
@@ -120,6 +131,20 @@ class CanvasPainter : public rt::Painter {
   const Leaves* skip_[2] = {nullptr, nullptr};
   CanvasLayers* layers_ = nullptr;
   rt::Rect area_;
+  // The device pixel canvas_'s top left stands for: not the origin while a
+  // trail's art is drawn on a canvas as big as the trail's box.
+  int originX_ = 0, originY_ = 0;
+  // Between beginTrail() and endTrail(): the canvas the trail goes onto,
+  // its transform and opacity then, and the trail's box in device pixels.
+  struct Trail {
+    bool on = false;
+    int canvas = 0;
+    rt::Matrix m;
+    double alpha = 1;
+    int x0 = 0, y0 = 0, x1 = 0, y1 = 0;
+  };
+  Trail trail_;
+  std::vector<double> runs_;
 };
 
 }  // namespace web

@@ -83,6 +83,22 @@ EM_JS(int, mo_layer_begin, (int layer, int width, int height, double alpha),
       { return Module.web.layerBegin(layer, width, height, alpha); });
 EM_JS(void, mo_layer_draw, (int c, int layer, int x, int y), { Module.web.layerDraw(c, layer, x, y); });
 EM_JS(void, mo_layer_free, (int layer), { Module.web.layerFree(layer); });
+EM_JS(void, mo_ctx_clip_outside,
+      (int c, double l, double t, double r, double b, double x0, double y0, double x1, double y1), {
+  const ctx = Module.web.ctx[c];
+  ctx.setTransform(1, 0, 0, 1, 0, 0);
+  ctx.beginPath();
+  ctx.rect(l, t, r - l, b - t);
+  ctx.rect(x0, y0, x1 - x0, y1 - y0);
+  ctx.clip("evenodd");
+});
+EM_JS(int, mo_trail_begin,
+      (int width, int height, double a, double b, double c, double d, double e, double f, const double* runs,
+       int count, const double* passes, int passCount), {
+  return Module.web.trailBegin(width, height, [ a, b, c, d, e, f ], HEAPF64.subarray(runs >> 3, (runs >> 3) + count),
+                               HEAPF64.subarray(passes >> 3, (passes >> 3) + passCount * 2));
+});
+EM_JS(void, mo_trail_end, (int c, int x, int y), { Module.web.trailEnd(c, x, y); });
 EM_JS(void, mo_read_pixels, (int c, std::uint8_t* out, int width, int height), {
   const img = Module.web.ctx[c].getImageData(0, 0, width, height);
   HEAPU8.set(img.data, out);

@@ -7,13 +7,16 @@
 // kOffscreenCanvas the one pictures are rendered into, kStillBelowCanvas and
 // kStillAboveCanvas the ones that hold the stage's still art under and over
 // what keeps changing, kLayerCanvas the picture of art being made (see
-// mo_layer_begin).
+// mo_layer_begin), kTrailNowCanvas and kTrailFinishedCanvas the art under a
+// brush's trail as it shows and as the trail uncovers it (see mo_trail_begin).
 namespace web {
 constexpr int kStageCanvas = 0;
 constexpr int kOffscreenCanvas = 1;
 constexpr int kStillBelowCanvas = 2;
 constexpr int kStillAboveCanvas = 3;
 constexpr int kLayerCanvas = 4;
+constexpr int kTrailNowCanvas = 5;
+constexpr int kTrailFinishedCanvas = 6;
 }  // namespace web
 
 extern "C" {
@@ -55,6 +58,21 @@ int mo_layer_begin(int layer, int width, int height, double alpha);
 void mo_layer_draw(int canvas, int layer, int x, int y);
 // Lets the kept canvas go.
 void mo_layer_free(int layer);
+// Clips to the box (l, t, r, b) in device pixels less the box (x0, y0, x1,
+// y1), leaving the context's transform the identity.
+void mo_ctx_clip_outside(int canvas, double l, double t, double r, double b, double x0, double y0, double x1,
+                         double y1);
+// Makes kTrailNowCanvas and kTrailFinishedCanvas width x height pixels and
+// clear, and the trail's mask over as many: for each of the `passes` (share,
+// alpha pairs) a stroke at that opacity, round-capped and round-joined, of
+// each run in `runs` (radius, piece count, then x0 y0 x1 y1 a piece), as
+// wide as 2 x radius x share, under the transform (a..f). 0 when the
+// browser refuses that size.
+int mo_trail_begin(int width, int height, double a, double b, double c, double d, double e, double f,
+                   const double* runs, int count, const double* passes, int passCount);
+// Lays kTrailFinishedCanvas in place of kTrailNowCanvas by the mask's share
+// and draws the result onto `canvas` with its top left at device pixel (x, y).
+void mo_trail_end(int canvas, int x, int y);
 void mo_read_pixels(int canvas, std::uint8_t* out, int width, int height);
 // Encodes w x h RGBA pixels; returns the byte count, kept until mo_png_take copies them.
 int mo_png_encode(const std::uint8_t* rgba, int width, int height);

@@ -4,7 +4,7 @@
 export function painting(canvas) {
   const paths = new Map();
   const web = {
-    ctx: [canvas.getContext('2d', { alpha: false }), null, null, null, null],
+    ctx: [canvas.getContext('2d', { alpha: false }), null, null, null, null, null, null],
     paths,
     // Fill and stroke styles (colour strings, gradient objects) of library
     // art, under a key made from the art's never-reused id: making them
@@ -106,6 +106,63 @@ export function painting(canvas) {
         }
         web.releaseWhenIdle();
       });
+    },
+    // The art under a brush's trail, as it shows (5) and as the trail
+    // uncovers it (6), and the trail's soft mask, all over the trail's box.
+    trailMask: null,
+    trailBegin(w, h, m, runs, passes) {
+      const size = (x) => {
+        const c = x ? x.canvas : document.createElement('canvas');
+        c.width = w;
+        c.height = h;
+        return c.width === w && c.height === h ? c.getContext('2d') : null;
+      };
+      const now = size(web.ctx[5]), finished = size(web.ctx[6]), mask = size(web.trailMask);
+      web.ctx[5] = now;
+      web.ctx[6] = finished;
+      web.trailMask = mask;
+      if (!now || !finished || !mask) return 0;
+      mask.setTransform(m[0], m[1], m[2], m[3], m[4], m[5]);
+      mask.lineCap = 'round';
+      mask.lineJoin = 'round';
+      for (let p = 0; p + 1 < passes.length; p += 2) {
+        mask.strokeStyle = 'rgba(0,0,0,' + passes[p + 1] + ')';
+        // One stroke of each run of pieces as wide, so they join as one.
+        for (let i = 0; i + 1 < runs.length;) {
+          const radius = runs[i], n = runs[i + 1];
+          i += 2;
+          mask.beginPath();
+          for (let k = 0; k < n; k++, i += 4) {
+            mask.moveTo(runs[i], runs[i + 1]);
+            mask.lineTo(runs[i + 2], runs[i + 3]);
+          }
+          mask.lineWidth = 2 * radius * passes[p];
+          mask.stroke();
+        }
+      }
+      return 1;
+    },
+    trailEnd(i, x, y) {
+      const now = web.ctx[5], finished = web.ctx[6], mask = web.trailMask;
+      if (!now || !finished || !mask) return;
+      // now x (1 - mask) + finished x mask: the uncovered art replaces the
+      // art as it shows by the mask's share.
+      for (const [c, op] of [[now, 'destination-out'], [finished, 'destination-in']]) {
+        c.setTransform(1, 0, 0, 1, 0, 0);
+        c.globalAlpha = 1;
+        c.globalCompositeOperation = op;
+        c.drawImage(mask.canvas, 0, 0);
+      }
+      now.globalCompositeOperation = 'lighter';
+      now.drawImage(finished.canvas, 0, 0);
+      now.globalCompositeOperation = 'source-over';
+      finished.globalCompositeOperation = 'source-over';
+      const ctx = web.ctx[i];
+      ctx.save();
+      ctx.setTransform(1, 0, 0, 1, 0, 0);
+      ctx.globalAlpha = 1;
+      ctx.drawImage(now.canvas, x, y);
+      ctx.restore();
     },
     encodePng(pixels, w, h) {
       try {
