@@ -5,9 +5,8 @@
 #include <cmath>
 #include <cstdint>
 #include <memory>
-#include <nlohmann/json.hpp>
 
-#include "FuzzFolder.h"
+#include "SymbolLibrary.h"
 #include "render/CairoBitmapRenderer.h"
 #include "render/StageSurface.h"
 #include "runtime/Clip.h"
@@ -50,21 +49,8 @@ void lookAt(rt::Runtime& runtime, const std::string& name, const std::shared_ptr
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, size_t size) {
   static const rt::ClassRegistry none;
-  const std::string_view body = fuzz::text(data, size);
-  std::string root = "Root";
-  const auto doc = nlohmann::json::parse(body, nullptr, false);
-  if (doc.is_object() && doc.contains("symbols") && doc["symbols"].is_object() && !doc["symbols"].empty())
-    root = doc["symbols"].begin().key();
-  fuzz::write(fuzz::scratch() / "s.json", body);
-  fuzz::write(fuzz::scratch() / "library.json",
-              nlohmann::json{{"stage", {{"width", kStageW}, {"height", kStageH}}},
-                             {"root", root},
-                             {"fonts", {{"regular", "Comfortaa-Regular.ttf"}, {"bold", "Comfortaa-Bold.ttf"}}},
-                             {"files", {"s.json"}}}
-                  .dump());
-  rt::LoadOptions options;
-  options.fontFolders = {MAKEOVER_FONT_FOLDERS};
-  auto lib = rt::Library::load(fuzz::scratch().string(), none, options);
+  auto lib = fuzz::loadSymbolFile(fuzz::text(data, size), kStageW, kStageH,
+                                  {{"regular", "Comfortaa-Regular.ttf"}, {"bold", "Comfortaa-Bold.ttf"}}, none);
   if (!lib) return 0;
 
   auto renderer = std::make_shared<platform::CairoBitmapRenderer>();

@@ -6,11 +6,10 @@
 //
 //   node bench/web/changes.mjs     (after cmake --build --preset web; it
 //                                   installs the tests' npm packages itself)
-import { spawnSync } from 'node:child_process';
 import fs from 'node:fs';
 import path from 'node:path';
-import { createRequire } from 'node:module';
 import { fileURLToPath } from 'node:url';
+import { chromiumDriver } from './driver.mjs';
 
 const kTargetMs = 33, kSlowdown = 4;
 if (process.argv.includes('--help') || process.argv.includes('-h')) {
@@ -28,20 +27,7 @@ if (!fs.existsSync(path.join(process.env.MAKEOVER_WEB_DIR || path.join(repo, 'bu
   console.error('changes: build the web build (cmake --preset web && cmake --build --preset web) first');
   process.exit(1);
 }
-const testsDir = path.join(repo, 'tests/web');
-const require = createRequire(path.join(testsDir, 'package.json'));
-let chromium;
-try {
-  ({ chromium } = require('playwright-core'));
-} catch {
-  console.error('changes: installing the browser tests\' packages (tests/web, npm ci)');
-  const npm = spawnSync('npm', ['ci', '--no-audit', '--no-fund', '--silent'], { cwd: testsDir, stdio: 'inherit' });
-  if (npm.status !== 0) {
-    console.error('changes: npm ci in tests/web failed');
-    process.exit(1);
-  }
-  ({ chromium } = require('playwright-core'));
-}
+const chromium = chromiumDriver('changes');
 const { serve } = await import(path.join(repo, 'tests/web/lib.mjs'));
 
 const server = await serve();

@@ -13,8 +13,8 @@ import { spawnSync } from 'node:child_process';
 import fs from 'node:fs';
 import path from 'node:path';
 import zlib from 'node:zlib';
-import { createRequire } from 'node:module';
 import { fileURLToPath } from 'node:url';
+import { chromiumDriver } from './driver.mjs';
 
 if (process.argv.includes('--help') || process.argv.includes('-h')) {
   console.log(`usage: node bench/web/finish.mjs
@@ -45,22 +45,7 @@ if (missing.length) {
   process.exit(1);
 }
 
-// The browser driver lives with the browser tests; a fresh clone has not
-// installed it yet.
-const testsDir = path.join(repo, 'tests/web');
-const require = createRequire(path.join(testsDir, 'package.json'));
-let chromium;
-try {
-  ({ chromium } = require('playwright-core'));
-} catch {
-  console.error('finish: installing the browser tests\' packages (tests/web, npm ci)');
-  const npm = spawnSync('npm', ['ci', '--no-audit', '--no-fund', '--silent'], { cwd: testsDir, stdio: 'inherit' });
-  if (npm.status !== 0) {
-    console.error('finish: npm ci in tests/web failed');
-    process.exit(1);
-  }
-  ({ chromium } = require('playwright-core'));
-}
+const chromium = chromiumDriver('finish');
 const { serve, webDir } = await import(path.join(repo, 'tests/web/lib.mjs'));
 
 // What a first visit fetches: the page, its style and modules, the build list,

@@ -6,13 +6,12 @@
 //
 //   node bench/web/first-visit.mjs   (after cmake --build --preset web; it
 //                                     installs the tests' npm packages itself)
-import { spawnSync } from 'node:child_process';
 import fs from 'node:fs';
 import os from 'node:os';
 import path from 'node:path';
 import zlib from 'node:zlib';
-import { createRequire } from 'node:module';
 import { fileURLToPath } from 'node:url';
+import { chromiumDriver } from './driver.mjs';
 
 if (process.argv.includes('--help') || process.argv.includes('-h')) {
   console.log(`usage: node bench/web/first-visit.mjs
@@ -31,19 +30,7 @@ if (!fs.existsSync(path.join(webDir, 'build.json'))) {
   console.error('first-visit: build the web build first (cmake --preset web && cmake --build --preset web)');
   process.exit(1);
 }
-const testsDir = path.join(repo, 'tests/web');
-const require = createRequire(path.join(testsDir, 'package.json'));
-try {
-  require.resolve('playwright-core');
-} catch {
-  console.error('first-visit: installing the browser tests\' packages (tests/web, npm ci)');
-  const npm = spawnSync('npm', ['ci', '--no-audit', '--no-fund', '--silent'], { cwd: testsDir, stdio: 'inherit' });
-  if (npm.status !== 0) {
-    console.error('first-visit: npm ci in tests/web failed');
-    process.exit(1);
-  }
-}
-const { chromium } = require('playwright-core');
+const chromium = chromiumDriver('first-visit');
 const { serve } = await import(path.join(repo, 'tests/web/lib.mjs'));
 
 const log = path.join(os.tmpdir(), `makeover-first-visit-${process.pid}.log`);

@@ -181,10 +181,10 @@ export class Runner {
 }
 
 // The stage's part of the canvas (without the wide margins) scaled to the
-// stage's own 800 x 600, as base64 PNG data (what any engine hands back
-// cheaply).
-export function stagePng(page) {
-  return page.evaluate(() => {
+// stage's own 800 x 600: as base64 PNG data (what any engine hands back
+// cheaply) or as RGBA.
+function stageCrop(page, as) {
+  return page.evaluate((as) => {
     const src = document.getElementById('stage');
     const k = src.height / 600, margin = Math.round((src.width - 800 * k) / 2);
     const c = document.createElement('canvas');
@@ -194,27 +194,14 @@ export function stagePng(page) {
     x.imageSmoothingEnabled = true;
     x.imageSmoothingQuality = 'high';
     x.drawImage(src, margin, 0, src.width - 2 * margin, src.height, 0, 0, 800, 600);
+    if (as === 'rgba') return Array.from(x.getImageData(0, 0, 800, 600).data);
     const url = c.toDataURL('image/png');
     return url.slice(url.indexOf(',') + 1);
-  });
+  }, as);
 }
 
-// The stage's part of the canvas (without the wide margins) scaled to the
-// stage's own 800 x 600, as RGBA.
-export function canvasPixels(page) {
-  return page.evaluate(() => {
-    const src = document.getElementById('stage');
-    const k = src.height / 600, margin = Math.round((src.width - 800 * k) / 2);
-    const c = document.createElement('canvas');
-    c.width = 800;
-    c.height = 600;
-    const x = c.getContext('2d');
-    x.imageSmoothingEnabled = true;
-    x.imageSmoothingQuality = 'high';
-    x.drawImage(src, margin, 0, src.width - 2 * margin, src.height, 0, 0, 800, 600);
-    return Array.from(x.getImageData(0, 0, 800, 600).data);
-  });
-}
+export const stagePng = (page) => stageCrop(page, 'png');
+export const canvasPixels = (page) => stageCrop(page, 'rgba');
 
 // Decodes a PNG file in the page, as RGBA (with its width and height).
 export async function decodePng(page, file) {
