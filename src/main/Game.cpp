@@ -32,12 +32,16 @@ rt::Result<void> checkDomain(std::string_view domain) { return LinkTable::checkD
 
 std::vector<std::string> systemFontFolders() { return {MAKEOVER_FONT_FOLDERS}; }
 
-rt::Result<std::shared_ptr<const rt::Library>> loadGame(const std::string& dir, const rt::ClassRegistry& classes,
-                                                        std::vector<std::string> fontFolders,
-                                                        std::optional<unsigned> parseThreads) {
+rt::LoadOptions gameLoadOptions(std::vector<std::string> fontFolders, std::optional<unsigned> parseThreads) {
   rt::LoadOptions options;
   options.fontFolders = std::move(fontFolders);
   options.parseThreads = parseThreads;
   options.prepare = prepareGame;
-  return rt::Library::load(dir, classes, options);
+  return options;
+}
+
+rt::Result<std::shared_ptr<const rt::Library>> loadGame(const std::string& dir, const rt::ClassRegistry& classes,
+                                                        std::vector<std::string> fontFolders,
+                                                        std::optional<unsigned> parseThreads) {
+  return rt::Library::load(dir, classes, gameLoadOptions(std::move(fontFolders), parseThreads));
 }

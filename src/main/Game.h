@@ -20,6 +20,9 @@ rt::Result<void> checkDomain(std::string_view domain);
 // Where this system keeps the fonts the bundled library names, as the build
 // was told; a library's own fonts folder is looked in first.
 std::vector<std::string> systemFontFolders();
+// How the game loads a library (see loadGame), for a front end that loads
+// it a piece at a time (rt::LibraryLoader).
+rt::LoadOptions gameLoadOptions(std::vector<std::string> fontFolders, std::optional<unsigned> parseThreads);
 // Loads and checks a library against `classes`, then prepares the game for
 // it. `classes` must outlive every runtime made from the library;
 // `parseThreads` as rt::LoadOptions has it.

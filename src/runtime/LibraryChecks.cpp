@@ -51,6 +51,11 @@ const Symbol* findElement(const Library& lib, const ClipSymbol& clip, const std:
 }  // namespace
 
 void LibraryChecks::run(const std::vector<SymbolParser::Ref>& refs) const {
+  runPart(refs);
+  checkGameNeeds();
+}
+
+void LibraryChecks::runPart(const std::vector<SymbolParser::Ref>& refs) const {
   checkRefs(refs);
   checkNesting();
   const Symbol* root = lib_.find(lib_.rootSymbol());
@@ -58,7 +63,6 @@ void LibraryChecks::run(const std::vector<SymbolParser::Ref>& refs) const {
     fault(manifest_, "root \"" + lib_.rootSymbol() + "\" is not a clip of the library");
   checkRootClass();
   checkClasses();
-  checkGameNeeds();
 }
 
 void LibraryChecks::checkRefs(const std::vector<SymbolParser::Ref>& refs) const {

@@ -21,6 +21,10 @@ class LibraryChecks {
       : lib_(lib), classes_(classes), manifest_(std::move(manifest)) {}
 
   void run(const std::vector<SymbolParser::Ref>& refs) const;
+  // The checks a library still arriving can pass already: those of the
+  // symbols that are in, once everything they name is in too. What the
+  // game creates by name waits for run().
+  void runPart(const std::vector<SymbolParser::Ref>& refs) const;
 
  private:
   void checkRefs(const std::vector<SymbolParser::Ref>& refs) const;

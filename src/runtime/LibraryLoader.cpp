@@ -1,12 +1,14 @@
 #include "runtime/LibraryLoader.h"
 
 #include <algorithm>
+#include <cassert>
 #include <cctype>
 #include <exception>
 #include <filesystem>
 #include <map>
 #include <nlohmann/json.hpp>
 #include <system_error>
+#include <utility>
 #include <vector>
 
 #include "runtime/ArtLimits.h"
@@ -38,15 +40,56 @@ std::string fontPath(const fs::path& dir, const std::vector<std::string>& folder
   return {};
 }
 
+// Symbols parsed in one step(): a few milliseconds of work on a slow phone
+// for the art of this game, whose largest symbols are a few kB of text.
+constexpr int kSymbolsPerStep = 16;
+
 }  // namespace
 
-Result<std::shared_ptr<const Library>> LibraryLoader::load() {
-  auto lib = std::make_shared<Library>();
+LibraryLoader::LibraryLoader(std::string dir, const ClassRegistry& classes, LoadOptions options)
+    : dir_(std::move(dir)), classes_(classes), options_(std::move(options)) {}
+
+LibraryLoader::~LibraryLoader() = default;
+
+// Runs one piece of the loading: a fault becomes the Result's message and
+// spends the loader.
+template <typename F>
+auto LibraryLoader::guard(F&& f) -> decltype(f()) {
+  if (fault_) return Error{*fault_};
   try {
+    return f();
+  } catch (const LoadFault& lf) {
+    fault_ = lf.message;
+  } catch (const std::exception& e) {
+    fault_ = dir_ + ": " + e.what();
+  }
+  symbolFiles_.reset();
+  return Error{*fault_};
+}
+
+Result<std::shared_ptr<const Library>> LibraryLoader::load() {
+  if (auto r = begin(options_.parseThreads); !r) return Error{r.error()};
+  for (;;) {
+    auto r = step();
+    if (!r) return Error{r.error()};
+    if (r.value() == Progress::Done) break;
+  }
+  return finish();
+}
+
+// Read ahead by no thread: a file must be in place only when step() reads it.
+Result<void> LibraryLoader::begin() { return begin(0); }
+
+Result<void> LibraryLoader::begin(std::optional<unsigned> parseThreads) {
+  return guard([&]() -> Result<void> {
+    lib_ = std::make_shared<Library>();
     const fs::path dir = fs::absolute(dir_);
-    lib->dir_ = dir.string();
-    const std::string mw = (dir / "library.json").string();
-    const json manifest = SymbolFiles::readJson(dir / "library.json", mw, mw);
+    lib_->dir_ = dir.string();
+    mw_ = (dir / "library.json").string();
+    const std::string& mw = mw_;
+    manifest_ = SymbolFiles::readJson(dir / "library.json", mw, mw);
+    const json& manifest = manifest_;
+    auto* lib = lib_.get();
     if (!manifest.is_object()) fault(mw, "must be an object");
     const json& stage = JsonFields::object(manifest, "stage", mw);
     lib->width_ = JsonFields::whole(stage, "width", 800, 1, kMaxStageSide, mw + ": stage");
@@ -55,9 +98,10 @@ Result<std::shared_ptr<const Library>> LibraryLoader::load() {
     lib->background_ = JsonFields::color(JsonFields::text(stage, "color", "#FFFFFF", mw + ": stage"), mw + ": stage");
     lib->root_ = JsonFields::text(manifest, "root", "", mw);
     if (lib->root_.empty()) fault(mw, "\"root\" names no symbol");
-    SymbolFiles symbolFiles(dir, manifest, mw, options_.parseThreads);
+    symbolFiles_ = std::make_unique<SymbolFiles>(dir, manifest, mw, parseThreads);
 
-    FontOutliner fonts;
+    fonts_ = std::make_unique<FontOutliner>();
+    FontOutliner& fonts = *fonts_;
     if (manifest.contains("fonts")) {
       for (const auto& [name, file] : JsonFields::object(manifest, "fonts", mw).items()) {
         if (!file.is_string()) fault(mw + ": fonts: " + name, "must be a file name");
@@ -129,34 +173,78 @@ Result<std::shared_ptr<const Library>> LibraryLoader::load() {
       }
     }
 
-    SymbolParser parser(*lib, fonts);
+    parser_ = std::make_unique<SymbolParser>(*lib, fonts);
     auto fit = manifest.find("files");
     if (fit == manifest.end() || !fit->is_array()) fault(mw, "\"files\" must be a list of symbol files");
-    size_t fileIndex = 0;
-    for (const auto& f : *fit) {
-      if (!f.is_string()) fault(mw, "\"files\" must hold file names");
-      const std::string file = f.get<std::string>();
-      const json doc = symbolFiles.take(fileIndex++);
-      if (!doc.is_object() || !doc.contains("symbols") || !doc["symbols"].is_object())
-        fault(file, "must be an object with a \"symbols\" object");
-      for (const auto& [name, sym] : doc["symbols"].items()) parser.parseSymbol(name, sym, file);
-    }
-    for (const std::string& blend : lib->blends_)
-      if (!lib->findClip(blend))
-        fault(mw + ": blends", "names \"" + blend + "\", which is no clip of the library");
-    for (const std::string& toggle : lib->toggles_)
-      if (!lib->find(toggle))
-        fault(mw + ": answers: toggles", "names symbol \"" + toggle + "\", which the library does not have");
+    fileCount_ = fit->size();
+    return {};
+  });
+}
 
-    LibraryChecks(*lib, classes_, mw).run(parser.refs());
-  } catch (const LoadFault& f) {
-    return Error{f.message};
-  } catch (const std::exception& e) {
-    return Error{dir_ + ": " + e.what()};
-  }
+size_t LibraryLoader::fileCount() const { return fileCount_; }
+
+std::optional<size_t> LibraryLoader::nextFile() const {
+  if (fault_ || nextSymbol_ || fileIndex_ >= fileCount_) return std::nullopt;
+  return fileIndex_;
+}
+
+Result<LibraryLoader::Progress> LibraryLoader::step() {
+  return guard([&]() -> Result<Progress> {
+    assert(lib_ && "begin() comes first");
+    if (!nextSymbol_) {
+      if (fileIndex_ >= fileCount_) return Progress::Done;
+      const json& f = manifest_.at("files").at(fileIndex_);
+      if (!f.is_string()) fault(mw_, "\"files\" must hold file names");
+      docName_ = f.get<std::string>();
+      doc_ = symbolFiles_->take(fileIndex_++);
+      if (!doc_.is_object() || !doc_.contains("symbols") || !doc_["symbols"].is_object())
+        fault(docName_, "must be an object with a \"symbols\" object");
+      nextSymbol_ = std::as_const(doc_)["symbols"].begin();
+    } else {
+      const json& symbols = std::as_const(doc_)["symbols"];
+      auto& it = *nextSymbol_;
+      for (int n = 0; n < kSymbolsPerStep && it != symbols.end(); ++n, ++it)
+        parser_->parseSymbol(it.key(), it.value(), docName_);
+    }
+    if (*nextSymbol_ == std::as_const(doc_)["symbols"].end()) {
+      nextSymbol_.reset();
+      doc_ = json();
+    }
+    return nextFile() || nextSymbol_ ? Progress::More : Progress::Done;
+  });
+}
+
+Result<std::shared_ptr<const Library>> LibraryLoader::early() {
+  return guard([&]() -> Result<std::shared_ptr<const Library>> {
+    assert(lib_ && "begin() comes first");
+    if (!lib_->find(lib_->rootSymbol())) return std::shared_ptr<const Library>();
+    for (const auto& r : parser_->refs())
+      if (!lib_->find(r.symbol)) return std::shared_ptr<const Library>();
+    LibraryChecks(*lib_, classes_, mw_).runPart(parser_->refs());
+    return std::shared_ptr<const Library>(lib_);
+  });
+}
+
+Result<std::shared_ptr<const Library>> LibraryLoader::finish() {
+  auto checked = guard([&]() -> Result<void> {
+    assert(lib_ && !nextFile() && !nextSymbol_ && "every step comes first");
+    symbolFiles_.reset();
+    for (const std::string& blend : lib_->blends_)
+      if (!lib_->findClip(blend))
+        fault(mw_ + ": blends", "names \"" + blend + "\", which is no clip of the library");
+    for (const std::string& toggle : lib_->toggles_)
+      if (!lib_->find(toggle))
+        fault(mw_ + ": answers: toggles", "names symbol \"" + toggle + "\", which the library does not have");
+    LibraryChecks(*lib_, classes_, mw_).run(parser_->refs());
+    return {};
+  });
+  if (!checked) return Error{checked.error()};
   if (options_.prepare)
-    if (auto prepared = options_.prepare(*lib); !prepared) return Error{prepared.error()};
-  return std::shared_ptr<const Library>(std::move(lib));
+    if (auto prepared = options_.prepare(*lib_); !prepared) {
+      fault_ = prepared.error();
+      return Error{prepared.error()};
+    }
+  return std::shared_ptr<const Library>(lib_);
 }
 
 Result<std::shared_ptr<const Library>> Library::load(const std::string& dir, const ClassRegistry& classes,
