@@ -38,10 +38,12 @@ void ModelScreen::saveCapcter(rt::Event&) {
   // The parent's measure, with the fractions dropped: the picture is exactly
   // as large as the clip's content seen from this screen, up to the cap.
   // Beyond it the picture is cut, as content beyond the measure is, from the
-  // clip's origin.
-  const int w = rt::pictureSide(clip->width());
-  const int h = rt::pictureSide(clip->height());
-  rt::Bitmap picture = runtime().renderToBitmap(*clip, w, h);
+  // clip's origin. The finish stage's Restart stands over the picture, on a
+  // layer the picture leaves out, so it can be larger than the strip below.
+  const rt::Rect measured = clip->placedPictureBounds();
+  const int w = rt::pictureSide(measured.width());
+  const int h = rt::pictureSide(measured.height());
+  rt::Bitmap picture = runtime().renderPicture(*clip);
   auto png = runtime().encodePng(picture);
   if (!png) {
     saveFailed("cannot encode the " + std::to_string(w) + "x" + std::to_string(h) + " picture as PNG: " + png.error());

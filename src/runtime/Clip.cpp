@@ -191,6 +191,19 @@ Rect Clip::contentBounds() const {
   return r;
 }
 
+bool Clip::overPicture(size_t i) const {
+  if (!symbol_ || i >= childSpan_.size() || childSpan_[i] < 0) return false;
+  const auto layer = static_cast<size_t>(symbol_->spans[static_cast<size_t>(childSpan_[i])].layer);
+  return layer < symbol_->overPicture.size() && symbol_->overPicture[layer];
+}
+
+Rect Clip::pictureBounds() const {
+  Rect r;
+  for (size_t i = 0; i < children_.size(); ++i)
+    if (!overPicture(i)) r.include(children_[i]->placedBounds());
+  return r;
+}
+
 bool Clip::hitArt(Point local) const {
   for (auto it = children_.rbegin(); it != children_.rend(); ++it) {
     const auto& c = *it;

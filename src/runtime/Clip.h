@@ -69,6 +69,13 @@ class Clip : public DisplayObject {
   bool showsHand() const override { return buttonMode_; }
 
   Rect contentBounds() const override;
+  // The child at index i stands on a layer over the clip's picture.
+  bool overPicture(size_t i) const;
+  // The content bounds without what stands over the picture: what a
+  // picture of the clip holds, in its own coordinates.
+  Rect pictureBounds() const;
+  // The same in the parent's coordinates: the picture's measure.
+  Rect placedPictureBounds() const { return localMatrix().apply(revealClip(pictureBounds())); }
   bool hitArt(Point local) const override;
   DisplayObject* hitTarget(Point local) override;
   void paint(Painter& painter) const override;

@@ -4,6 +4,7 @@
 #include <cassert>
 
 #include "runtime/Painter.h"
+#include "runtime/PictureSize.h"
 
 namespace rt {
 namespace {
@@ -171,6 +172,26 @@ Bitmap Runtime::renderToBitmap(const DisplayObject& node, int width, int height,
   Bitmap b(width, height);
   std::fill(b.rgba.begin(), b.rgba.end(), std::uint8_t{255});
   return b;
+}
+
+Bitmap Runtime::renderPicture(Clip& clip) {
+  const Rect measured = clip.placedPictureBounds();
+  // The controls over the picture are hidden only while it is drawn: the
+  // handler that asked for the picture runs to its end before any frame.
+  struct Hidden {
+    std::vector<DisplayObject*> nodes;
+    ~Hidden() {
+      for (DisplayObject* n : nodes) n->setVisible(true);
+    }
+  } hidden;
+  for (size_t i = 0; i < clip.numChildren(); ++i) {
+    DisplayObject* child = clip.childAt(i).get();
+    if (clip.overPicture(i) && child->visible()) {
+      child->setVisible(false);
+      hidden.nodes.push_back(child);
+    }
+  }
+  return renderToBitmap(clip, pictureSide(measured.width()), pictureSide(measured.height()));
 }
 
 Result<std::vector<std::uint8_t>> Runtime::encodePng(const Bitmap& bitmap) {

@@ -143,6 +143,10 @@ class Runtime {
   const FrameSoundPlayer* effects() const { return frameSounds_.get(); }
   // Renders a node in its own coordinates into a w x h bitmap over white.
   Bitmap renderToBitmap(const DisplayObject& node, int width, int height, double scale = 1.0);
+  // A picture of a clip: drawn from its origin in its own coordinates, as
+  // large as its content as its parent measures it (whole pixels, up to the
+  // cap), with what stands on its layers over the picture left out of both.
+  Bitmap renderPicture(Clip& clip);
   Result<std::vector<std::uint8_t>> encodePng(const Bitmap& bitmap);
   // onSaved runs later, posted, and only when the file was stored.
   // onFailed, when given, runs the same way when the front end could not store the file.

@@ -60,6 +60,9 @@ struct ClipSymbol {
   int paintFinished = 0;
   // A brush's tip: the part whose path over a paint zone uncovers its paint.
   bool tip = false;
+  // overPicture[layer]: the layer's elements are controls laid over the
+  // clip's picture, which a picture of the clip leaves out; empty for none.
+  std::vector<bool> overPicture;
 };
 
 // Library sounds that start when a button changes to a look; empty for none.

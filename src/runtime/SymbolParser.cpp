@@ -301,6 +301,10 @@ ClipSymbol SymbolParser::parseClip(const std::string& name, const json& j, const
       auto kit = layer.find("keys");
       if (kit == layer.end() || !kit->is_array()) fault(lw, "a layer needs a \"keys\" list");
       layerNames.push_back(JsonFields::text(layer, "name", "", lw));
+      if (!JsonFields::boolean(layer, "picture", true, lw)) {
+        c.overPicture.resize(static_cast<size_t>(layerIndex) + 1, false);
+        c.overPicture.back() = true;
+      }
       parseLayer(c, *kit, layerIndex, lw);
       ++layerIndex;
     }

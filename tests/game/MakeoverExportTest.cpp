@@ -106,9 +106,15 @@ TEST_F(Export, PictureIsWhatTheClipShowsAtItsMeasuredSizeOverWhite) {
   EXPECT_TRUE(near(pic, 805, 600, kOverhang));
   EXPECT_TRUE(near(pic, 805, 100, kWhite));
   EXPECT_TRUE(near(pic, 500, 300, kSticker)) << "what the sticker stage placed is in the picture";
+  EXPECT_TRUE(near(pic, 730, 540, kRedOnWhite)) << "Restart stands over the picture, not in it";
+  EXPECT_TRUE(near(pic, 730, 570, kWhite)) << "Restart stands over the picture, not in it";
 
-  // Outside the clip only the save control and the music toggle lie on it.
-  const rt::Rect skip[] = {saveControl->stageBounds().inflated(2), d.node("songs_btn")->stageBounds().inflated(2)};
+  // Outside the clip only the save control and the music toggle lie on it,
+  // and Restart over it.
+  auto restart = d.node(f.at("restartWing"));
+  ASSERT_TRUE(restart->visible()) << "saving leaves Restart as it was";
+  const rt::Rect skip[] = {saveControl->stageBounds().inflated(2), d.node("songs_btn")->stageBounds().inflated(2),
+                           restart->stageBounds().inflated(2)};
   ASSERT_EQ(stage.width, 800);
   int differing = 0;
   for (int y = 0; y < 600; y += 3) {
@@ -141,6 +147,20 @@ TEST_F(Export, StickersDraggedOffThePictureLeaveItsSizeAsItWas) {
   const rt::Bitmap pic = decodePng(d.saved()[0]);
   EXPECT_EQ(pic.width, width);
   EXPECT_EQ(pic.height, height);
+}
+
+// Restart counts no more in the picture's size than in its pixels, wherever
+// it stands; the clip's own measure still holds it.
+TEST_F(Export, RestartOverThePictureLeavesItsSizeAsItWas) {
+  auto clip = f.clip();
+  auto restart = d.node(f.at("restartWing"));
+  restart->setPosition({900, 700});
+  EXPECT_GT(clip->height(), 700);
+  clickSave();
+  ASSERT_EQ(d.saved().size(), 1u);
+  const rt::Bitmap pic = decodePng(d.saved()[0]);
+  EXPECT_EQ(pic.width, 812);
+  EXPECT_EQ(pic.height, 604);
 }
 
 struct Placement {
