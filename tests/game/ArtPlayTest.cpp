@@ -218,8 +218,10 @@ TEST_P(ArtPlay, NoControlOfTheNextStageLiesUnderTheOneThatLedThere) {
 }
 
 // The saved picture is the clip from its origin, as large as its content:
-// the finish stage's links and Restart stand where that measure ends, so
-// the portrait a player keeps carries none of them.
+// the finish stage's links stand where that measure ends, and Restart, too
+// tall for the strip, on a layer over the picture that it leaves out, so
+// the portrait a player keeps carries none of them and is as large as the
+// clip.
 TEST_P(ArtPlay, TheSavedPictureLeavesTheFinishStagesLinksOut) {
   toStage(10);
   ASSERT_EQ(f.frame(), 10);
@@ -227,17 +229,22 @@ TEST_P(ArtPlay, TheSavedPictureLeavesTheFinishStagesLinksOut) {
   // standing at the stage's origin, the clip's coordinates are the stage's
   ASSERT_EQ(clip->x(), 0);
   ASSERT_EQ(clip->y(), 0);
-  const rt::Rect kept = rt::Rect::ltrb(0, 0, rt::pictureSide(clip->width()), rt::pictureSide(clip->height()));
+  const rt::Rect measured = clip->placedPictureBounds();
+  const rt::Rect kept = rt::Rect::ltrb(0, 0, rt::pictureSide(measured.width()), rt::pictureSide(measured.height()));
   EXPECT_GE(kept.height(), 540) << "the picture holds the whole portrait";
-  std::vector<std::string> links = {"restartWing", "Morebtn", "yourLogoSmll", "tulvi_doctor", "tulvi_dress_btn",
-                                    "tulvi_dif", "vantrel_btn"};
+  EXPECT_EQ(rt::pictureSide(clip->width()), kept.width());
+  EXPECT_EQ(rt::pictureSide(clip->height()), kept.height());
+  std::vector<std::string> links = {"Morebtn", "yourLogoSmll", "tulvi_doctor", "tulvi_dress_btn", "tulvi_dif",
+                                    "vantrel_btn"};
   for (int k = 1; k <= 8; ++k) links.push_back("img" + std::to_string(11 * k));
   for (const auto& name : links) EXPECT_FALSE(kept.intersects(bounds(name))) << name << " is in the saved picture";
+  auto restart = d.node(f.at("restartWing"));
+  EXPECT_TRUE(clip->overPicture(static_cast<size_t>(clip->childIndex(restart.get()))))
+      << "Restart reaches over the picture's foot and must stand on a layer the picture leaves out";
 }
 
 // Every control a player taps is at least 48 px each way, except the
-// palette's items, at least 44 px, and Restart, which is as tall as the strip
-// below the saved picture lets it be and wider than the links. Nothing
+// palette's items, at least 44 px, and Restart, at least 56. Nothing
 // tapped lies under the music toggle.
 TEST_P(ArtPlay, ControlsAreLargeEnoughForAFinger) {
   struct Control {
@@ -248,7 +255,7 @@ TEST_P(ArtPlay, ControlsAreLargeEnoughForAFinger) {
   };
   std::vector<Control> controls = {{1, "bal1", 48}, {1, "aa", 48}, {1, "Morebtn", 48}, {1, "yourLogoSmll", 48},
                                    {2, "Next_btn", 48}, {8, "Next_btn", 48}, {9, "Next_btn", 48},
-                                   {10, "restartWing", 46, 56}, {10, "Morebtn", 48}, {10, "yourLogoSmll", 48}};
+                                   {10, "restartWing", 56}, {10, "Morebtn", 48}, {10, "yourLogoSmll", 48}};
   for (int k = 1; k <= 5; ++k) controls.push_back({k + 2, "pan_brust" + std::to_string(k), 48});
   for (const char* s : {"tulvi_doctor", "tulvi_dress_btn", "tulvi_dif", "vantrel_btn"}) controls.push_back({10, s, 48});
   for (int k = 1; k <= 8; ++k) controls.push_back({10, "img" + std::to_string(11 * k), 48});

@@ -160,28 +160,42 @@ def tile_looks(base, icon):
             "sounds": dict(BUTTON_SOUNDS)}
 
 
-# Restart is no link: a wide glossy pill, not a square tile, as tall as the
-# strip below the saved picture allows and wider than a finger.
-RESTART_W, RESTART_H = 58.0, 44.0
+# Restart is no link: a round glossy button in the house rose, not a pastel
+# square tile, and taller than the strip below the saved picture. It stands
+# on a layer over the picture, which the saved picture leaves out.
+RESTART_R = 28.5
+RESTART_SHADOW = 3.5
 
 
 def restart_looks(base):
-    """Restart's looks: a pill holding a white disc with a round arrow; pressed, it darkens in place."""
+    """Restart's looks: a disc with a white round arrow; pressed, it darkens in place."""
     def look(b, shadow=True):
-        return {"items": pill_body(RESTART_W, RESTART_H, b, shadow=shadow) + restart_icon(b)}
+        return {"items": restart_disc(b, shadow) + restart_icon(b)}
     return {"kind": "button", "up": look(base), "over": look(lighter(base, 0.15)),
-            "down": look(darker(base, 0.12)), "sounds": dict(BUTTON_SOUNDS)}
+            "down": look(darker(base, 0.12), shadow=False), "sounds": dict(BUTTON_SOUNDS)}
+
+
+def restart_disc(base, shadow):
+    r = RESTART_R
+    out = []
+    if shadow:
+        out.append(circle(0, RESTART_SHADOW, r, fill=alpha(darker(base, 0.55), 0.35)))
+    out += [circle(0, 0, r, fill=linear(0, -r, 0, r, (0, lighter(base, 0.4)), (0.55, base), (1, darker(base, 0.12))),
+                   stroke=darker(base, 0.38), width=2.2),
+            ellipse(0, -r * 0.5, r * 0.68, r * 0.32, fill=alpha(WHITE, 0.32))]
+    return out
 
 
 def restart_icon(base):
-    r = 9.0
-    pts = arc_points(0, 0, r, -50, 235, 30)
+    r = 13.0
+    pts = arc_points(0, 1.5, r, -50, 235, 36)
     end = math.radians(235)
-    ex, ey = r * math.cos(end), r * math.sin(end)
-    ink = darker(base, 0.25)
-    return [circle(0, 0, 16.5, fill=alpha(WHITE, 0.95), stroke=darker(base, 0.3), width=1.2),
-            line("M" + " L".join("%.2f %.2f" % p for p in pts), ink, 3.6),
-            arrow_head(ex, ey, math.degrees(end) + 90, 6, ink)]
+    ex, ey = r * math.cos(end), 1.5 + r * math.sin(end)
+    ink = alpha(darker(base, 0.5), 0.45)
+    arc = "M" + " L".join("%.2f %.2f" % p for p in pts)
+    # a soft drop under the white arrow, so it reads on the light top of the disc
+    return [line(arc, ink, 6.4), arrow_head(ex, ey + 1.2, math.degrees(end) + 90, 8.5, ink),
+            line(arc, WHITE, 5.0), arrow_head(ex, ey, math.degrees(end) + 90, 8.5, WHITE)]
 
 
 def more_icon(base):

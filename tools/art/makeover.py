@@ -62,8 +62,11 @@ PICTURE_TOP = 50
 DOCK_Y = 575.5
 SAVE_POS = (683, 24)
 # Restart stands at the dock's left end with a clear 20 px before the first
-# link, so a thumb reaching for it never opens a page.
-RESTART_POS = (34.2, 574.2)
+# link, so a thumb reaching for it never opens a page. It is taller than the
+# dock and reaches up over the picture's foot, on a layer that the saved
+# picture leaves out; its foot stays on the stage and above the clip's, so
+# the clip measures as it would without it.
+RESTART_POS = (33.5, 567.0)
 MORE_POS, MORE_SCALE = (52, 94), 0.93
 LOGO_POS, LOGO_SCALE = (52, 150), 0.97
 LOGO1_POS = (160, 94)  # stage 1: above the model panels that lead here
@@ -864,6 +867,7 @@ def makeover(n, syms):
       named(8, "NextButton", "Next_btn", *NEXT_POS), A.key(9, empty=True))
     L("next9", A.key(1, empty=True), named(9, "NextButton", "Next_btn", *NEXT9_POS), A.key(10, empty=True))
     L("restart", A.key(1, empty=True), named(10, "RestartTile", "restartWing", *RESTART_POS))
+    layers[-1]["picture"] = False
 
     # stage 1: later targets above earlier ones, so a tap on a fresh bubble
     # never lands on the foam of the one before
