@@ -3,14 +3,19 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <chrono>
+#include <cmath>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "native/Mixer.h"
+#include "native/SampleRing.h"
 #include "native/SdlAudio.h"
+#include "native/SoundStreamer.h"
 #include "runtime/WavData.h"
 
 namespace {
@@ -218,3 +223,157 @@ TEST_F(AudioDriver, WhatIsStartedWhileTheDeviceOpensPlaysOnceItIs) {
 }
 
 }  // namespace
+
+namespace {
+
+// What a reader takes from a ring when it waits for the writer, as a test
+// does: everything held, in order, until the ring says it is over.
+std::vector<int> drain(platform::SampleRing& ring, size_t capacity, double timeoutS = 20) {
+  std::vector<int> got;
+  std::vector<float> buf;
+  const auto until = std::chrono::steady_clock::now() + std::chrono::duration<double>(timeoutS);
+  for (bool more = true; more && std::chrono::steady_clock::now() < until;) {
+    const size_t held = capacity - ring.space();
+    if (held == 0) {
+      // Nothing held: over, if the writer said so.
+      buf.assign(0, 0.0f);
+      if (!ring.addTo(buf, 1.0f)) break;
+      std::this_thread::sleep_for(std::chrono::milliseconds(5));
+      continue;
+    }
+    buf.assign(held, 0.0f);
+    more = ring.addTo(buf, 1.0f);
+    for (float f : buf) got.push_back(static_cast<int>(f));
+  }
+  return got;
+}
+
+}  // namespace
+
+TEST(SampleRing, AReaderAheadOfTheWriterHearsSilenceAndKeepsTime) {
+  platform::SampleRing ring(6, 2);
+  const std::int16_t a[] = {1, 2, 3, 4, 5, 6, 7, 8};
+  EXPECT_EQ(ring.put(a), 6u) << "whole frames, as many as fit";
+  EXPECT_EQ(ring.space(), 0u);
+  std::vector<float> out(4, 0.0f);
+  EXPECT_TRUE(ring.addTo(out, 1.0f));
+  EXPECT_EQ(out, (std::vector<float>{1, 2, 3, 4}));
+  // The writer is late: two samples are there, the rest is silence now and
+  // skipped when it comes, so what follows lands where it belongs.
+  out.assign(6, 0.0f);
+  EXPECT_TRUE(ring.addTo(out, 1.0f));
+  EXPECT_EQ(out, (std::vector<float>{5, 6, 0, 0, 0, 0}));
+  EXPECT_EQ(ring.missed(), 4u);
+  const std::int16_t late[] = {7, 8, 9, 10, 11, 12};
+  EXPECT_EQ(ring.put(late), 6u) << "across the ring's end";
+  out.assign(4, 0.5f);
+  EXPECT_TRUE(ring.addTo(out, 2.0f)) << "added, scaled";
+  EXPECT_EQ(out, (std::vector<float>{22.5f, 24.5f, 0.5f, 0.5f}));
+  ring.end();
+  EXPECT_FALSE(ring.addTo(out, 1.0f)) << "played out";
+  EXPECT_EQ(ring.missed(), 6u) << "missing after the end is not owed";
+  EXPECT_FALSE(ring.closed());
+  ring.close();
+  EXPECT_TRUE(ring.closed());
+}
+
+class Streaming : public ::testing::Test {
+ protected:
+  void TearDown() override { std::filesystem::remove_all(dir_); }
+  std::string write(const std::string& name, const rt::WavData& wav) {
+    std::filesystem::create_directories(dir_);
+    const auto bytes = wav.encode();
+    const auto path = (dir_ / name).string();
+    std::ofstream(path, std::ios::binary)
+        .write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
+    return path;
+  }
+  const std::filesystem::path dir_ =
+      std::filesystem::temp_directory_path() / ("streaming-test-" + std::to_string(getpid()));
+};
+
+// At the device's rate a streamed sound is, sample for sample, the sound
+// walked as a held one is: every pass from the start position, a late
+// start coming in where it would be, across many refills of the ring.
+TEST_F(Streaming, AtTheDevicesRateItPlaysTheFilesSamplesPassAfterPass) {
+  const int rate = 8000;
+  std::vector<std::int16_t> s;
+  for (int i = 0; i < 2 * 5000; ++i) s.push_back(static_cast<std::int16_t>((i * 7919) % 60000 - 30000));
+  const std::string path = write("long.wav", rt::WavData(2, rate, s));
+  struct Case {
+    double positionMs, lateMs;
+    int passes;
+  };
+  for (const Case c : {Case{0, 0, 3}, Case{250, 0, 4}, Case{100, 900, 2}, Case{0, 0, 0}}) {
+    platform::SoundStreamer streamer(rate, 2);
+    auto ring = streamer.start("Long", path, c.positionMs, c.passes, c.lateMs);
+    ASSERT_TRUE(ring);
+    std::vector<int> want;
+    const size_t from = static_cast<size_t>(c.positionMs * rate / 1000) * 2;
+    for (int p = 0; p < std::max(c.passes, 1); ++p)
+      want.insert(want.end(), s.begin() + static_cast<long>(from), s.end());
+    want.erase(want.begin(), want.begin() + static_cast<long>(c.lateMs * rate / 1000) * 2);
+    const auto got = drain(*ring, streamer.ringSamples());
+    EXPECT_EQ(got, want) << "from " << c.positionMs << " late " << c.lateMs << " passes " << c.passes;
+    EXPECT_EQ(ring->missed(), 0u);
+  }
+}
+
+// Resampled, a loop is filtered across its seam as a stream runs on: a
+// tone whose periods fill the sound exactly comes out clean at every seam.
+TEST_F(Streaming, AResampledLoopHasNoClickAtItsSeam) {
+  const int rate = 22050, device = 44100, period = 49;  // 450 periods a pass
+  std::vector<std::int16_t> s;
+  const double kTwoPi = 6.283185307179586;
+  for (int i = 0; i < period * 450; ++i) s.push_back(static_cast<std::int16_t>(12000 * std::sin(kTwoPi * i / period)));
+  const std::string path = write("tone.wav", rt::WavData(1, rate, s));
+  platform::SoundStreamer streamer(device, 1);
+  auto ring = streamer.start("Tone", path, 0, 3, 0);
+  ASSERT_TRUE(ring);
+  const auto got = drain(*ring, streamer.ringSamples());
+  ASSERT_NEAR(static_cast<double>(got.size()), 3.0 * s.size() * 2, 64);
+  // Past the resampler's start, each output sample is the tone at twice the rate.
+  double worst = 0;
+  for (size_t i = 200; i + 200 < got.size(); ++i)
+    worst = std::max(worst, std::abs(got[i] - 12000 * std::sin(kTwoPi * static_cast<double>(i) / (2 * period))));
+  EXPECT_LT(worst, 200) << "of 12000";
+}
+
+TEST_F(Streaming, NothingToPlayOrNoFileIsNoRing) {
+  const std::string path = write("short.wav", rt::WavData(1, 8000, std::vector<std::int16_t>(800, 5)));
+  platform::SoundStreamer streamer(8000, 1);
+  EXPECT_FALSE(streamer.start("Short", path, 5000, 1, 0)) << "past the end";
+  EXPECT_FALSE(streamer.start("Short", path, 0, 2, 250)) << "both passes over by now";
+  testing::internal::CaptureStderr();
+  EXPECT_FALSE(streamer.start("Gone", (dir_ / "gone.wav").string(), 0, 1, 0));
+  EXPECT_NE(testing::internal::GetCapturedStderr().find("audio: sound Gone: "), std::string::npos);
+  EXPECT_EQ(streamer.streams(), 0u);
+}
+
+// The music is read as it plays, so the window holds only the effects; a
+// file gone since start-up plays silently and says so.
+TEST_F(Streaming, TheDeviceStreamsLongSoundsAndHoldsShortOnes) {
+  setenv("SDL_AUDIODRIVER", "dummy", 1);
+  const std::string shortPath = write("short.wav", rt::WavData(2, 22050, std::vector<std::int16_t>(2 * 22050, 100)));
+  const std::string longPath = write("long.wav", rt::WavData(2, 22050, std::vector<std::int16_t>(2 * 22050 * 13, 100)));
+  {
+    platform::SdlAudio audio({{"Long", longPath}, {"Short", shortPath}});
+    if (!audio.hasDevice()) {
+      unsetenv("SDL_AUDIODRIVER");
+      GTEST_SKIP() << "SDL has no dummy audio driver here";
+    }
+    EXPECT_TRUE(audio.streamed("Long"));
+    EXPECT_FALSE(audio.streamed("Short"));
+    EXPECT_LT(audio.heldBytes(), size_t{1} << 20);
+    const auto music = audio.start("Long", 0, 9999);
+    audio.start("Short", 0, 1);
+    EXPECT_GE(audio.playing(), 1u);
+    audio.stop(music);
+    std::filesystem::remove(longPath);
+    testing::internal::CaptureStderr();
+    audio.start("Long", 0, 9999);
+    EXPECT_NE(testing::internal::GetCapturedStderr().find("audio: sound Long: "), std::string::npos);
+    EXPECT_LE(audio.playing(), 1u) << "only the effect, if it still sounds";
+  }
+  unsetenv("SDL_AUDIODRIVER");
+}

@@ -5,12 +5,16 @@
 #include <span>
 #include <vector>
 
+#include "native/PlayCursor.h"
+#include "native/SampleRing.h"
+
 namespace platform {
 
 // Sums playing sounds into an output buffer, one buffer at a time. The
 // sounds are already in the output's channel count and rate, interleaved,
-// and held as 16-bit samples, half what floats take (the music alone is
-// 6 MB less): mixing scales them as the device's conversion would and adds.
+// as 16-bit samples, half what floats take: mixing scales them as the
+// device's conversion would and adds. A short sound is held whole; a long
+// one (the music) comes through a ring from the thread that streams it.
 //
 // Not thread-safe: the audio device's lock guards it.
 class Mixer {
@@ -27,6 +31,8 @@ class Mixer {
   // A playback asked for lateFrames ago comes in where it would be by now,
   // so a late start keeps time with the game instead of lagging behind it.
   void start(std::uint64_t id, Pcm pcm, size_t startFrame, int passes, size_t lateFrames = 0);
+  // Plays what the ring brings until its writer ends it.
+  void start(std::uint64_t id, std::shared_ptr<SampleRing> ring);
   void stop(std::uint64_t id);
   // Overwrites out (interleaved frames) with the mix; finished voices go.
   void mix(std::span<float> out);
@@ -37,10 +43,10 @@ class Mixer {
  private:
   struct Voice {
     std::uint64_t id;
-    Pcm pcm;
-    size_t loopStart;  // in samples
-    size_t pos;        // in samples
-    int passesLeft;    // the current one included
+    Pcm pcm;  // held, and where in its samples
+    PlayCursor at;
+    std::shared_ptr<SampleRing> ring;  // or streamed
+    bool playing = true;
   };
   int channels_;
   std::vector<Voice> voices_;

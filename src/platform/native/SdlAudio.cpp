@@ -78,40 +78,53 @@ void SdlAudio::open() {
 }
 
 void SdlAudio::prepare() {
-  std::map<std::string, rt::WavData> wavs;
+  // Headers first: which sounds are good, and the rate to ask for.
+  std::map<std::string, rt::WavStream> files;
   for (const auto& [name, path] : sounds_) {
-    auto wav = rt::WavData::read(path);
-    if (!wav) {
-      std::cerr << "audio: sound " + name + ": " + wav.error() + " (it will play silently)\n";
+    auto file = rt::WavStream::open(path);
+    if (!file) {
+      std::cerr << "audio: sound " + name + ": " + file.error() + " (it will play silently)\n";
       continue;
     }
-    wavs.emplace(name, std::move(wav.value()));
+    files.emplace(name, std::move(file.value()));
   }
 
   snd_lib_error_set_handler(&quietAlsa);
   if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) {
     std::cerr << "audio: no sound (" + std::string(SDL_GetError()) + ")\n";
-  } else {
-    subsystem_ = true;
-    // Asking for the music's own rate spares it a resampling pass on most desktops.
-    const int rate = wavs.empty() ? kDefaultRate : wavs.begin()->second.sampleRate();
-    SDL_AudioSpec want{};
-    want.freq = rate;
-    want.format = AUDIO_F32SYS;
-    want.channels = 2;
-    want.samples = 1024;
-    want.callback = &SdlAudio::callback;
-    want.userdata = this;
-    device_ = SDL_OpenAudioDevice(nullptr, 0, &want, &spec_,
-                                  SDL_AUDIO_ALLOW_FREQUENCY_CHANGE | SDL_AUDIO_ALLOW_CHANNELS_CHANGE);
-    if (device_ == 0) {
-      std::cerr << "audio: no sound device (" + std::string(SDL_GetError()) + ")\n";
-    } else {
-      mixer_ = std::make_unique<Mixer>(spec_.channels);
-      for (const auto& [name, wav] : wavs) {
-        if (auto pcm = convert(name, wav, spec_.freq)) pcm_.emplace(name, std::move(pcm));
-      }
+    return;
+  }
+  subsystem_ = true;
+  // Asking for the music's own rate spares it a resampling pass on most desktops.
+  const int rate = files.empty() ? kDefaultRate : files.begin()->second.sampleRate();
+  SDL_AudioSpec want{};
+  want.freq = rate;
+  want.format = AUDIO_F32SYS;
+  want.channels = 2;
+  want.samples = 1024;
+  want.callback = &SdlAudio::callback;
+  want.userdata = this;
+  device_ = SDL_OpenAudioDevice(nullptr, 0, &want, &spec_,
+                                SDL_AUDIO_ALLOW_FREQUENCY_CHANGE | SDL_AUDIO_ALLOW_CHANNELS_CHANGE);
+  if (device_ == 0) {
+    std::cerr << "audio: no sound device (" + std::string(SDL_GetError()) + ")\n";
+    return;
+  }
+  mixer_ = std::make_unique<Mixer>(spec_.channels);
+  streamer_ = std::make_unique<SoundStreamer>(spec_.freq, spec_.channels);
+  for (auto& [name, file] : files) {
+    const double held =
+        static_cast<double>(file.frames()) * spec_.freq / file.sampleRate() * spec_.channels * sizeof(std::int16_t);
+    if (held > static_cast<double>(kStreamBytes)) {
+      streamed_.emplace(name, sounds_.at(name));
+      continue;
     }
+    auto wav = file.readAll();
+    if (!wav) {
+      std::cerr << "audio: sound " + name + ": " + wav.error() + " (it will play silently)\n";
+      continue;
+    }
+    if (auto pcm = convert(name, wav.value(), spec_.freq)) pcm_.emplace(name, std::move(pcm));
   }
 }
 
@@ -192,6 +205,14 @@ rt::ChannelId SdlAudio::start(const std::string& sound, double positionMs, int l
 
 void SdlAudio::play(rt::ChannelId id, const std::string& sound, double positionMs, int loops, double lateMs) {
   if (!device_) return;
+  if (const auto it = streamed_.find(sound); it != streamed_.end()) {
+    // Read outside the device's lock: the callback never waits on a file.
+    auto ring = streamer_->start(sound, it->second, positionMs, loops, lateMs);
+    if (!ring) return;
+    DeviceLock lock(device_);
+    mixer_->start(id, std::move(ring));
+    return;
+  }
   const auto it = pcm_.find(sound);
   if (it == pcm_.end()) return;
   const auto frames = [rate = spec_.freq](double ms) {
@@ -211,6 +232,18 @@ void SdlAudio::stop(rt::ChannelId channel) {
   if (!device_) return;
   DeviceLock device(device_);
   mixer_->stop(channel);
+}
+
+bool SdlAudio::streamed(const std::string& sound) {
+  waitOpen();
+  return streamed_.contains(sound);
+}
+
+std::size_t SdlAudio::heldBytes() {
+  waitOpen();
+  std::size_t bytes = 0;
+  for (const auto& [name, pcm] : pcm_) bytes += pcm->size() * sizeof(std::int16_t);
+  return bytes;
 }
 
 size_t SdlAudio::playing() {

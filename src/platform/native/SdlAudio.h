@@ -11,15 +11,18 @@
 #include <vector>
 
 #include "native/Mixer.h"
+#include "native/SoundStreamer.h"
 #include "runtime/SoundPlayer.h"
 #include "runtime/WavData.h"
+#include "runtime/WavStream.h"
 
 namespace platform {
 
 // Library sounds through SDL's audio device with our own mixer in the
-// device callback. Sounds are decoded and converted to the device format
-// once, up front. Without a device the player still hands out channels
-// and simply stays silent.
+// device callback. Short sounds are converted to the device format once,
+// up front, and held; a long one (the music) is streamed from its file as
+// it plays. Without a device the player still hands out channels and
+// simply stays silent.
 //
 // Reading the sounds and opening the device take longer than everything
 // else before the first picture, so they happen on a thread of their own.
@@ -41,6 +44,12 @@ class SdlAudio : public rt::SoundPlayer {
   bool hasDevice();
   // Voices still sounding (0 without a device).
   size_t playing();
+  // Sounds longer than this once converted are streamed, not held: the music
+  // (5.5 MB held) but none of the effects (a third of a megabyte at most).
+  static constexpr std::uint64_t kStreamBytes = 1 << 20;
+  // Whether `sound` is streamed, and how many bytes the held ones take.
+  bool streamed(const std::string& sound);
+  std::size_t heldBytes();
 
  private:
   using Clock = std::chrono::steady_clock;
@@ -66,6 +75,8 @@ class SdlAudio : public rt::SoundPlayer {
   SDL_AudioSpec spec_{};
   std::unique_ptr<Mixer> mixer_;
   std::map<std::string, Mixer::Pcm> pcm_;
+  std::map<std::string, std::string> streamed_;  // name -> path
+  std::unique_ptr<SoundStreamer> streamer_;
 
   std::mutex mutex_;  // guards open_ and asked_
   std::condition_variable opened_;
