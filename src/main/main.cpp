@@ -28,7 +28,8 @@
 namespace {
 
 constexpr const char* kUsage =
-    "usage: makeover [--assets DIR] [--debug-log] [RECORDER]  play in a window (--debug-log: trace lines on stderr)\n"
+    "usage: makeover [--assets DIR] [--debug-log] [--reduced-motion] [RECORDER]  play in a window\n"
+    "         (--debug-log: trace lines on stderr; --reduced-motion: blends as quick fades, still press looks)\n"
     "       makeover --headless [--script FILE] [--assets DIR] [--out DIR] [--domain TEXT]"
     " [--window-painter] [RECORDER]\n"
     "       makeover --check-assets [DIR]\n"
@@ -48,8 +49,7 @@ constexpr const char* kHarnessHelp =
     "  sweep X1 Y1 X2 Y2 STEPS        STEPS moves, one tick after each\n"
     "  state PATH | tree [PATH]       print PATH's state line | the tree under it\n"
     "  screenshot FILE                the stage as a PNG file under --out\n"
-    "  dialog accept [NAME] | dialog cancel | dialog fail\n"
-    "                                 how the save dialog answers from now on\n"
+    "  dialog accept [NAME] | dialog cancel | dialog fail   how the save dialog answers\n"
     "  monkey SEED EVENTS             random play from SEED, checking the game\n"
     "  print TEXT                     echo TEXT\n"
     "PATH: instance names joined by dots from the root; @root, @screen, [N].\n"
@@ -182,7 +182,7 @@ int run(int argc, char** argv) {
   RecorderOptions recording;
   std::vector<std::string> positional;
   double scale = 1;
-  bool debugLog = false;
+  bool debugLog = false, reducedMotion = false;
   for (size_t i = 0; i < args.size(); ++i) {
     const std::string& a = args[i];
     auto value = [&](std::string& out) {
@@ -216,6 +216,8 @@ int run(int argc, char** argv) {
       if (*end || !(scale > 0 && scale <= 16)) return usage("--scale needs a number from 0 to 16");
     } else if (a == "--debug-log") {
       debugLog = true;
+    } else if (a == "--reduced-motion") {
+      reducedMotion = true;
     } else if (a == "--help" || a == "-h") {
       std::cout << kUsage << kHarnessHelp;
       return 0;
@@ -227,6 +229,7 @@ int run(int argc, char** argv) {
   }
   if (mode == "check-assets" && !positional.empty()) assets = positional[0];
   if (headless.windowPainter && mode != "headless") return usage("--window-painter is for the harness");
+  if (reducedMotion && mode != "play") return usage("--reduced-motion is for the window");
   if (recording.any() && mode != "play" && mode != "headless")
     return usage("--record, --replay and --signal-fd are for the window and the harness");
   std::shared_ptr<rt::Recorder> recorder;
@@ -266,6 +269,7 @@ int run(int argc, char** argv) {
   platform::NativeOptions window;
   window.recorder = recorder;
   window.debugLog = debugLog;
+  window.reducedMotion = reducedMotion;
   return platform::runNative(game.library, game.classes, window);
 }
 

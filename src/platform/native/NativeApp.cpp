@@ -14,6 +14,7 @@
 #include <vector>
 
 #include "files/DeflatePngEncoder.h"
+#include "native/DesktopMotion.h"
 #include "native/NativeSaveDialog.h"
 #include "native/SdlAudio.h"
 #include "native/StderrLog.h"
@@ -263,6 +264,7 @@ int runNative(std::shared_ptr<const rt::Library> library, const rt::ClassRegistr
   StageSurface stage;
   CursorState cursor;
   FeelOverlay feel;
+  DesktopMotion motion(opts.reducedMotion, DesktopMotion::desktopSources());
   double now = 0;
   {
     auto audio = std::make_shared<SdlAudio>(library->sounds());
@@ -355,6 +357,7 @@ int runNative(std::shared_ptr<const rt::Library> library, const rt::ClassRegistr
       // Platform answers are collected first so that the frame runs them.
       dialog->poll();
       opener->poll();
+      if (auto m = motion.poll()) feel.setMotion(*m);
       if (!input.empty()) dirty = true;
       runtime.frame(now, input);
       cursor.show(runtime.cursor());

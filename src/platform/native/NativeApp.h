@@ -14,6 +14,9 @@ struct NativeOptions {
   enum class Window { Normal, Fullscreen } window = Window::Normal;
   // The game's diagnostic lines on stderr (--debug-log).
   bool debugLog = false;
+  // Blends as quick plain fades and small still press looks, whatever the
+  // desktop says (--reduced-motion); without it the desktop's setting counts.
+  bool reducedMotion = false;
   // Records or replays the pointer input, and hears when the first picture
   // is in the window, when set.
   std::shared_ptr<rt::Recorder> recorder;

@@ -29,6 +29,8 @@ class FeelOverlay {
   FeelOverlay& operator=(const FeelOverlay&) = delete;
 
   Motion motion() const { return motion_; }
+  // The desktop's answer comes while the window already plays.
+  void setMotion(Motion motion) { motion_ = motion; }
 
   // The picture shown last, taken as the blend's start: once a frame, so a
   // screen and its stage arriving together blend once. `picture` is the
