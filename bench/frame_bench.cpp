@@ -9,6 +9,10 @@
 //  - the finish stage with 100 stickers while one is dragged, damage-tracked;
 //  - every brush stage of every model while the brush strokes a zone,
 //    damage-tracked, its trail growing each frame;
+//  - the painting pool under other load: the full repaint with layers at
+//    scale 2 over the screens and the first model's stages, idle and with
+//    a busy thread on every CPU the pool may use, on all of them and
+//    pinned to two (a phone's other apps take cores from the game);
 //  - the window itself, when there is a display: process start to the first
 //    picture in the window, resident memory then, at the idle title once it
 //    has settled (the layer cache fills for seconds after the intro), the
@@ -21,11 +25,14 @@
 // title <= 60 MB. The exit status is 1 when a measured target is missed.
 
 #include <fcntl.h>
+#include <pthread.h>
+#include <sched.h>
 #include <signal.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
 #include <algorithm>
+#include <atomic>
 #include <chrono>
 #include <cmath>
 #include <cstdio>
@@ -42,6 +49,7 @@
 
 #include "BenchGame.h"
 #include "app/Config.h"
+#include "render/BandPool.h"
 #include "render/StageSurface.h"
 #include "runtime/Runtime.h"
 
@@ -279,6 +287,123 @@ Stats brushDrag(rt::Runtime& rt, int scale) {
   return stats(times);
 }
 
+// Threads that keep CPUs busy while they live, one pinned to each CPU of a
+// set, as other programs would: the pool's threads then share those cores.
+class BusyCpus {
+ public:
+  explicit BusyCpus(const cpu_set_t& cpus) {
+    for (int cpu = 0; cpu < CPU_SETSIZE; ++cpu) {
+      if (!CPU_ISSET(cpu, &cpus)) continue;
+      threads_.emplace_back([this, cpu] {
+        cpu_set_t one;
+        CPU_ZERO(&one);
+        CPU_SET(cpu, &one);
+        pthread_setaffinity_np(pthread_self(), sizeof one, &one);
+        volatile std::uint64_t spins = 0;
+        while (!stop_.load(std::memory_order_relaxed)) spins = spins + 1;
+      });
+    }
+  }
+  ~BusyCpus() {
+    stop_ = true;
+    for (auto& t : threads_) t.join();
+  }
+  BusyCpus(const BusyCpus&) = delete;
+  BusyCpus& operator=(const BusyCpus&) = delete;
+  size_t size() const { return threads_.size(); }
+
+ private:
+  std::atomic<bool> stop_{false};
+  std::vector<std::thread> threads_;
+};
+
+// The first `n` CPUs of this thread's affinity mask (all of them for 0).
+cpu_set_t firstCpus(size_t n) {
+  cpu_set_t all, out;
+  CPU_ZERO(&all);
+  CPU_ZERO(&out);
+  sched_getaffinity(0, sizeof all, &all);
+  size_t taken = 0;
+  for (int cpu = 0; cpu < CPU_SETSIZE && (n == 0 || taken < n); ++cpu)
+    if (CPU_ISSET(cpu, &all)) CPU_SET(cpu, &out), ++taken;
+  return out;
+}
+
+// The worst full repaint p99 with layers at 2x, over the screens and the
+// first model's stages, each steady (its pictures made in the window's
+// pauses) and every frame followed by the window's pause, as the window
+// paints. The pool is made for this run, so it takes the CPUs this thread
+// may use now.
+Worst loadedRepaints(const std::shared_ptr<const rt::Library>& lib, const rt::ClassRegistry& classes, int frames) {
+  constexpr int w = 1600, h = 1200;
+  rt::Runtime runtime(lib, classes, rt::Services{});
+  runtime.start();
+  while (!runtime.root()->findElement<rt::Clip>("container")) runtime.advance(runtime.nextTickTime());
+  platform::StageSurface surface;
+  Worst worst;
+  auto scene = [&](const std::string& name) {
+    timedPaint(surface, runtime, w, h, false);
+    for (int f = 0; f < 8; ++f) {
+      pause(surface, runtime);
+      if (!surface.preparing()) break;
+      timedPaint(surface, runtime, w, h, true);
+    }
+    std::vector<double> times;
+    for (int f = 0; f < frames; ++f) {
+      times.push_back(timedPaint(surface, runtime, w, h, true));
+      pause(surface, runtime);
+    }
+    worst.see(stats(times).p99, name);
+  };
+  for (const char* screen : {Config::SPLASH_SCREEN, Config::HELP_SCREEN, Config::GAME_PLAY}) {
+    Main::of(runtime).loadScreen(screen);
+    advanceTicks(runtime, 2);
+    scene(screen);
+  }
+  auto mc = bench::openModel(runtime, Config::PLAYER_MASK_1);
+  for (int f = 1; mc && f <= mc->totalFrames(); ++f) {
+    mc->gotoAndStop(f);
+    advanceTicks(runtime, 1);
+    scene(std::string(Config::PLAYER_MASK_1) + " stage " + std::to_string(f));
+  }
+  return worst;
+}
+
+// The pool's figure: whether a band that falls behind holds the frame.
+// Returns false when the loaded p99 misses the repaint target.
+bool measurePool(const std::shared_ptr<const rt::Library>& lib, const rt::ClassRegistry& classes, int frames) {
+  cpu_set_t mine;
+  CPU_ZERO(&mine);
+  sched_getaffinity(0, sizeof mine, &mine);
+  // What else the machine runs makes "idle" a relative word: said beside it.
+  double load[1] = {-1};
+  if (getloadavg(load, 1) == 1)
+    std::printf("pool: the machine's load average over the last minute %.1f, on %zu CPUs\n", load[0],
+                platform::BandPool::usableCpus());
+  bool ok = true;
+  for (const size_t cores : {size_t{0}, size_t{2}}) {
+    const cpu_set_t cpus = firstCpus(cores);
+    sched_setaffinity(0, sizeof cpus, &cpus);
+    const size_t usable = platform::BandPool::usableCpus();
+    const Worst idle = loadedRepaints(lib, classes, frames);
+    Worst loaded;
+    size_t busy = 0;
+    {
+      BusyCpus load(cpus);
+      busy = load.size();
+      loaded = loadedRepaints(lib, classes, frames);
+    }
+    std::printf(
+        "pool on %zu CPUs, full repaint with layers at 2x: worst p99 idle %.2f ms (%s), with %zu busy threads on "
+        "the same CPUs %.2f ms (%s); loaded over idle %.1f; target <= %.0f ms (ratio %.2f)\n",
+        usable, idle.value, idle.where.c_str(), busy, loaded.value, loaded.where.c_str(), loaded.value / idle.value,
+        kFullP99Ms, loaded.value / kFullP99Ms);
+    ok = ok && loaded.value <= kFullP99Ms;
+  }
+  sched_setaffinity(0, sizeof mine, &mine);
+  return ok;
+}
+
 // Resident and peak memory of a process, in MB.
 std::pair<double, double> memoryOf(pid_t pid) {
   std::ifstream in("/proc/" + std::to_string(pid) + "/status");
@@ -477,18 +602,22 @@ WindowFigures measureWindow(const std::string& assets, int runs, double introSec
 }
 
 int usage(int status) {
-  std::fprintf(status ? stderr : stdout,
-               "usage: frame_bench [--assets DIR] [--frames N] [--runs N] [--no-window] [--window-only] [--drags-only]\n"
-               "Build the release preset and run build/release/bench/frame_bench. Prints, for every screen and\n"
-               "every stage of every model at scale 1 and 2, the first frame after the change and the full\n"
-               "repaint's median and p99 over N frames (default and least 100), from the outlines and with the layer\n"
-               "cache; the pause after a frame, in which the window makes the layers; the layers kept; the worst\n"
-               "of each and the ratio; the sticker drag on the finish stage; the brush drag over every brush\n"
-               "stage; and, with a display (xvfb-run -a\n"
-               "works), the window's start-up over N runs (default 5), its resident memory at the first picture,\n"
-               "at the idle title once settled (also with SDL's stand-in sound device) and after a whole\n"
-               "makeover, and its CPU at the idle title over 30 s. --drags-only measures the two drags alone.\n"
-               "Exits 1 when a target is missed.\n");
+  std::fprintf(
+      status ? stderr : stdout,
+      "usage: frame_bench [--assets DIR] [--frames N] [--runs N] [--no-window] [--window-only] [--drags-only]\n"
+      "                   [--pool-only]\n"
+      "Build the release preset and run build/release/bench/frame_bench. Prints, for every screen and\n"
+      "every stage of every model at scale 1 and 2, the first frame after the change and the full\n"
+      "repaint's median and p99 over N frames (default and least 100), from the outlines and with the layer\n"
+      "cache; the pause after a frame, in which the window makes the layers; the layers kept; the worst\n"
+      "of each and the ratio; the sticker drag on the finish stage; the brush drag over every brush\n"
+      "stage; the full repaint at 2x idle and with every CPU of the pool busy, on all CPUs and on two;\n"
+      "and, with a display (xvfb-run -a\n"
+      "works), the window's start-up over N runs (default 5), its resident memory at the first picture,\n"
+      "at the idle title once settled (also with SDL's stand-in sound device) and after a whole\n"
+      "makeover, and its CPU at the idle title over 30 s. --drags-only measures the two drags alone,\n"
+      "--pool-only the pool under load alone.\n"
+      "Exits 1 when a target is missed.\n");
   return status;
 }
 
@@ -497,7 +626,7 @@ int usage(int status) {
 int main(int argc, char** argv) {
   std::string assets = MAKEOVER_ASSETS;
   int frames = kMinFrames, runs = 5;
-  bool window = true, repaints = true, screens = true;
+  bool window = true, repaints = true, screens = true, drags = true, loadedPool = true;
   for (int i = 1; i < argc; ++i) {
     const std::string a = argv[i];
     if (a == "--help" || a == "-h") return usage(0);
@@ -510,9 +639,11 @@ int main(int argc, char** argv) {
     } else if (a == "--no-window") {
       window = false;
     } else if (a == "--window-only") {
-      repaints = false;
+      repaints = loadedPool = false;
     } else if (a == "--drags-only") {
-      screens = window = false;
+      screens = window = loadedPool = false;
+    } else if (a == "--pool-only") {
+      screens = window = drags = false;
     } else {
       return usage(64);
     }
@@ -553,7 +684,7 @@ int main(int argc, char** argv) {
       ok = ok && t2.layeredP99.value <= kFullP99Ms && t2.layeredFirst.value <= kFirstMs;
     }
 
-    {
+    if (drags) {
       rt::Runtime runtime(lib, classes, rt::Services{});
       if (!buildStickerScene(runtime)) return 2;
       for (int scale : {1, 2}) {
@@ -565,7 +696,7 @@ int main(int argc, char** argv) {
         }
       }
     }
-    {
+    if (drags) {
       rt::Runtime runtime(lib, classes, rt::Services{});
       runtime.start();
       while (!runtime.root()->findElement<rt::Clip>("container")) runtime.advance(runtime.nextTickTime());
@@ -580,6 +711,7 @@ int main(int argc, char** argv) {
       }
     }
   }
+  if (loadedPool) ok = measurePool(lib, classes, frames) && ok;
 
   if (window) {
     // The intro runs 340 frames at 30 a second before the title stands.
