@@ -5,6 +5,7 @@
 #include <string>
 
 #include "main/Game.h"
+#include "runtime/LibraryLoader.h"
 #include "web/Js.h"
 #include "web/WebApp.h"
 #include "web/WebInspector.h"
@@ -15,6 +16,10 @@ namespace {
 
 struct Game {
   rt::ClassRegistry classes = gameClasses();
+  // The library as it arrives; the game starts on its first part.
+  std::unique_ptr<rt::LibraryLoader> loader;
+  std::shared_ptr<const rt::Library> library;
+  bool complete = false;
   std::unique_ptr<web::WebApp> app;
   // Set once something was thrown out of the game: its state is then
   // unknown, so nothing reaches it again.
@@ -52,21 +57,23 @@ web::WebApp* app() { return game().stopped ? nullptr : game().app.get(); }
 
 extern "C" {
 
-// Loads the library the page wrote under `dir` and starts the game; null
-// when it runs, else a message naming the file and what is wrong.
-EMSCRIPTEN_KEEPALIVE const char* web_start(const char* dir, const char* domain) {
+// What web_load answers.
+enum LoadAnswer { kLoadFault = -1, kLoadWaiting = 0, kLoadMore = 1, kLoadCanStart = 2, kLoadComplete = 3 };
+
+// Begins loading the library the page writes under `dir`: its manifest,
+// fonts, sounds and named files must be there; the symbol files may come
+// later, each before web_load reads it. Null, or what is wrong.
+EMSCRIPTEN_KEEPALIVE const char* web_begin(const char* dir) {
   const char* answer = nullptr;
   guarded([&] {
     Game& g = game();
-    if (g.app) return;
+    if (g.loader) return;
     // The browser build has no threads (see rt::LoadOptions::parseThreads).
-    auto lib = loadGame(dir, g.classes, systemFontFolders(), 0);
-    if (!lib) {
-      lastError = lib.error();
+    g.loader = std::make_unique<rt::LibraryLoader>(dir, g.classes, gameLoadOptions(systemFontFolders(), 0));
+    if (auto r = g.loader->begin(); !r) {
+      lastError = r.error();
       answer = lastError.c_str();
-      return;
     }
-    g.app = std::make_unique<web::WebApp>(lib.value(), g.classes, domain);
   });
   if (game().stopped) {
     lastError = "the game could not start";
@@ -74,6 +81,85 @@ EMSCRIPTEN_KEEPALIVE const char* web_start(const char* dir, const char* domain) 
   }
   return answer;
 }
+
+// One piece of the loading, a short task, with the first `filesIn` symbol
+// files of the manifest in place: kLoadWaiting when the next piece needs a
+// file that is not; kLoadCanStart once, when what is in can start the game
+// (web_start); kLoadComplete once the whole library passed its checks (the
+// game can start then too, if it has not). kLoadFault: web_fault says why.
+EMSCRIPTEN_KEEPALIVE int web_load(int filesIn) {
+  int answer = kLoadFault;
+  guarded([&] {
+    Game& g = game();
+    if (!g.loader) return;
+    if (g.complete) {
+      answer = kLoadComplete;
+      return;
+    }
+    if (auto next = g.loader->nextFile(); next && static_cast<int>(*next) >= filesIn) {
+      answer = kLoadWaiting;
+      return;
+    }
+    auto r = g.loader->step();
+    if (!r) {
+      lastError = r.error();
+      return;
+    }
+    if (r.value() == rt::LibraryLoader::Progress::Done) {
+      auto whole = g.loader->finish();
+      if (!whole) {
+        lastError = whole.error();
+        return;
+      }
+      g.library = whole.value();
+      g.complete = true;
+      if (g.app) g.app->libraryComplete();
+      answer = kLoadComplete;
+      return;
+    }
+    answer = kLoadMore;
+    // Asked at the end of each file: the check walks all that is in.
+    if (!g.library && g.loader->nextFile()) {
+      auto early = g.loader->early();
+      if (!early) {
+        lastError = early.error();
+        return;
+      }
+      g.library = early.value();
+      if (g.library) answer = kLoadCanStart;
+    }
+  });
+  if (game().stopped) {
+    lastError = "the game could not go on loading";
+    return kLoadFault;
+  }
+  return answer;
+}
+
+EMSCRIPTEN_KEEPALIVE const char* web_fault() { return lastError.c_str(); }
+
+// Starts the game on the library loaded so far (after web_load said it
+// can); null when it runs, else a message.
+EMSCRIPTEN_KEEPALIVE const char* web_start(const char* domain) {
+  guarded([&] {
+    Game& g = game();
+    if (g.app || !g.library) return;
+    g.app = std::make_unique<web::WebApp>(g.library, g.classes, domain,
+                                          g.complete ? web::WebApp::LibraryState::Complete : web::WebApp::LibraryState::Arriving);
+  });
+  if (game().stopped) {
+    lastError = "the game could not start";
+    return lastError.c_str();
+  }
+  if (!game().app) {
+    lastError = "the game's library is not in yet";
+    return lastError.c_str();
+  }
+  return nullptr;
+}
+
+// Whether the game waits for the rest of its library, its clock held.
+EMSCRIPTEN_KEEPALIVE int web_waiting() { return app() && app()->waiting() ? 1 : 0; }
 
 // kind: 0 move, 1 press, 2 release; stage coordinates.
 EMSCRIPTEN_KEEPALIVE void web_pointer(int kind, double x, double y) {

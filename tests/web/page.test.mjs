@@ -585,6 +585,38 @@ describe('loading', () => {
     await context.close();
   });
 
+  test('with its own clock the intro plays while the library comes, and waits on its last frame for what is missing', async () => {
+    const build = JSON.parse(fs.readFileSync(path.join(webDir, 'build.json')));
+    // No worker, whose fetches would pass by the hold.
+    const context = await browser.newContext({ ...phone, serviceWorkers: 'block' });
+    let release;
+    const held = new Promise((r) => { release = r; });
+    // The second symbol file, the title's, is held on the way.
+    await context.route('**/' + build.symbols[1], async (route) => { await held; await route.continue(); });
+    const page = await context.newPage();
+    await page.goto(server.url);
+    await page.waitForFunction(() => document.documentElement.dataset.state === 'playing' &&
+      !document.getElementById('loading').hidden, null, { timeout: 40000 });
+    const waiting = await page.evaluate(() => ({
+      root: window.makeover.query('@root').frame,
+      intro: window.makeover.query('@root.intro_2'),
+      over: document.getElementById('loading').classList.contains('over'),
+      stage: getComputedStyle(document.getElementById('stage')).visibility,
+    }));
+    // The intro's frame that moves the game on to the title.
+    assert.deepEqual([waiting.root, waiting.intro.frame], [1, 340]);
+    assert.ok(waiting.over, 'the bar shows over the stage');
+    assert.equal(waiting.stage, 'visible');
+    // Still there a moment later: the clock stands.
+    await page.waitForTimeout(500);
+    assert.equal(await page.evaluate(() => window.makeover.query('@root.intro_2').frame), 340);
+    release();
+    await page.waitForFunction(() => window.makeover.query('@screen').class === 'SplashScreen', null, { timeout: 30000 });
+    assert.equal(await page.evaluate(() => document.getElementById('loading').hidden), true);
+    assert.equal(await page.evaluate(() => document.documentElement.dataset.state), 'playing');
+    await context.close();
+  });
+
   test('a first visit fetches each file once and never the sound format the browser does not play', async () => {
     const log = path.join(os.tmpdir(), `makeover-served-${process.pid}.log`);
     fs.rmSync(log, { force: true });

@@ -42,8 +42,11 @@ rt::Services services(const std::shared_ptr<WebSaveDialog>& dialog, std::string 
 
 }  // namespace
 
-WebApp::WebApp(std::shared_ptr<const rt::Library> library, const rt::ClassRegistry& classes, std::string domain)
-    : dialog_(std::make_shared<WebSaveDialog>()), runtime_(std::move(library), classes, services(dialog_, domain)) {
+WebApp::WebApp(std::shared_ptr<const rt::Library> library, const rt::ClassRegistry& classes, std::string domain,
+               LibraryState state)
+    : dialog_(std::make_shared<WebSaveDialog>()),
+      runtime_(std::move(library), classes, services(dialog_, domain)),
+      arriving_(state == LibraryState::Arriving) {
   runtime_.start();
 }
 
@@ -58,8 +61,29 @@ bool WebApp::frame(double pageMs, int width, int height) {
     offsetMs_ += pageMs - lastPageMs_ - kMaxCatchUpMs;
   }
   lastPageMs_ = pageMs;
-  now_ = std::max(now_, pageMs - offsetMs_);
-  runtime_.frame(now_);
+  const double target = std::max(now_, pageMs - offsetMs_);
+  waiting_ = false;
+  if (!arriving_) {
+    now_ = target;
+    runtime_.frame(now_);
+  } else {
+    // The first part of the library holds the root's first frame and what
+    // it shows; the rest is what the root goes on to. So while the rest is
+    // on its way, the clock runs tick by tick and stops before one that
+    // would move a playing root on, and what was held is not caught up.
+    const rt::Clip& root = *runtime_.root();
+    while (runtime_.nextTickTime() <= target && !(root.isPlaying() && root.totalFrames() > 1)) {
+      now_ = runtime_.nextTickTime();
+      runtime_.frame(now_);
+    }
+    if (runtime_.nextTickTime() <= target) {
+      waiting_ = true;
+      offsetMs_ = pageMs - now_;
+    } else {
+      now_ = target;
+      runtime_.frame(now_);
+    }
+  }
   if (const rt::Cursor c = runtime_.cursor(); c != cursor_) {
     cursor_ = c;
     mo_cursor(static_cast<int>(c));

@@ -16,7 +16,12 @@ namespace web {
 // callback) and the events; each arrives here as one call.
 class WebApp {
  public:
-  WebApp(std::shared_ptr<const rt::Library> library, const rt::ClassRegistry& classes, std::string domain);
+  // A library still Arriving goes on growing under the running game (see
+  // rt::LibraryLoader::early) until libraryComplete().
+  enum class LibraryState { Arriving, Complete };
+
+  WebApp(std::shared_ptr<const rt::Library> library, const rt::ClassRegistry& classes, std::string domain,
+         LibraryState state = LibraryState::Complete);
 
   // Input, as it comes: handled at once, inside the browser's own event,
   // rather than queued for the next frame step, so that what it starts (a
@@ -27,12 +32,17 @@ class WebApp {
   void saved(int token);
   void saveFailed(int token, const std::string& why);
   void invalidate() { stage_.invalidate(); }
+  void libraryComplete() { arriving_ = false; }
+  // Whether the game's clock stands still until the rest of the library is in.
+  bool waiting() const { return waiting_; }
   const rt::ClipPtr& root() const { return runtime_.root(); }
 
  private:
   std::shared_ptr<WebSaveDialog> dialog_;
   rt::Runtime runtime_;
   WebStage stage_;
+  bool arriving_;
+  bool waiting_ = false;
   double now_ = 0;
   double lastPageMs_ = -1;
   double offsetMs_ = 0;

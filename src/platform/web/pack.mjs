@@ -114,8 +114,16 @@ const modules = page.filter((f) => f.startsWith('js/') && f.endsWith('.js')).sor
 const marker = "<!-- the page's modules, fetched at once (the packer lists them) -->";
 const html = fs.readFileSync(path.join(out, 'index.html'), 'utf8');
 if (!html.includes(marker)) fail(`pack: ${path.join(opt.page, 'index.html')} has no line ${marker}`);
+// What the game starts on (load.js) is asked for with the page, not once
+// the modules have run: the build's list, the compiled game, the manifest
+// with the files it names and the first symbol file.
+const symbolPaths = new Set((manifest.files || []).map((f) => `${libDir}/${f}`));
+const startFiles = ['build.json', wasm, ...library.filter((f) => !symbolPaths.has(f)),
+  ...(manifest.files || []).slice(0, 1).map((f) => `${libDir}/${f}`)];
 fs.writeFileSync(path.join(out, 'index.html'),
-  html.replace(marker, modules.map((f) => `<link rel="modulepreload" href="${f}">`).join('\n')));
+  html.replace(marker, [...modules.map((f) => `<link rel="modulepreload" href="${f}">`),
+    `<link rel="preload" href="${js}" as="script">`,
+    ...startFiles.map((f) => `<link rel="preload" href="${f}" as="fetch" crossorigin>`)].join('\n')));
 const stage = { width: manifest.stage?.width ?? 800, height: manifest.stage?.height ?? 600 };
 const fps = manifest.stage?.fps ?? 30;
 
@@ -145,7 +153,10 @@ for (const f of all) {
   hash.update(f).update(bytes);
 }
 const version = hash.digest('hex').slice(0, 12);
-const build = { version, stage, fps, root: libDir, js, wasm, library, sounds, sizes, crcs };
+// The symbol files in the manifest's order: the page starts the game on
+// the first ones and hands it the rest as they arrive.
+const symbols = (manifest.files || []).map((f) => `${libDir}/${f}`);
+const build = { version, stage, fps, root: libDir, js, wasm, library, symbols, sounds, sizes, crcs };
 fs.writeFileSync(path.join(out, 'build.json'), JSON.stringify(build, null, 1) + '\n');
 
 // The worker keeps the page's own files itself; the game's files the page

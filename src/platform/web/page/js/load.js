@@ -1,5 +1,5 @@
 // Loading: the build's list of files, the compiled game, the library and
-// the sounds, fetched at once with one progress bar; then the game starts.
+// the sounds, with one progress bar; the game starts on the first part.
 import { audio, opusPlays, silence, wavBytes } from './audio.js';
 import { describe, fault, hasFailed } from './fault.js';
 import { attach, hooks, manualClock, started } from './game.js';
@@ -122,21 +122,84 @@ function makeModule(web, build, wasm) {
   });
 }
 
-// Gives an instance the library and starts it: { Module } when it runs,
-// else { failure } with what the page would say.
-function startOnce(Module, build, lib, sounds) {
+// What web_load answers (WebMain.cpp).
+const LOAD_FAULT = -1, LOAD_WAITING = 0, LOAD_CAN_START = 2, LOAD_COMPLETE = 3;
+
+// A turn of the page's own loop, so that a frame or an input can come
+// between two pieces of the loading (no timer's minimum delay).
+const turn = (() => {
+  const channel = new MessageChannel();
+  const waiting = [];
+  channel.port1.onmessage = () => waiting.shift()();
+  return () => new Promise((resolve) => { waiting.push(resolve); channel.port2.postMessage(0); });
+})();
+
+// The symbol files as they arrive, in the manifest's order: an instance
+// reads the first `count()` of them, which are all in.
+function arrivals(files) {
+  const bytes = new Array(files.length).fill(null);
+  let wake = null;
+  return {
+    files,
+    arrived(n, b) {
+      bytes[n] = b;
+      if (wake) { wake(); wake = null; }
+    },
+    count() {
+      let n = 0;
+      while (n < bytes.length && bytes[n]) n++;
+      return n;
+    },
+    bytes: (n) => bytes[n],
+    next: () => new Promise((resolve) => { wake = resolve; }),
+  };
+}
+
+// One instance of the game and the library it reads a piece per turn:
+// `until` is LOAD_CAN_START to stop as soon as the game can start, or
+// LOAD_COMPLETE to read the whole library first. Resolves to null when it
+// got there, else to { failure } with what the page would say.
+async function readInto(Module, build, before, symbols, sounds, until) {
   const root = '/' + build.root;
-  for (const { f, bytes } of lib) writeFile(Module, '/' + f, bytes);
+  for (const { f, bytes } of before) writeFile(Module, '/' + f, bytes);
   for (const s of sounds)
     writeFile(Module, root + '/' + s.info.path,
       wavBytes(s.buffer || silence(s.info.rate, s.later ? s.info.frames : s.info.rate), s.info.frames / s.info.rate));
-  let err;
+  const cannot = (detail) => ({ failure: { headline: 'The game library cannot be loaded.', detail } });
   try {
-    err = Module.ccall('web_start', 'number', ['string', 'string'], [root, location.hostname]);
+    const err = Module.ccall('web_begin', 'number', ['string'], [root]);
+    if (err) return cannot(Module.UTF8ToString(err));
+    return await pump(Module, symbols, until, cannot);
   } catch (e) {
     return { failure: { headline: 'The game cannot start.', detail: describe(e) } };
   }
-  if (err) return { failure: { headline: 'The game library cannot be loaded.', detail: Module.UTF8ToString(err) } };
+}
+
+// Reads pieces of the library into Module until web_load answers `until`
+// (or the whole library is in): null then, else a failure made by `cannot`.
+async function pump(Module, symbols, until, cannot) {
+  let written = 0;
+  for (;;) {
+    const ready = symbols.count();
+    for (; written < ready; written++) writeFile(Module, '/' + symbols.files[written], symbols.bytes(written));
+    const answer = Module._web_load(written);
+    if (answer === LOAD_FAULT) return cannot(Module.UTF8ToString(Module._web_fault()));
+    if (answer === LOAD_COMPLETE || answer === until) return null;
+    if (hasFailed()) return null;
+    await (answer === LOAD_WAITING && symbols.count() === written ? symbols.next() : turn());
+  }
+}
+
+// Starts the game in an instance that read what it needs: { Module } when
+// it runs, else { failure }.
+function startIn(Module) {
+  let err;
+  try {
+    err = Module.ccall('web_start', 'number', ['string'], [location.hostname]);
+  } catch (e) {
+    return { failure: { headline: 'The game cannot start.', detail: describe(e) } };
+  }
+  if (err) return { failure: { headline: 'The game cannot start.', detail: Module.UTF8ToString(err) } };
   return { Module };
 }
 
@@ -149,30 +212,47 @@ function forget(web) {
   for (const id of [...audio.channels.keys()]) audio.stop(id);
 }
 
+// While the game waits for a file it needs, the bar shows over its picture.
+export function showWaiting(on) {
+  loading.classList.toggle('over', on);
+  loading.hidden = !on;
+}
+
 // Loads and starts the game with the page's helpers `web`: the running
 // module and the build's list, or null when a fault was shown instead.
 // The game is attached (game.js) before the page says it plays.
+//
+// The start needs the compiled game, the manifest with the files it names
+// and the first symbol file, which holds the intro: those come first, with
+// the whole link to themselves, and the game starts on them; the other
+// symbol files and then the sounds follow while the intro plays, and the
+// game reads them a piece per turn of the page's loop, never holding it
+// long. The tests' clock outruns any download, so there the game starts
+// once everything is in, as a whole.
 async function loadGame(web) {
   const build = await fetchBytes('build.json', () => {}).then((b) => JSON.parse(new TextDecoder().decode(keep('build.json', types.get('build.json'), b))))
     .catch((e) => { throw e instanceof LoadError ? e : new LoadError('build.json', String(e)); });
   setStageSize(build.stage.width, build.stage.height);
   const opus = opusPlays();
   const soundFiles = Object.entries(build.sounds).map(([name, s]) => ({ name, info: s, file: opus ? s.opus : s.fallback }));
-  const files = build.library.slice();
+  const symbolFiles = build.symbols;
+  const beforeFiles = build.library.filter((f) => !symbolFiles.includes(f));
   let total = build.sizes[build.wasm] + build.sizes[build.js];
-  for (const f of files) total += build.sizes[f];
+  for (const f of build.library) total += build.sizes[f];
   for (const s of soundFiles) total += build.sizes[s.file];
   let done = 0;
   const tick = (n) => { done += n; progress(done, total); };
   progress(0, total, 'Loading…');
 
+  const symbols = arrivals(symbolFiles);
+  const fetchSymbol = (n) => fetchBytes(symbolFiles[n], tick).then((bytes) => symbols.arrived(n, checked(build, symbolFiles[n])(bytes)));
   const wasmP = fetchBytes(build.wasm, tick).then(checked(build, build.wasm));
   const scriptP = loadScript(build.js).then(() => tick(build.sizes[build.js]));
-  const libP = Promise.all(files.map((f) => fetchBytes(f, tick).then((bytes) => ({ f, bytes: checked(build, f)(bytes) }))));
-  // Each sound decodes as soon as it arrives. Where the start does not
-  // wait for them (see below) they are fetched after what it needs, which
-  // then has the whole link to itself.
-  const later = !manualClock;
+  const beforeP = Promise.all(beforeFiles.map((f) => fetchBytes(f, tick).then((bytes) => ({ f, bytes: checked(build, f)(bytes) }))));
+  const firstP = symbolFiles.length ? fetchSymbol(0) : Promise.resolve();
+  const startP = Promise.all([wasmP, scriptP, beforeP, firstP]);
+  const laterP = startP.then(() => Promise.all(symbolFiles.slice(1).map((f, i) => fetchSymbol(i + 1))));
+  // Each sound decodes as soon as it arrives.
   const fetchSounds = () => Promise.all(soundFiles.map((s) => fetchBytes(s.file, tick).then((bytes) =>
     audio.decode(s.name, s.info, checked(build, s.file)(bytes)).catch((e) => {
       // A sound that does not decode leaves the game silent, not broken:
@@ -180,43 +260,53 @@ async function loadGame(web) {
       console.warn(s.file + ': cannot be decoded, the game plays without it:', e);
       return null;
     }).then((buffer) => ({ ...s, buffer })))));
-  const soundP = later ? null : fetchSounds();
-  const [wasm, , lib] = await Promise.all([wasmP, scriptP, libP]);
-
-  progress(total, total, 'Getting ready…');
+  const later = !manualClock;
+  const soundP = later ? laterP.then(fetchSounds) : fetchSounds();
+  const [wasm, , before] = await startP;
   if (typeof window.createMakeover !== 'function') throw new LoadError(build.js, 'did not define the game');
   // The sounds are not needed to start: the loader reads a silence of each
   // one's exact length, and each sound plays once it is here, the music
-  // from where it would be by then (audio.js). The tests' clock outruns
-  // any download, so there the start waits for the sounds as before.
-  const [first, sounds] = await Promise.all([makeModule(web, build, wasm),
-    later ? soundFiles.map((s) => ({ ...s, buffer: null, later: true })) : soundP]);
-  const rest = (later ? fetchSounds() : soundP).catch((e) => {
-    console.warn('a sound cannot be played, the game goes on without it:', e);
+  // from where it would be by then (audio.js).
+  const until = later ? LOAD_CAN_START : LOAD_COMPLETE;
+  if (!later) await Promise.all([laterP, soundP]);
+  const sounds = later ? soundFiles.map((s) => ({ ...s, buffer: null, later: true })) : await soundP;
+  progress(done, total, 'Getting ready…');
+  const failedFetch = (e) => (e instanceof LoadError ? e : new LoadError('a file', String(e)));
+  // A symbol file that fails to arrive is said at once, even while the intro plays.
+  laterP.catch((e) => { const f = failedFetch(e); fault('A file of the game failed to load.', f.file + ': ' + f.what); });
+  const rest = Promise.all([laterP, soundP]).catch((e) => {
+    console.warn('a file did not arrive, the offline copy waits for the next visit:', e);
   });
+
   // The bytes were checked, and the game is the same program on the same
   // input every time: a start that fails in one instance and not in the
   // next is the browser's, not the game's. WebKit's optimising tier, which
   // compiles beside the running game, now and then turns a start into a
   // misread of the library or a bad call; so a failed start is tried once
   // more in a new instance, and only a failure that comes back is shown.
-  let attempt = startOnce(first, build, lib, sounds);
-  if (attempt.failure) {
-    console.warn('the game did not start (' + attempt.failure.detail.split('\n')[0] + '); starting it again');
+  const attempt = async (Module) => (await readInto(Module, build, before, symbols, sounds, until)) || startIn(Module);
+  let started = await attempt(await makeModule(web, build, wasm));
+  if (started.failure && !hasFailed()) {
+    console.warn('the game did not start (' + started.failure.detail.split('\n')[0] + '); starting it again');
     hooks.startRetries = (hooks.startRetries || 0) + 1;
     forget(web);
-    attempt = startOnce(await makeModule(web, build, wasm), build, lib, sounds);
+    started = await attempt(await makeModule(web, build, wasm));
   }
   if (hasFailed()) return null;
-  if (attempt.failure) {
-    fault(attempt.failure.headline, attempt.failure.detail);
+  if (started.failure) {
+    fault(started.failure.headline, started.failure.detail);
     return null;
   }
-  const { Module } = attempt;
+  const { Module } = started;
   attach(Module);
   loading.hidden = true;
   document.documentElement.dataset.state = 'playing';
-  return { Module, build, fetched, rest };
+  // The rest of the library, read while the game plays; a fault in it
+  // stops the game as one in the first part would have kept it from starting.
+  const library = pump(Module, symbols, LOAD_COMPLETE, (detail) => ({ failure: { headline: 'The game library cannot be loaded.', detail } }))
+    .catch((e) => ({ failure: { headline: 'The game stopped.', detail: describe(e) } }))
+    .then((r) => { if (r && r.failure && !hasFailed()) fault(r.failure.headline, r.failure.detail); });
+  return { Module, build, fetched, rest: Promise.all([rest, library]) };
 }
 
 // As loadGame, with every failure of a file or of the start on the page.

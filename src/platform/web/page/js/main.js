@@ -10,7 +10,7 @@ import { watchFullscreen } from './fullscreen.js';
 import { watchInput } from './input.js';
 import { watchInstall } from './install.js';
 import { stagePlace, watchLayout } from './layout.js';
-import { load } from './load.js';
+import { load, showWaiting } from './load.js';
 import { keepOffline, registerOffline } from './offline.js';
 import { painting } from './paint.js';
 import { saveFile } from './save.js';
@@ -70,10 +70,15 @@ function runManualClock(web, build) {
 // the start (performance.getEntriesByName).
 function runClock(web) {
   let shown = false;
+  let waiting = false;
   const frame = (t) => {
     if (gameFrame(web, t) && !shown) {
       shown = true;
       performance.mark('makeover-first-frame');
+    }
+    if ((call((g) => g._web_waiting()) === 1) !== waiting) {
+      waiting = !waiting;
+      showWaiting(waiting && !hasFailed());
     }
     if (!hasFailed()) requestAnimationFrame(frame);
   };
@@ -102,6 +107,10 @@ async function start() {
 
   const started = await load(web);
   if (!started) return;
+  // The tab's icon comes once the game plays: on a slow link its bytes
+  // would otherwise go before the game's own.
+  document.head.appendChild(Object.assign(document.createElement('link'),
+    { rel: 'icon', type: 'image/png', href: 'icons/icon-192.png' }));
   const { build, fetched, rest } = started;
   // The sounds may still be on their way: the offline cache waits for them.
   hooks.offlineReady = rest.then(() => {
