@@ -4,6 +4,27 @@
 
 #include "app/Config.h"
 
+namespace {
+
+// Where each screen leads: what the front end may make ready while it shows.
+struct Exits {
+  const char* screen;
+  std::vector<const char*> next;
+};
+const Exits kScreenGraph[] = {
+    {Config::SPLASH_SCREEN, {Config::GAME_PLAY, Config::HELP_SCREEN}},
+    {Config::HELP_SCREEN, {Config::GAME_PLAY}},
+    {Config::GAME_PLAY,
+     {Config::PLAYER_MASK_1, Config::PLAYER_MASK_2, Config::PLAYER_MASK_3, Config::PLAYER_MASK_4,
+      Config::SPLASH_SCREEN}},
+    {Config::PLAYER_MASK_1, {Config::SPLASH_SCREEN}},
+    {Config::PLAYER_MASK_2, {Config::SPLASH_SCREEN}},
+    {Config::PLAYER_MASK_3, {Config::SPLASH_SCREEN}},
+    {Config::PLAYER_MASK_4, {Config::SPLASH_SCREEN}},
+};
+
+}  // namespace
+
 Main::Main(const rt::ClipInit& clipInit) : Clip(clipInit) {
   addFrameScript(1, [this] { stop(); });
   addFrameScript(2, [] {});
@@ -48,6 +69,11 @@ void Main::loadScreen(const std::string& name) {
   auto screen = runtime().create(name);
   if (!screen || !container) return;
   container->addChild(screen);
+  std::vector<rt::Upcoming> next;
+  for (const Exits& e : kScreenGraph)
+    if (name == e.screen)
+      for (const char* to : e.next) next.push_back({container, to});
+  runtime().expect(*this, std::move(next));
 }
 
 void Main::playBgSound(const std::string& name) {

@@ -59,9 +59,20 @@ MakeoverClip::MakeoverClip(const rt::ClipInit& init, TapForm tapForm, BrushForm 
   addFrameScript(10, [this] { frame10(); });
 }
 
+void MakeoverClip::expectNext() {
+  // The stages come in order; the finish stage leads back to the title,
+  // which the screen that holds this clip expects already.
+  const int next = currentFrame() + 1;
+  std::vector<rt::Upcoming> upcoming;
+  if (next <= totalFrames())
+    upcoming.push_back({std::static_pointer_cast<const rt::Clip>(shared_from_this()), "", next});
+  runtime().expect(*this, std::move(upcoming));
+}
+
 void MakeoverClip::frame1() {
   // A new clip plays; the makeover only ever moves by its stages' go-tos.
   stop();
+  expectNext();
   runtime().trace(kFrameLines[0]);
   GameLevel_1();
   wireLinks(kFrame1Links);
@@ -70,6 +81,7 @@ void MakeoverClip::frame1() {
 void MakeoverClip::frameN(int frame) {
   const std::string_view line = kFrameLines[static_cast<size_t>(frame - 1)];
   if (!line.empty()) runtime().trace(line);
+  expectNext();
   switch (frame) {
     case 2:
       GameLevel_2();
@@ -102,6 +114,7 @@ void MakeoverClip::frameN(int frame) {
 
 void MakeoverClip::frame10() {
   stop();
+  expectNext();
   runtime().trace(kFrameLines[9]);
   GameLevel_10();
   // The logo links first, then hover marks, then the remaining clicks: the

@@ -59,6 +59,8 @@ class MakeoverClip : public rt::Clip {
   };
 
  private:
+  // Tells the runtime the stage that follows this one.
+  void expectNext();
   void frame1();
   void frameN(int frame);
   void frame10();

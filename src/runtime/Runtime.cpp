@@ -226,4 +226,87 @@ void Runtime::renderRegion(Painter& painter, const Rect& region) const {
 
 void Runtime::renderNode(const DisplayObject& node, Painter& painter) { node.paint(painter); }
 
+void Runtime::expect(const Clip& owner, std::vector<Upcoming> next) {
+  std::weak_ptr<const Clip> who = std::static_pointer_cast<const Clip>(owner.shared_from_this());
+  std::erase_if(expected_, [](const Expected& e) { return e.owner.expired(); });
+  for (Expected& e : expected_) {
+    if (!e.owner.owner_before(who) && !who.owner_before(e.owner)) {
+      e.next = std::move(next);
+      return;
+    }
+  }
+  expected_.push_back({std::move(who), std::move(next)});
+}
+
+std::vector<Upcoming> Runtime::upcoming() const {
+  std::vector<std::pair<int, const Expected*>> live;
+  for (const Expected& e : expected_) {
+    const auto owner = e.owner.lock();
+    if (!owner || !owner->onStage()) continue;
+    int depth = 0;
+    for (const Clip* p = owner->parent(); p; p = p->parent()) ++depth;
+    live.emplace_back(depth, &e);
+  }
+  std::stable_sort(live.begin(), live.end(), [](const auto& a, const auto& b) { return a.first > b.first; });
+  std::vector<Upcoming> out;
+  for (const auto& [depth, e] : live)
+    for (const Upcoming& u : e->next)
+      if (std::find(out.begin(), out.end(), u) == out.end()) out.push_back(u);
+  return out;
+}
+
+const DisplayObject* Runtime::sketch(const Upcoming& u) const {
+  for (const auto& [was, node] : sketches_)
+    if (was == u) return node.get();
+  const auto at = u.at.lock();
+  if (!at) return nullptr;
+  // What is no longer expected goes, so the sketches stay few.
+  const std::vector<Upcoming> now = upcoming();
+  std::erase_if(sketches_, [&](const auto& s) { return std::find(now.begin(), now.end(), s.first) == now.end(); });
+  DisplayObjectPtr made = sketchOf(u, *at);
+  sketches_.emplace_back(u, made);
+  return made.get();
+}
+
+DisplayObjectPtr Runtime::sketchOf(const Upcoming& u, const Clip& at) const {
+  if (!sketcher_) {
+    static const ClassRegistry kNoClasses;
+    sketcher_ = std::make_unique<Runtime>(library_, kNoClasses, Services{});
+  }
+  if (!u.symbol.empty()) return sketcher_->create(u.symbol);
+  if (!at.symbol()) return nullptr;
+  auto clip = std::dynamic_pointer_cast<Clip>(sketcher_->create(at.symbol()->name));
+  if (!clip) return nullptr;
+  {
+    const Running running(sketcher_.get());
+    clip->gotoAndStop(u.frame);
+  }
+  clip->setPosition({at.x(), at.y()});
+  clip->setScaleX(at.scaleX());
+  clip->setScaleY(at.scaleY());
+  clip->setRotation(at.rotation());
+  clip->setAlpha(at.alpha());
+  clip->setVisible(at.visible());
+  return clip;
+}
+
+void Runtime::renderSketch(const Upcoming& u, const DisplayObject& sketch, Painter& painter) {
+  const auto at = u.at.lock();
+  if (!at || !at->onStage()) return;
+  // The clips it shows in, the stage's first, as a paint of the tree
+  // reaches it: the same transforms in the same order, so its art lands
+  // on the same device pixels.
+  std::vector<const DisplayObject*> chain;
+  for (const DisplayObject* p = u.symbol.empty() ? at->parent() : at.get(); p; p = p->parent()) chain.push_back(p);
+  for (const DisplayObject* p : chain)
+    if (!p->visible() || p->alpha() <= 0 || p->reveal().mode != RevealMode::None) return;
+  for (auto it = chain.rbegin(); it != chain.rend(); ++it) {
+    painter.save();
+    painter.transform((*it)->localMatrix());
+    if ((*it)->alpha() < 1) painter.multiplyAlpha((*it)->alpha());
+  }
+  sketch.paintPlaced(painter);
+  for (size_t i = 0; i < chain.size(); ++i) painter.restore();
+}
+
 }  // namespace rt

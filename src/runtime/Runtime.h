@@ -24,6 +24,7 @@
 #include "runtime/Sound.h"
 #include "runtime/SoundChannel.h"
 #include "runtime/SymbolBuilder.h"
+#include "runtime/Upcoming.h"
 
 namespace rt {
 
@@ -141,6 +142,26 @@ class Runtime {
   void startFrameSound(const std::string& name);
   // The player in front of the front end's, or null when it plays none.
   const FrameSoundPlayer* effects() const { return frameSounds_.get(); }
+  // What may show next, in the game's own words: `owner` says it (replacing
+  // what it said before), and its word holds while it is on stage. Nothing
+  // of it is built or shown; a front end may get its pictures ready.
+  void expect(const Clip& owner, std::vector<Upcoming> next);
+  // All that is expected now, the word of owners deeper in the tree (the
+  // nearer change, such as a stage's next one) before that of the clips
+  // holding them.
+  std::vector<Upcoming> upcoming() const;
+  // What u shows as it arrives, built from the library alone: plain nodes,
+  // no code class, no frame action, no sound, nothing told to the front
+  // end, never on stage. Placed as u's clip is when u names its next frame;
+  // paint it with renderSketch(). Kept by the runtime while u is expected,
+  // so asking again costs nothing; nullptr when its clip is gone or the
+  // library lacks the symbol.
+  const DisplayObject* sketch(const Upcoming& u) const;
+  // Paints a sketch of u where it will show: under the transforms and the
+  // opacity of the clips it will show in. Nothing when one of them is hidden
+  // or gone.
+  static void renderSketch(const Upcoming& u, const DisplayObject& sketch, Painter& painter);
+
   // Renders a node in its own coordinates into a w x h bitmap over white.
   Bitmap renderToBitmap(const DisplayObject& node, int width, int height, double scale = 1.0);
   // A picture of a clip: drawn from its origin in its own coordinates, as
@@ -184,6 +205,17 @@ class Runtime {
   // Sits in front of services_.sound; null when the front end plays none.
   std::shared_ptr<FrameSoundPlayer> frameSounds_;
   std::shared_ptr<Recorder> recorder_;
+  DisplayObjectPtr sketchOf(const Upcoming& u, const Clip& at) const;
+  struct Expected {
+    std::weak_ptr<const Clip> owner;
+    std::vector<Upcoming> next;
+  };
+  std::vector<Expected> expected_;
+  // Builds the sketches: a runtime of its own, without classes or services,
+  // so nothing the game or the front end watches ever sees them.
+  // Its sketches go before it.
+  mutable std::unique_ptr<Runtime> sketcher_;
+  mutable std::vector<std::pair<Upcoming, DisplayObjectPtr>> sketches_;
 };
 
 }  // namespace rt
