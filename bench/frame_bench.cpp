@@ -16,13 +16,15 @@
 //  - the window itself, when there is a display: process start to the first
 //    picture in the window, resident memory then, at the idle title once it
 //    has settled (the layer cache fills for seconds after the intro), the
-//    same with a sound device (a build machine has none), and after a
-//    whole makeover played in it, and the CPU the idle title uses over 30 s.
+//    same with a sound device (a build machine has none: SDL's stand-in,
+//    and a PulseAudio of the bench's own), and after a whole makeover
+//    played in it, and the CPU the idle title uses over 30 s.
 // Every median and p99 is over at least 100 frames, so the p99 is not the
 // largest of a few.
-// Targets (scale 2): full repaint p99 <= 8 ms, first frame after a change
-// <= 16 ms, drag p99 (either) <= 4 ms; start-up <= 150 ms, resident memory at the
-// title <= 60 MB. The exit status is 1 when a measured target is missed.
+// Targets (scale 2): full repaint p99 <= 8 ms (also with the pool's CPUs
+// busy), first frame after a change <= 16 ms, drag p99 (either) <= 4 ms;
+// start-up <= 150 ms, resident memory at the title <= 60 MB, with a sound
+// device or without. The exit status is 1 when a measured target is missed.
 
 #include <fcntl.h>
 #include <pthread.h>
@@ -456,9 +458,68 @@ bool hear(Launch& l, const std::string& word) {
 // Starts the game in a window, its recorder telling on a pipe, and waits for
 // its first picture; with moves, the window plays them (a file as the
 // harness records them).
-enum class Sound { AsTheMachineHas, Device };
+// A build machine has no sound device, and the window then holds no
+// sounds: SDL's own stand-in device, or a sound server of the bench's own
+// with a sink that goes nowhere, makes it hold them as a player's.
+enum class Sound { AsTheMachineHas, StandIn, Server };
 
-Launch launch(const std::string& assets, const std::string& moves = "", Sound sound = Sound::AsTheMachineHas) {
+// A PulseAudio server of the bench's own, in a folder of its own, for as
+// long as this lives; none when the machine has no PulseAudio.
+class SoundServer {
+ public:
+  SoundServer() {
+    if (access(kBinary, X_OK) != 0) return;
+    char dir[] = "/tmp/frame_bench_pulse_XXXXXX";
+    if (!mkdtemp(dir)) return;
+    dir_ = dir;
+    const std::string socket = dir_ + "/native";
+    pid_ = fork();
+    if (pid_ == 0) {
+      setenv("HOME", dir_.c_str(), 1);
+      setenv("XDG_RUNTIME_DIR", dir_.c_str(), 1);
+      setenv("PULSE_RUNTIME_PATH", dir_.c_str(), 1);
+      const std::string unix = "module-native-protocol-unix auth-anonymous=1 socket=" + socket;
+      const int devnull = open("/dev/null", O_WRONLY);
+      if (devnull >= 0) dup2(devnull, 1), dup2(devnull, 2);
+      execl(kBinary, kBinary, "-n", "--daemonize=no", "--exit-idle-time=-1", "--use-pid-file=no", "--system=false",
+            "-L", "module-null-sink sink_name=nowhere", "-L", unix.c_str(), static_cast<char*>(nullptr));
+      _exit(127);
+    }
+    for (int i = 0; i < 100 && pid_ > 0 && !std::filesystem::exists(socket); ++i)
+      std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    if (pid_ > 0 && std::filesystem::exists(socket)) address_ = "unix:" + socket;
+  }
+  ~SoundServer() {
+    if (pid_ > 0) {
+      kill(pid_, SIGTERM);
+      waitpid(pid_, nullptr, 0);
+    }
+    if (!dir_.empty()) std::filesystem::remove_all(dir_);
+  }
+  SoundServer(const SoundServer&) = delete;
+  SoundServer& operator=(const SoundServer&) = delete;
+  // Where a client finds it; "" when it did not start.
+  const std::string& address() const { return address_; }
+
+ private:
+  static constexpr const char* kBinary = "/usr/bin/pulseaudio";
+  pid_t pid_ = -1;
+  std::string dir_, address_;
+};
+
+// Whether a window opened a sound device: SDL names the thread that feeds one.
+bool playsSound(pid_t pid) {
+  std::error_code ec;
+  for (const auto& task : std::filesystem::directory_iterator("/proc/" + std::to_string(pid) + "/task", ec)) {
+    std::ifstream in(task.path() / "comm");
+    std::string name;
+    if (std::getline(in, name) && name.starts_with("SDLAudioP")) return true;
+  }
+  return false;
+}
+
+Launch launch(const std::string& assets, const std::string& moves = "", Sound sound = Sound::AsTheMachineHas,
+              const std::string& server = "") {
   int fds[2];
   Launch out;
   if (pipe(fds) != 0) return out;
@@ -466,9 +527,11 @@ Launch launch(const std::string& assets, const std::string& moves = "", Sound so
   const pid_t pid = fork();
   if (pid == 0) {
     close(fds[0]);
-    // A build machine has no sound device, and the window then holds no
-    // sounds; SDL's own stand-in device makes it hold them as a player's.
-    if (sound == Sound::Device) setenv("SDL_AUDIODRIVER", "dummy", 1);
+    if (sound == Sound::StandIn) setenv("SDL_AUDIODRIVER", "dummy", 1);
+    if (sound == Sound::Server) {
+      setenv("SDL_AUDIODRIVER", "pulseaudio", 1);
+      setenv("PULSE_SERVER", server.c_str(), 1);
+    }
     const std::string fd = std::to_string(fds[1]);
     std::vector<const char*> args = {MAKEOVER_BIN, "--assets", assets.c_str(), "--signal-fd", fd.c_str()};
     if (!moves.empty()) args.insert(args.end(), {"--replay", moves.c_str()});
@@ -518,7 +581,10 @@ std::string makeoverMoves(const std::string& assets, const std::string& dir) {
 struct WindowFigures {
   bool measured = false;
   double startMedian = 0, rssFirst = 0, rssTitle = 0, settledAt = -1, peak = 0, idleCpu = 0;
+  // With SDL's stand-in device and with a sound server; -1: not measured.
   double rssWithSound = -1, settledWithSound = -1;
+  double rssWithServer = -1, settledWithServer = -1;
+  bool serverPlayed = false;
   double rssMakeover = -1, peakMakeover = 0, makeoverSeconds = 0;
 };
 
@@ -575,8 +641,16 @@ WindowFigures measureWindow(const std::string& assets, int runs, double introSec
   w.startMedian = stats(starts).median;
   w.measured = true;
   {
-    Launch l = launch(assets, "", Sound::Device);
+    Launch l = launch(assets, "", Sound::StandIn);
     if (l.firstFrameMs >= 0) w.rssWithSound = settledMemory(l.pid, clock_type::now(), introSeconds, w.settledWithSound);
+    stop(l);
+  }
+  if (const SoundServer server; !server.address().empty()) {
+    Launch l = launch(assets, "", Sound::Server, server.address());
+    if (l.firstFrameMs >= 0) {
+      w.rssWithServer = settledMemory(l.pid, clock_type::now(), introSeconds, w.settledWithServer);
+      w.serverPlayed = playsSound(l.pid);
+    }
     stop(l);
   }
 
@@ -614,7 +688,8 @@ int usage(int status) {
       "stage; the full repaint at 2x idle and with every CPU of the pool busy, on all CPUs and on two;\n"
       "and, with a display (xvfb-run -a\n"
       "works), the window's start-up over N runs (default 5), its resident memory at the first picture,\n"
-      "at the idle title once settled (also with SDL's stand-in sound device) and after a whole\n"
+      "at the idle title once settled (also with SDL's stand-in sound device, and with a PulseAudio of its\n"
+      "own when the machine has one) and after a whole\n"
       "makeover, and its CPU at the idle title over 30 s. --drags-only measures the two drags alone,\n"
       "--pool-only the pool under load alone.\n"
       "Exits 1 when a target is missed.\n");
@@ -733,8 +808,19 @@ int main(int argc, char** argv) {
             w.rssFirst, w.rssTitle, kSettleMaxS, kRssMb, w.rssTitle / kRssMb, w.peak);
       }
       if (w.rssWithSound >= 0)
-        std::printf("window: with a sound device (SDL's stand-in), resident %.1f MB at the idle title, %s\n",
-                    w.rssWithSound, w.settledWithSound >= 0 ? "settled" : "still moving");
+        std::printf(
+            "window: with a sound device (SDL's stand-in), resident %.1f MB at the idle title, %s (target <= %.0f, "
+            "ratio %.2f)\n",
+            w.rssWithSound, w.settledWithSound >= 0 ? "settled" : "still moving", kRssMb, w.rssWithSound / kRssMb);
+      if (w.rssWithServer >= 0) {
+        std::printf(
+            "window: with a sound server (PulseAudio, a sink that goes nowhere), resident %.1f MB at the idle title, "
+            "%s, %s (target <= %.0f, ratio %.2f)\n",
+            w.rssWithServer, w.settledWithServer >= 0 ? "settled" : "still moving",
+            w.serverPlayed ? "playing" : "but its device did not open", kRssMb, w.rssWithServer / kRssMb);
+      } else {
+        std::printf("window: with a sound server: not measured (no PulseAudio here, or it did not start)\n");
+      }
       std::printf("window: %.1f%% of a core at the idle title over %d s, whose art moves\n", w.idleCpu,
                   kIdleCpuSeconds);
       if (w.rssMakeover >= 0) {
@@ -743,7 +829,8 @@ int main(int argc, char** argv) {
       } else {
         std::printf("window: resident memory after a makeover not measured\n");
       }
-      ok = ok && w.startMedian <= kStartMs && w.rssTitle <= kRssMb && w.settledAt >= 0;
+      ok = ok && w.startMedian <= kStartMs && w.rssTitle <= kRssMb && w.settledAt >= 0 && w.rssWithSound <= kRssMb &&
+           w.rssWithServer <= kRssMb;
     }
   }
   return ok ? 0 : 1;
