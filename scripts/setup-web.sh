@@ -13,7 +13,7 @@ sudo=""
 # Beside Chromium, the browser tests drive Firefox (ESR, with a PulseAudio
 # null sink for its sound) and WebKit: WebKitGTK's MiniBrowser under a
 # virtual X display, and WPE's cog.
-packages=(emscripten nodejs npm opus-tools lame chromium dpkg-dev fonts-comfortaa python3 gzip
+packages=(emscripten nodejs npm opus-tools lame chromium dpkg-dev fonts-comfortaa python3 python3-fonttools gzip
   firefox-esr pulseaudio webkit2gtk-driver xvfb wpewebkit-driver cog)
 missing=()
 for p in "${packages[@]}"; do

@@ -49,6 +49,49 @@ function findFont(file) {
   return hit;
 }
 
+// The characters each font is asked for: the runtime outlines text only
+// while it loads the library, so the text items of the symbol files are all
+// a font ever sets in the game. The page's own cards are set in the font
+// its stylesheet names, which keeps printable ASCII and a few marks besides
+// for what they say (a fault's message among it).
+function fontChars(name, file) {
+  const chars = new Set();
+  const walk = (v) => {
+    if (Array.isArray(v)) v.forEach(walk);
+    else if (v && typeof v === 'object') {
+      if (typeof v.text === 'string' && (v.font ?? 'regular') === name) for (const c of v.text) chars.add(c);
+      Object.values(v).forEach(walk);
+    }
+  };
+  for (const f of manifest.files || []) walk(JSON.parse(fs.readFileSync(path.join(opt.assets, f), 'utf8')));
+  const css = fs.readFileSync(path.join(opt.page, 'style.css'), 'utf8');
+  if (css.includes(`fonts/${file}`)) {
+    for (let c = 0x20; c < 0x7f; c++) chars.add(String.fromCharCode(c));
+    for (const c of '…‘’“”–—•×') chars.add(c);
+  }
+  return [...chars].sort().join('');
+}
+
+// A font cut down to `chars` (its outlines, metrics and names as they are),
+// once per distinct input under --cache. FreeType reads the same outlines
+// from it, a few kB instead of a whole font's 65 kB on the wire.
+function subsetFont(file, chars) {
+  const key = createHash('sha256').update(fs.readFileSync(file)).update(chars).digest('hex').slice(0, 16);
+  const cached = path.join(opt.cache, `${path.basename(file, path.extname(file))}-${key}.ttf`);
+  if (fs.existsSync(cached)) return cached;
+  const python = fs.existsSync('/usr/bin/python3') ? '/usr/bin/python3' : 'python3';
+  const tmp = cached + '.part';
+  try {
+    execFileSync(python, ['-m', 'fontTools.subset', file, `--text=${chars}`, `--output-file=${tmp}`,
+      '--name-IDs=*', '--name-languages=*', '--layout-features=*', '--notdef-outline', '--no-hinting'], { stdio: ['ignore', 'ignore', 'pipe'] });
+  } catch (e) {
+    fail(`pack: cannot cut font ${file} down: ${e.stderr ? e.stderr.toString().trim() : e.message}` +
+      ' (scripts/setup-web.sh installs python3-fonttools)');
+  }
+  fs.renameSync(tmp, cached);
+  return cached;
+}
+
 // A sound as the runtime reads it (wavread runs the runtime's own reader):
 // its rate and frames, to end the loop exactly where the music does, and a
 // plain WAV of what was read, for the encoders, so the page plays the samples
@@ -86,7 +129,8 @@ function encoded(file, ext, tool, toolArgs) {
 const manifest = JSON.parse(fs.readFileSync(path.join(opt.assets, 'library.json'), 'utf8'));
 const library = [];
 for (const f of [...(manifest.files || []), ...Object.values(manifest.configs || {})]) library.push(copy(path.join(opt.assets, f), `${libDir}/${f}`));
-for (const file of Object.values(manifest.fonts || {})) library.push(copy(findFont(file), `${libDir}/fonts/${file}`));
+for (const [name, file] of Object.entries(manifest.fonts || {}))
+  library.push(copy(subsetFont(findFont(file), fontChars(name, file)), `${libDir}/fonts/${file}`));
 // The library keeps naming its WAV files: the page decodes the compressed
 // music and writes what it decoded under that name, so the runtime's loader
 // checks real audio while the network carries a tenth of it.
