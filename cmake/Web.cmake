@@ -19,12 +19,16 @@ makeover_include_root(makeover_web main web render runtime)
 target_include_directories(makeover_web PRIVATE "${MAKEOVER_INCLUDE_ROOTS}/makeover_web")
 target_link_libraries(makeover_web PRIVATE web game)
 # The calls in from the page catch whatever the game throws, so that a fault
-# stops the game with a message instead of unwinding into the browser.
-target_compile_options(makeover_web PRIVATE -fexceptions)
+# stops the game with a message instead of unwinding into the browser. The
+# engine's own exceptions, not the toolchain's JavaScript emulation: that one
+# sends every call that may throw out to a JavaScript trampoline and back, a
+# crossing per call that multiplied WebKit's misexecuted starts (its wasm
+# tiers, installing code while the game runs, now and then misrun it).
+target_compile_options(makeover_web PRIVATE -fwasm-exceptions)
 set_target_properties(makeover_web PROPERTIES OUTPUT_NAME makeover SUFFIX ".js"
                       RUNTIME_OUTPUT_DIRECTORY "${CMAKE_BINARY_DIR}/wasm")
 target_link_options(makeover_web PRIVATE
-  -fexceptions
+  -fwasm-exceptions
   -sMODULARIZE=1 -sEXPORT_NAME=createMakeover -sENVIRONMENT=web
   -sALLOW_MEMORY_GROWTH=1 -sINITIAL_MEMORY=33554432 -sFILESYSTEM=1 -sFORCE_FILESYSTEM=1
   -sEXPORTED_FUNCTIONS=_main,_web_begin,_web_load,_web_fault,_web_start,_web_waiting,_web_pointer,_web_frame,_web_saved,_web_save_failed,_web_invalidate,_web_query

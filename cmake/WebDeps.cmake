@@ -19,15 +19,15 @@ set_target_properties(nlohmann_json::nlohmann_json PROPERTIES
   INTERFACE_INCLUDE_DIRECTORIES "${MAKEOVER_WEB_DEPS}/include")
 
 # The loaders report a broken library by throwing inside themselves. Only the
-# files that catch pay for it: the hot paths stay free of the trampolines
-# that catching costs in a browser. Which files catch is read from the code.
+# files that catch pay for it (the engine's exceptions, as in Web.cmake).
+# Which files catch is read from the code.
 file(GLOB_RECURSE game_sources "${CMAKE_SOURCE_DIR}/src/runtime/*.cpp" "${CMAKE_SOURCE_DIR}/src/app/*.cpp"
      "${CMAKE_SOURCE_DIR}/src/links/*.cpp" "${CMAKE_SOURCE_DIR}/src/screens/*.cpp"
      "${CMAKE_SOURCE_DIR}/src/makeover/*.cpp" "${CMAKE_SOURCE_DIR}/src/main/*.cpp")
 foreach(src ${game_sources})
   file(READ "${src}" text)
   if(text MATCHES "catch \\(")
-    set_source_files_properties("${src}" DIRECTORY "${CMAKE_SOURCE_DIR}" PROPERTIES COMPILE_OPTIONS "-fexceptions")
+    set_source_files_properties("${src}" DIRECTORY "${CMAKE_SOURCE_DIR}" PROPERTIES COMPILE_OPTIONS "-fwasm-exceptions")
     set_property(DIRECTORY "${CMAKE_SOURCE_DIR}" APPEND PROPERTY CMAKE_CONFIGURE_DEPENDS "${src}")
   endif()
 endforeach()
