@@ -79,25 +79,31 @@ for (const name of ['firefox', 'webkitgtk']) {
 }
 
 describe('fresh WebKit browsers, one after another', () => {
-  for (const name of ['webkitgtk', 'wpe']) {
-    test(`${name}: ${FRESH_LOADS} fresh loads, every one starts`,
+  // A start the page had to make again in a second instance counts as a
+  // failed one: the game must come up in the first. WPE 2.38, an older
+  // engine than any current phone's, still misruns about one start in three
+  // hundred there; its loop fails only on a start that never came up.
+  for (const { name, firstMustStart } of [{ name: 'webkitgtk', firstMustStart: true }, { name: 'wpe', firstMustStart: false }]) {
+    test(`${name}: ${FRESH_LOADS} fresh loads, every one starts${firstMustStart ? ' in its first instance' : ''}`,
       { skip: !available(name) && `${name} is not installed (scripts/setup-web.sh)` }, async (t) => {
         const engine = await launchEngine(name);
         const failures = [];
-        let retried = 0;
+        const retried = [];
         try {
           for (let i = 0; i < FRESH_LOADS; i++) {
             const tab = await engine.open(server.url, viewport);
             const s = await started(tab);
             if (s.state !== 'playing') failures.push(`load ${i + 1}: ${s.state}: ${s.fault}`);
-            retried += (await tab.evaluate(() => window.makeover.startRetries || 0)) ? 1 : 0;
+            for (const why of await tab.evaluate(() => window.makeover.startFailures || []))
+              retried.push(`load ${i + 1}: its first instance did not start: ${why.split('\n')[0]}`);
             await tab.close();
           }
         } finally {
           await engine.close();
         }
-        t.diagnostic(`${FRESH_LOADS} loads, ${failures.length} failed, ${retried} started on their second attempt`);
-        assert.deepEqual(failures, []);
+        t.diagnostic(`${FRESH_LOADS} loads, ${failures.length} failed, ${retried.length} started on their second attempt`);
+        for (const r of retried) t.diagnostic(r);
+        assert.deepEqual(firstMustStart ? [...failures, ...retried] : failures, []);
       });
   }
 });

@@ -528,6 +528,7 @@ describe('loading', () => {
       await page.waitForFunction(() => document.documentElement.dataset.state, null, { timeout: 20000 });
       assert.equal(await page.evaluate(() => document.documentElement.dataset.state), state);
       assert.equal(await page.evaluate(() => window.makeover.startRetries), 1);
+      assert.match((await page.evaluate(() => window.makeover.startFailures))[0], /RuntimeError: the engine misread/);
       if (says) assert.match(await page.evaluate(() => document.getElementById('fault').innerText), says);
       else {
         const run = new Runner(page);

@@ -279,16 +279,19 @@ async function loadGame(web) {
   });
 
   // The bytes were checked, and the game is the same program on the same
-  // input every time: a start that fails in one instance and not in the
-  // next is the browser's, not the game's. WebKit's optimising tier, which
-  // compiles beside the running game, now and then turns a start into a
-  // misread of the library or a bad call; so a failed start is tried once
-  // more in a new instance, and only a failure that comes back is shown.
+  // input every time (every start makes the same calls out to the page, in
+  // the same order, with the same answers): a start that fails in one
+  // instance and not in the next is the browser's, not the game's. WebKit's
+  // wasm tiers, installing a function's compiled code while the game runs,
+  // now and then misrun it (a misread of the library, a bad call); so a
+  // failed start is tried once more in a new instance, and only a failure
+  // that comes back is shown. The tests read why the first one failed.
   const attempt = async (Module) => (await readInto(Module, build, before, symbols, sounds, until)) || startIn(Module);
   let started = await attempt(await makeModule(web, build, wasm));
   if (started.failure && !hasFailed()) {
     console.warn('the game did not start (' + started.failure.detail.split('\n')[0] + '); starting it again');
     hooks.startRetries = (hooks.startRetries || 0) + 1;
+    (hooks.startFailures ||= []).push(started.failure.detail);
     forget(web);
     started = await attempt(await makeModule(web, build, wasm));
   }
