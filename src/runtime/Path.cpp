@@ -276,11 +276,16 @@ std::uint64_t Path::nextId() {
 void Path::copyFlat(const Path& other) {
   if (other.flatValid_.load(std::memory_order_acquire)) {
     flat_ = other.flat_;
-    bounds_ = other.bounds_;
     flatValid_.store(true, std::memory_order_relaxed);
   } else {
     flat_.clear();
     flatValid_.store(false, std::memory_order_relaxed);
+  }
+  if (other.boundsValid_.load(std::memory_order_acquire)) {
+    bounds_ = other.bounds_;
+    boundsValid_.store(true, std::memory_order_relaxed);
+  } else {
+    boundsValid_.store(false, std::memory_order_relaxed);
   }
 }
 
@@ -299,7 +304,8 @@ Path::Path(Path&& other) noexcept
       id_(other.id_),
       flat_(std::move(other.flat_)),
       bounds_(other.bounds_),
-      flatValid_(other.flatValid_.load(std::memory_order_relaxed)) {
+      flatValid_(other.flatValid_.load(std::memory_order_relaxed)),
+      boundsValid_(other.boundsValid_.load(std::memory_order_relaxed)) {
   other.cmds_.clear();
   other.flat_.clear();
   other.invalidate();
@@ -312,6 +318,7 @@ Path& Path::operator=(Path&& other) noexcept {
   flat_ = std::move(other.flat_);
   bounds_ = other.bounds_;
   flatValid_.store(other.flatValid_.load(std::memory_order_relaxed), std::memory_order_relaxed);
+  boundsValid_.store(other.boundsValid_.load(std::memory_order_relaxed), std::memory_order_relaxed);
   other.cmds_.clear();
   other.flat_.clear();
   other.invalidate();
@@ -372,48 +379,76 @@ void Path::append(const Path& other, const Matrix& m) {
   invalidate();
 }
 
-const std::vector<std::vector<Point>>& Path::polylines() const {
-  if (flatValid_.load(std::memory_order_acquire)) return flat_;
-  // One lock for all paths: contention is rare, since nearly every outline
-  // is worked out once, when its art is first measured.
+namespace {
+
+// One lock for all paths: contention is rare, since nearly every outline
+// is worked out once, when its art is first measured.
+std::mutex& flatGuard() {
   static std::mutex guard;
-  std::lock_guard<std::mutex> lock(guard);
-  if (flatValid_.load(std::memory_order_relaxed)) return flat_;
-  flat_.clear();
-  bounds_ = Rect{};
+  return guard;
+}
+
+// Hands each subpath of cmds, flattened, to done, in order; poly is the
+// room it is built in.
+template <class Done>
+void eachPolyline(const std::vector<Path::Command>& cmds, std::vector<Point>& poly, Done&& done) {
+  bool open = false;
   Point cur;
-  for (const auto& c : cmds_) {
+  for (const auto& c : cmds) {
     switch (c.op) {
-      case Op::Move:
-        flat_.push_back({c.p[0]});
+      case Path::Op::Move:
+        if (open) done(poly);
+        poly.assign(1, c.p[0]);
+        open = true;
         cur = c.p[0];
         break;
-      case Op::Line:
-        if (flat_.empty()) flat_.push_back({cur});
-        flat_.back().push_back(c.p[0]);
+      case Path::Op::Line:
+        if (!open) poly.assign(1, cur), open = true;
+        poly.push_back(c.p[0]);
         cur = c.p[0];
         break;
-      case Op::Cubic:
-        if (flat_.empty()) flat_.push_back({cur});
-        flattenCubic(flat_.back(), cur, c.p[0], c.p[1], c.p[2]);
+      case Path::Op::Cubic:
+        if (!open) poly.assign(1, cur), open = true;
+        flattenCubic(poly, cur, c.p[0], c.p[1], c.p[2]);
         cur = c.p[2];
         break;
-      case Op::Close:
-        if (!flat_.empty() && !flat_.back().empty()) {
-          cur = flat_.back().front();
-          flat_.push_back({cur});
+      case Path::Op::Close:
+        // What follows starts again where this subpath began.
+        if (open) {
+          cur = poly.front();
+          done(poly);
+          poly.assign(1, cur);
         }
         break;
     }
   }
-  for (const auto& poly : flat_)
-    for (const auto& p : poly) bounds_.include(p);
+  if (open) done(poly);
+}
+
+}  // namespace
+
+const std::vector<std::vector<Point>>& Path::polylines() const {
+  if (flatValid_.load(std::memory_order_acquire)) return flat_;
+  std::lock_guard<std::mutex> lock(flatGuard());
+  if (flatValid_.load(std::memory_order_relaxed)) return flat_;
+  flat_.clear();
+  std::vector<Point> poly;
+  eachPolyline(cmds_, poly, [this](const std::vector<Point>& p) { flat_.push_back(p); });
   flatValid_.store(true, std::memory_order_release);
   return flat_;
 }
 
 Rect Path::bounds() const {
-  polylines();
+  if (boundsValid_.load(std::memory_order_acquire)) return bounds_;
+  std::lock_guard<std::mutex> lock(flatGuard());
+  if (boundsValid_.load(std::memory_order_relaxed)) return bounds_;
+  Rect b{};
+  std::vector<Point> poly;
+  eachPolyline(cmds_, poly, [&b](const std::vector<Point>& p) {
+    for (const auto& q : p) b.include(q);
+  });
+  bounds_ = b;
+  boundsValid_.store(true, std::memory_order_release);
   return bounds_;
 }
 

@@ -49,7 +49,10 @@ class Path {
 
   // Subpaths as polylines, each closed implicitly for filling. Worked out
   // on first use; painters drawing bands of one frame at once may all ask
-  // at the same time, so that first use is guarded.
+  // at the same time, so that first use is guarded. The bounds are those of
+  // the polylines, but kept apart: every outline of the library is
+  // measured, few are ever hit-tested, and the polylines of all of them
+  // took 7.5 MB.
   const std::vector<std::vector<Point>>& polylines() const;
   Rect bounds() const;
   bool fillContains(Point p, FillRule rule) const;
@@ -59,6 +62,9 @@ class Path {
   static std::uint64_t nextId();
   void invalidate() {
     flatValid_.store(false, std::memory_order_relaxed);
+    boundsValid_.store(false, std::memory_order_relaxed);
+    flat_.clear();
+    flat_.shrink_to_fit();
     id_ = nextId();
   }
   void copyFlat(const Path& other);
@@ -66,7 +72,7 @@ class Path {
   std::uint64_t id_ = nextId();
   mutable std::vector<std::vector<Point>> flat_;
   mutable Rect bounds_;
-  mutable std::atomic<bool> flatValid_{false};
+  mutable std::atomic<bool> flatValid_{false}, boundsValid_{false};
 };
 
 }  // namespace rt
