@@ -41,6 +41,10 @@ class Path {
   void append(const Path& other, const Matrix& m);
 
   const std::vector<Command>& commands() const { return cmds_; }
+  // Lets go of room kept for commands to come, once none will: the
+  // library's outlines are built a command at a time and then kept for
+  // the whole run. The commands, and so the id, stay as they are.
+  void shrinkToFit() { cmds_.shrink_to_fit(); }
   bool empty() const { return cmds_.empty(); }
   // Names these exact commands for as long as the process runs: every change
   // takes a number never handed out before, and a copy shares it only while

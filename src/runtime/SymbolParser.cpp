@@ -69,7 +69,9 @@ GraphicPtr SymbolParser::parseItems(const json& items, const std::string& where)
     const std::string w = where + ": item " + std::to_string(n++);
     if (!it.is_object()) fault(w, "an item must be an object");
     out.push_back(parseItem(it, w));
+    out.back().path.shrinkToFit();
   }
+  out.shrink_to_fit();
   return std::make_shared<Graphic>(std::move(out));
 }
 
