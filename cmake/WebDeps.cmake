@@ -1,7 +1,16 @@
 # The C libraries of the browser build, compiled from Debian's source
 # packages by scripts/web-deps.sh (once; later runs find them built).
 set(MAKEOVER_WEB_DEPS "${CMAKE_SOURCE_DIR}/build/web-deps/prefix" CACHE PATH "Where scripts/web-deps.sh installs")
-if(NOT EXISTS "${MAKEOVER_WEB_DEPS}/lib/libfreetype.a")
+# A prefix made by an older recipe is made again.
+file(STRINGS "${CMAKE_SOURCE_DIR}/scripts/web-deps.sh" deps_recipe REGEX "^recipe=")
+string(REGEX REPLACE "^recipe=\"([^\"]*)\".*" "\\1" deps_recipe "${deps_recipe}")
+set(deps_done "")
+if(EXISTS "${MAKEOVER_WEB_DEPS}/.done")
+  file(READ "${MAKEOVER_WEB_DEPS}/.done" deps_done)
+  string(STRIP "${deps_done}" deps_done)
+endif()
+set_property(DIRECTORY APPEND PROPERTY CMAKE_CONFIGURE_DEPENDS "${CMAKE_SOURCE_DIR}/scripts/web-deps.sh")
+if(NOT EXISTS "${MAKEOVER_WEB_DEPS}/lib/libfreetype.a" OR NOT deps_done STREQUAL deps_recipe)
   message(STATUS "Building the C libraries for the browser (scripts/web-deps.sh)")
   execute_process(COMMAND bash "${CMAKE_SOURCE_DIR}/scripts/web-deps.sh" RESULT_VARIABLE deps_status)
   if(NOT deps_status EQUAL 0 OR NOT EXISTS "${MAKEOVER_WEB_DEPS}/lib/libfreetype.a")
