@@ -108,7 +108,89 @@ size_t valueBound(std::string_view body) {
   return n;
 }
 
+bool space(char c) { return c == ' ' || c == '\t' || c == '\n' || c == '\r'; }
+
+// Reads a plain string (no escapes) at `at`, leaving `at` past it.
+std::optional<std::string_view> plainString(std::string_view body, size_t& at) {
+  if (at >= body.size() || body[at] != '"') return std::nullopt;
+  const size_t end = body.find_first_of("\"\\", at + 1);
+  if (end == std::string_view::npos || body[end] != '"') return std::nullopt;
+  std::string_view s = body.substr(at + 1, end - at - 1);
+  for (unsigned char c : s)
+    if (c < 0x20) return std::nullopt;
+  at = end + 1;
+  return s;
+}
+
+// Steps over one value at `at` (its strings, lists and objects balanced),
+// up to the comma or closing brace that ends it.
+bool skipValue(std::string_view body, size_t& at) {
+  int depth = 0;
+  const size_t start = at;
+  for (; at < body.size(); ++at) {
+    const char c = body[at];
+    if (c == '"') {
+      for (++at; at < body.size() && body[at] != '"'; ++at)
+        if (body[at] == '\\') ++at;
+      if (at >= body.size()) return false;
+    } else if (c == '{' || c == '[') {
+      ++depth;
+    } else if (c == '}' || c == ']') {
+      if (depth == 0) break;
+      --depth;
+    } else if (c == ',' && depth == 0) {
+      break;
+    }
+  }
+  return depth == 0 && at < body.size() && at > start;
+}
+
 }  // namespace
+
+std::optional<JsonMembers> splitJsonMembers(std::string_view body, std::string_view outer) {
+  // The whole text's limit is the parse's to tell.
+  if (valueBound(body) > kMaxJsonValues) return std::nullopt;
+  size_t at = 0;
+  auto skipSpace = [&] {
+    while (at < body.size() && space(body[at])) ++at;
+  };
+  auto expect = [&](char c) {
+    skipSpace();
+    if (at >= body.size() || body[at] != c) return false;
+    ++at;
+    return true;
+  };
+  if (!expect('{')) return std::nullopt;
+  skipSpace();
+  if (plainString(body, at) != outer || !expect(':') || !expect('{')) return std::nullopt;
+  JsonMembers members;
+  skipSpace();
+  if (at < body.size() && body[at] == '}') {
+    ++at;
+  } else {
+    for (;;) {
+      skipSpace();
+      auto name = plainString(body, at);
+      if (!name || !expect(':')) return std::nullopt;
+      skipSpace();
+      const size_t start = at;
+      if (!skipValue(body, at)) return std::nullopt;
+      size_t end = at;
+      while (end > start && space(body[end - 1])) --end;
+      members.emplace_back(std::string(*name), body.substr(start, end - start));
+      if (body[at] == '}') {
+        ++at;
+        break;
+      }
+      if (body[at] != ',') return std::nullopt;
+      ++at;
+    }
+  }
+  if (!expect('}')) return std::nullopt;
+  skipSpace();
+  if (at != body.size()) return std::nullopt;
+  return members;
+}
 
 Result<json> parseJsonText(std::string_view body, std::string_view where, DuplicateKeys duplicates) {
   const auto place = [&](const FieldTracker& tracker, const char* fault) {

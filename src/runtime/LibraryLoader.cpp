@@ -6,6 +6,7 @@
 #include <exception>
 #include <filesystem>
 #include <map>
+#include <set>
 #include <nlohmann/json.hpp>
 #include <system_error>
 #include <utility>
@@ -15,6 +16,7 @@
 #include "runtime/BoundedFile.h"
 #include "runtime/FontOutliner.h"
 #include "runtime/JsonFields.h"
+#include "runtime/JsonText.h"
 #include "runtime/LibraryChecks.h"
 #include "runtime/LoadFault.h"
 #include "runtime/SymbolFiles.h"
@@ -40,9 +42,17 @@ std::string fontPath(const fs::path& dir, const std::vector<std::string>& folder
   return {};
 }
 
-// Symbols parsed in one step(): a few milliseconds of work on a slow phone
-// for the art of this game, whose largest symbols are a few kB of text.
-constexpr int kSymbolsPerStep = 16;
+// One step's work, a few tens of milliseconds on a slow phone: the symbols
+// it parses, and the text it reads into values when a file is read in parts.
+constexpr size_t kSymbolsPerStep = 16;
+constexpr size_t kTextPerStep = 48 << 10;
+
+// A symbol file's text parsed whole, as SymbolFiles reads it.
+json parseWhole(const std::string& text, const std::string& name) {
+  auto doc = parseJsonText(text, name, DuplicateKeys::Refuse);
+  if (!doc) throw LoadFault{doc.error()};
+  return std::move(doc.value());
+}
 
 }  // namespace
 
@@ -78,7 +88,10 @@ Result<std::shared_ptr<const Library>> LibraryLoader::load() {
 }
 
 // Read ahead by no thread: a file must be in place only when step() reads it.
-Result<void> LibraryLoader::begin() { return begin(0); }
+Result<void> LibraryLoader::begin() {
+  inParts_ = true;
+  return begin(0);
+}
 
 Result<void> LibraryLoader::begin(std::optional<unsigned> parseThreads) {
   return guard([&]() -> Result<void> {
@@ -184,34 +197,96 @@ Result<void> LibraryLoader::begin(std::optional<unsigned> parseThreads) {
 size_t LibraryLoader::fileCount() const { return fileCount_; }
 
 std::optional<size_t> LibraryLoader::nextFile() const {
-  if (fault_ || nextSymbol_ || fileIndex_ >= fileCount_) return std::nullopt;
+  if (fault_ || inFile() || fileIndex_ >= fileCount_) return std::nullopt;
   return fileIndex_;
 }
+
+bool LibraryLoader::inFile() const { return members_.has_value() || nextValue_ < values_.size(); }
 
 Result<LibraryLoader::Progress> LibraryLoader::step() {
   return guard([&]() -> Result<Progress> {
     assert(lib_ && "begin() comes first");
-    if (!nextSymbol_) {
-      if (fileIndex_ >= fileCount_) return Progress::Done;
-      const json& f = manifest_.at("files").at(fileIndex_);
-      if (!f.is_string()) fault(mw_, "\"files\" must hold file names");
-      docName_ = f.get<std::string>();
-      doc_ = symbolFiles_->take(fileIndex_++);
-      if (!doc_.is_object() || !doc_.contains("symbols") || !doc_["symbols"].is_object())
-        fault(docName_, "must be an object with a \"symbols\" object");
-      nextSymbol_ = std::as_const(doc_)["symbols"].begin();
+    if (members_) {
+      readValues();
+    } else if (nextValue_ < values_.size()) {
+      for (size_t n = 0; n < kSymbolsPerStep && nextValue_ < values_.size(); ++n, ++nextValue_)
+        parser_->parseSymbol(values_[nextValue_].first, values_[nextValue_].second, docName_);
+      if (nextValue_ == values_.size()) {
+        values_.clear();
+        nextValue_ = 0;
+      }
     } else {
-      const json& symbols = std::as_const(doc_)["symbols"];
-      auto& it = *nextSymbol_;
-      for (int n = 0; n < kSymbolsPerStep && it != symbols.end(); ++n, ++it)
-        parser_->parseSymbol(it.key(), it.value(), docName_);
+      if (fileIndex_ >= fileCount_) return Progress::Done;
+      readFile();
     }
-    if (*nextSymbol_ == std::as_const(doc_)["symbols"].end()) {
-      nextSymbol_.reset();
-      doc_ = json();
-    }
-    return nextFile() || nextSymbol_ ? Progress::More : Progress::Done;
+    return nextFile() || inFile() ? Progress::More : Progress::Done;
   });
+}
+
+void LibraryLoader::readFile() {
+  const json& f = manifest_.at("files").at(fileIndex_);
+  if (!f.is_string()) fault(mw_, "\"files\" must hold file names");
+  docName_ = f.get<std::string>();
+  json doc;
+  if (inParts_) {
+    // Read here rather than by SymbolFiles, whose workers would read ahead
+    // of what the page has; the same reading and the same messages.
+    auto body = readBoundedFile(fs::path(lib_->dir_) / docName_, kMaxDataFileBytes, mw_ + ": files: " + docName_);
+    ++fileIndex_;
+    if (!body) throw LoadFault{body.error()};
+    text_ = std::move(body.value());
+    // A large file is read a few of its symbols' values per step; a name
+    // given twice is the whole text's fault to tell, as any other.
+    if (auto members = splitJsonMembers(text_, "symbols")) {
+      std::set<std::string_view> names;
+      bool twice = false;
+      for (const auto& m : *members) twice = twice || !names.insert(m.first).second;
+      if (!twice) {
+        members_ = std::move(members);
+        nextMember_ = 0;
+        return;
+      }
+    }
+    doc = parseWhole(text_, docName_);
+    text_.clear();
+  } else {
+    doc = symbolFiles_->take(fileIndex_++);
+  }
+  takeSymbols(std::move(doc));
+}
+
+void LibraryLoader::readValues() {
+  JsonMembers& members = *members_;
+  size_t read = 0;
+  while (nextMember_ < members.size() && (read == 0 || read < kTextPerStep)) {
+    const auto& [name, text] = members[nextMember_++];
+    auto value = parseJsonText(text, docName_, DuplicateKeys::Refuse);
+    if (!value) {
+      // Told as the whole text's fault, where and what it is there.
+      json doc = parseWhole(text_, docName_);
+      members_.reset();
+      values_.clear();
+      text_.clear();
+      takeSymbols(std::move(doc));
+      return;
+    }
+    values_.emplace_back(name, std::move(value.value()));
+    read += text.size();
+  }
+  if (nextMember_ < members.size()) return;
+  // In the order the whole document would hand them out: by name.
+  std::sort(values_.begin(), values_.end(), [](const auto& x, const auto& y) { return x.first < y.first; });
+  members_.reset();
+  text_.clear();
+  nextValue_ = 0;
+}
+
+void LibraryLoader::takeSymbols(json doc) {
+  if (!doc.is_object() || !doc.contains("symbols") || !doc["symbols"].is_object())
+    fault(docName_, "must be an object with a \"symbols\" object");
+  values_.clear();
+  for (auto& [name, sym] : doc["symbols"].items()) values_.emplace_back(name, std::move(sym));
+  nextValue_ = 0;
 }
 
 Result<std::shared_ptr<const Library>> LibraryLoader::early() {
@@ -227,7 +302,7 @@ Result<std::shared_ptr<const Library>> LibraryLoader::early() {
 
 Result<std::shared_ptr<const Library>> LibraryLoader::finish() {
   auto checked = guard([&]() -> Result<void> {
-    assert(lib_ && !nextFile() && !nextSymbol_ && "every step comes first");
+    assert(lib_ && !nextFile() && !inFile() && "every step comes first");
     symbolFiles_.reset();
     for (const std::string& blend : lib_->blends_)
       if (!lib_->findClip(blend))

@@ -5,7 +5,10 @@
 #include <nlohmann/json.hpp>
 #include <optional>
 #include <string>
+#include <utility>
+#include <vector>
 
+#include "runtime/JsonText.h"
 #include "runtime/Library.h"
 
 namespace rt {
@@ -60,6 +63,10 @@ class LibraryLoader {
 
  private:
   Result<void> begin(std::optional<unsigned> parseThreads);
+  bool inFile() const;
+  void readFile();
+  void readValues();
+  void takeSymbols(nlohmann::json doc);
   template <typename F>
   auto guard(F&& f) -> decltype(f());
 
@@ -75,10 +82,15 @@ class LibraryLoader {
   std::unique_ptr<SymbolParser> parser_;
   size_t fileIndex_ = 0;  // the next file whose text is to be read
   size_t fileCount_ = 0;
-  // The file being parsed, and the next of its symbols.
-  nlohmann::json doc_;
+  bool inParts_ = false;  // begin() rather than load()
+  // The file being parsed: its text and its symbols' texts while they are
+  // read into values, then its symbols' values, the next one to parse.
   std::string docName_;
-  std::optional<nlohmann::json::const_iterator> nextSymbol_;
+  std::string text_;
+  std::optional<JsonMembers> members_;
+  size_t nextMember_ = 0;
+  std::vector<std::pair<std::string, nlohmann::json>> values_;
+  size_t nextValue_ = 0;
   std::optional<std::string> fault_;
 };
 

@@ -167,4 +167,54 @@ TEST(LibraryLoader, LaterFaultsRefuseTheLibraryAsLoadingItAtOnceDoes) {
   }
 }
 
+// A file read a few symbols at a time yields the library, or the refusal,
+// that reading it whole does: its faults are told as the whole text's,
+// whichever symbol they lie in.
+TEST(LibraryLoader, AFileReadInPiecesIsReadAndRefusedAsAWholeOne) {
+  const std::string big = R"({"kind": "shape", "items": [)" + std::string(60000, ' ') + R"({"rect": [0, 0, 1, 1], "fill": "#FFF"}]})";
+  const std::vector<std::string> texts = {
+      // Read as a whole would: out of order, odd spacing, escapes, large symbols.
+      "{ \"symbols\" :{\"Root\":{\"kind\":\"clip\",\"frames\":1},\n \"B\" : " + big + ", \"A\": " + big +
+          R"(, "W": {"kind": "clip", "frames": 1, "layers": [{"name": "a\"b}", "keys": []}]}}})",
+      // Refused.
+      R"({"symbols": {"Root": {"kind": "clip", "frames": 1}, "A": {"kind": "sprite"}, "B": )" + big + R"(, "C": {"kind": }}})",
+      R"({"symbols": {"Root": {"kind": "clip", "frames": 1}, "A": {"kind": "clip", "frames": 1}, "A": {"kind": "clip", "frames": 1}}})",
+      R"({"symbols": {"Root": {"kind": "clip", "frames": 1, "frames": 2}}})",
+      R"({"symbols": {"Root": {"kind": "clip", "frames": 1e999}}})",
+      R"({"symbols": {"Root": {"kind": "clip", "frames": 1}, "A": [1, 2]]}})",
+      R"({"symbols": {"Root": {"kind": "clip", "frames": 1}}, "other": 1})",
+      R"({"symbols": {"Ro\u006ft": {"kind": "clip", "frames": 1}}})",
+      R"({"symbols": {"Root": {"kind": "clip", "frames": 1}}} x)",
+      R"({"symbols": [{"Root": {"kind": "clip", "frames": 1}}]})",
+  };
+  rt::ClassRegistry none;
+  for (size_t i = 0; i < texts.size(); ++i) {
+    const auto dir = manifestFor(1);
+    std::ofstream(dir / "a.json") << texts[i];
+    auto whole = rt::Library::load(dir.string(), none);
+    rt::LibraryLoader loader(dir.string(), none);
+    ASSERT_TRUE(loader.begin());
+    std::string fault;
+    int steps = 0;
+    for (;; ++steps) {
+      auto r = loader.step();
+      if (!r) fault = r.error();
+      if (!r || r.value() == rt::LibraryLoader::Progress::Done) break;
+    }
+    auto parts = fault.empty() ? loader.finish() : rt::Result<std::shared_ptr<const rt::Library>>(rt::Error{fault});
+    ASSERT_EQ(parts.ok(), whole.ok()) << "text " << i << ": " << (parts ? whole.error() : parts.error());
+    if (!whole) {
+      EXPECT_EQ(parts.error(), whole.error()) << "text " << i;
+      continue;
+    }
+    if (i == 0) {
+      EXPECT_GT(steps, 3) << "the large symbols take steps of their own";
+    }
+    std::vector<std::string> a, b;
+    for (const auto& [name, sym] : parts.value()->symbols()) a.push_back(name);
+    for (const auto& [name, sym] : whole.value()->symbols()) b.push_back(name);
+    EXPECT_EQ(a, b);
+  }
+}
+
 }  // namespace
