@@ -147,9 +147,10 @@ export function wavBytes(buffer, seconds) {
   text(12, 'fmt '); out.setUint32(16, 16, true); out.setUint16(20, 1, true); out.setUint16(22, channels, true);
   out.setUint32(24, rate, true); out.setUint32(28, rate * channels * 2, true); out.setUint16(32, channels * 2, true);
   out.setUint16(34, 16, true); text(36, 'data'); out.setUint32(40, frames * channels * 2, true);
-  // Samples are little-endian in a WAV and in every browser's memory.
+  // Samples are little-endian in a WAV and in every browser's memory; a
+  // new buffer is silence already.
   const pcm = new Int16Array(out.buffer, 44, frames * channels);
-  for (let c = 0; c < channels; c++) {
+  for (let c = 0; c < channels && !buffer.silent; c++) {
     const data = buffer.getChannelData(c);
     for (let i = 0, at = c; i < frames; i++, at += channels) {
       const v = data[i];
@@ -161,6 +162,7 @@ export function wavBytes(buffer, seconds) {
 
 // Silence in the shape of a decoded buffer: `frames` long, a second unless said.
 export function silence(rate, frames = rate) {
-  const samples = new Float32Array(frames);
-  return { numberOfChannels: 1, sampleRate: rate, length: frames, getChannelData: () => samples };
+  let samples;
+  const data = () => samples || (samples = new Float32Array(frames));
+  return { numberOfChannels: 1, sampleRate: rate, length: frames, silent: true, getChannelData: data };
 }

@@ -28,10 +28,17 @@ const crcTable = Array.from({ length: 256 }, (_, n) => {
   for (let k = 0; k < 8; k++) c = c & 1 ? 0xedb88320 ^ (c >>> 1) : c >>> 1;
   return c >>> 0;
 });
-function crc32(bytes) {
-  let c = 0xffffffff;
+// Kept running over the parts of a file as they arrive, so that checking
+// a large one costs nothing once the last part is in.
+function crcUpdate(c, bytes) {
   for (let i = 0; i < bytes.length; i++) c = crcTable[(c ^ bytes[i]) & 0xff] ^ (c >>> 8);
-  return ((c ^ 0xffffffff) >>> 0).toString(16).padStart(8, '0');
+  return c;
+}
+const crcText = (c) => ((c ^ 0xffffffff) >>> 0).toString(16).padStart(8, '0');
+const crcs = new WeakMap();
+function crc32(bytes) {
+  if (!crcs.has(bytes)) crcs.set(bytes, crcText(crcUpdate(0xffffffff, bytes)));
+  return crcs.get(bytes);
 }
 
 // What arrived is what this build packed (pack.mjs writes each file's
@@ -59,7 +66,8 @@ function keep(file, type, bytes) {
 // The file's bytes once checked, kept for the offline cache.
 const checked = (build, file) => (bytes) => keep(file, types.get(file), checkArrived(build, file, bytes));
 
-async function fetchBytes(file, onBytes) {
+// `onResponse` sees the response before its body is read (it may clone it).
+async function fetchBytes(file, onBytes, onResponse) {
   let response;
   try {
     response = await fetch(file);
@@ -67,6 +75,7 @@ async function fetchBytes(file, onBytes) {
     throw new LoadError(file, 'could not be fetched (' + (e && e.message ? e.message : e) + ')');
   }
   if (!response.ok) throw new LoadError(file, 'the server answered ' + response.status + ' ' + response.statusText);
+  if (onResponse) onResponse(response);
   types.set(file, response.headers.get('Content-Type') || '');
   if (!response.body || !response.body.getReader) {
     const b = new Uint8Array(await response.arrayBuffer());
@@ -76,16 +85,19 @@ async function fetchBytes(file, onBytes) {
   const reader = response.body.getReader();
   const parts = [];
   let n = 0;
+  let crc = 0xffffffff;
   for (;;) {
     const { done, value } = await reader.read();
     if (done) break;
     parts.push(value);
     n += value.length;
+    crc = crcUpdate(crc, value);
     onBytes(value.length);
   }
   const out = new Uint8Array(n);
   let at = 0;
   for (const p of parts) { out.set(p, at); at += p.length; }
+  crcs.set(out, crcText(crc));
   return out;
 }
 
@@ -105,16 +117,27 @@ function writeFile(Module, path, bytes) {
   Module.FS.writeFile(path, bytes);
 }
 
-// One instance of the compiled game. A compiled game that does not start
-// is a fault of its file, said as one; once it runs, an abort stops it.
-function makeModule(web, build, wasm) {
-  return window.createMakeover({
+// One instance of the compiled game, from its checked bytes or from
+// `compiled`, the same bytes compiled while they arrived. A compiled game
+// that does not start is a fault of its file, said as one; once it runs,
+// an abort stops it.
+function makeModule(web, build, wasm, compiled) {
+  let refused;
+  const instantiating = new Promise((resolve, reject) => { refused = reject; });
+  const options = {
     web,
     wasmBinary: wasm,
     print: (t) => console.log(t),
     printErr: (t) => console.warn(t),
     onAbort: (what) => { if (started()) fault('The game stopped.', String(what)); },
-  }).catch((e) => {
+  };
+  if (compiled) {
+    options.instantiateWasm = (imports, receive) => {
+      WebAssembly.instantiate(compiled, imports).then((instance) => receive(instance, compiled), refused);
+      return {};
+    };
+  }
+  return Promise.race([window.createMakeover(options), instantiating]).catch((e) => {
     // The toolchain wraps the browser's reason in advice for developers.
     const why = String(e && e.message ? e.message : e).replace(/\s*Build with -s ASSERTIONS=1 for more info\.?/, '')
       .replace(/^Aborted\((.*)\)\.?$/s, '$1');
@@ -246,7 +269,14 @@ async function loadGame(web) {
 
   const symbols = arrivals(symbolFiles);
   const fetchSymbol = (n) => fetchBytes(symbolFiles[n], tick).then((bytes) => symbols.arrived(n, checked(build, symbolFiles[n])(bytes)));
-  const wasmP = fetchBytes(build.wasm, tick).then(checked(build, build.wasm));
+  // The compiled game compiles as it arrives; it runs only once its bytes
+  // passed the check. Where that cannot be, it compiles from the bytes.
+  let compiledP = Promise.resolve(null);
+  const compileAlong = (response) => {
+    if (typeof WebAssembly.compileStreaming !== 'function') return;
+    compiledP = WebAssembly.compileStreaming(response.clone()).catch(() => null);
+  };
+  const wasmP = fetchBytes(build.wasm, tick, compileAlong).then(checked(build, build.wasm));
   const scriptP = loadScript(build.js).then(() => tick(build.sizes[build.js]));
   const beforeP = Promise.all(beforeFiles.map((f) => fetchBytes(f, tick).then((bytes) => ({ f, bytes: checked(build, f)(bytes) }))));
   const firstP = symbolFiles.length ? fetchSymbol(0) : Promise.resolve();
@@ -287,12 +317,13 @@ async function loadGame(web) {
   // failed start is tried once more in a new instance, and only a failure
   // that comes back is shown. The tests read why the first one failed.
   const attempt = async (Module) => (await readInto(Module, build, before, symbols, sounds, until)) || startIn(Module);
-  let started = await attempt(await makeModule(web, build, wasm));
+  let started = await attempt(await makeModule(web, build, wasm, await compiledP));
   if (started.failure && !hasFailed()) {
     console.warn('the game did not start (' + started.failure.detail.split('\n')[0] + '); starting it again');
     hooks.startRetries = (hooks.startRetries || 0) + 1;
     (hooks.startFailures ||= []).push(started.failure.detail);
     forget(web);
+    // Compiled afresh from the bytes, not from what the first one ran.
     started = await attempt(await makeModule(web, build, wasm));
   }
   if (hasFailed()) return null;
