@@ -4,7 +4,8 @@
 // after frame on a 2x screen. Reports median and p99 frame times of both and
 // their ratio (target: web p99 at most 1.6x native p99), and what a first
 // visit transfers, gzip-compressed (target: at most 3 MB), and the time from
-// navigation to the intro's first picture on a first visit (target: 2 s).
+// navigation to the intro's first picture on a first visit (target: 2 s);
+// then the first visit on a slow phone of first-visit.mjs.
 //
 //   node bench/web/finish.mjs      (after cmake --build --preset web and the
 //                                   release preset's finish_bench; it
@@ -28,7 +29,10 @@ too, and a third, untimed drag counts the drawing calls a frame makes on the
 canvases. Reports median and p99 frame times of both and their ratio (target: web p99
 at most 1.6x native p99), and what a first visit transfers, gzip-compressed
 (target: at most 3 MB), and the time from navigation to the intro's first
-picture on a first visit with the page's own clock (target: at most 2 s).`);
+picture on a first visit with the page's own clock (target: at most 2 s).
+Then runs bench/web/first-visit.mjs: the same first visit with the CPU slowed
+4x on a 1.6 Mbps / 150 ms link (targets: the intro's first picture within 3 s,
+no task over 200 ms until the title).`);
   process.exit(0);
 }
 
@@ -196,3 +200,9 @@ if (!native) {
 console.log(`first load: ${size.files} files, ${(size.raw / 1e6).toFixed(2)} MB, ${(size.gz / 1e6).toFixed(2)} MB gzip-compressed (target <= 3 MB)`);
 console.log(`page load to playing: ${loadMs} ms (manual clock)`);
 console.log(`first visit, navigation start to the intro's first picture: ${introMs.toFixed(0)} ms (target <= 2000 ms)`);
+
+// The same first visit on a slow phone: CPU slowed 4x, a 1.6 Mbps / 150 ms
+// link, a cold cache (first-visit.mjs, which prints its figures beside their
+// targets and fails when one is missed).
+const slow = spawnSync(process.execPath, [path.join(repo, 'bench/web/first-visit.mjs')], { stdio: 'inherit' });
+if (slow.status !== 0) process.exitCode = 1;

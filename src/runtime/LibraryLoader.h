@@ -48,8 +48,9 @@ class LibraryLoader {
   // nothing is left.
   std::optional<size_t> nextFile() const;
   size_t fileCount() const;
-  // One piece: the text of the next symbol file, or a few of the symbols
-  // of the file read last.
+  // One piece: the next symbol file's text, some of its symbols' values
+  // (a file is cut at its symbols, see splitJsonMembers), or a few of its
+  // symbols parsed into the library.
   Result<Progress> step();
   // The library so far, or null while it cannot start yet: its root or a
   // symbol that a symbol in it names is still to come. Once it can start,
