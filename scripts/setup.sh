@@ -8,6 +8,8 @@ packages=(
   fonts-comfortaa python3-fonttools
   zenity xdg-utils
   xvfb xauth
+  # frame_bench measures the window's memory with a sound server of its own
+  pulseaudio
   clang libclang-rt-14-dev
 )
 missing=()
