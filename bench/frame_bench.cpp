@@ -1,6 +1,8 @@
 // What a frame of the game costs, the way the window paints it:
 //  - every screen, and every stage of every model, at scale 1 and scale 2
-//    (a phone's screen), on pictures kept across the changes as the window
+//    (a phone's screen), in the order a player meets them (from each
+//    finished picture back through the title and the model choice to the
+//    next model), on pictures kept across the changes as the window
 //    keeps its own: the first frame after the change (damage-tracked), and
 //    the full repaint's median and p99, both drawn from the outlines alone
 //    and with the layer cache; the pauses after those frames, where the
@@ -181,8 +183,18 @@ bool measureScreens(const std::shared_ptr<const rt::Library>& lib, const rt::Cla
     advanceTicks(runtime, 2);
     measureScene(runtime, screen, frames, surfaces, totals, false);
   }
+  bool first = true;
   for (const char* model :
        {Config::PLAYER_MASK_1, Config::PLAYER_MASK_2, Config::PLAYER_MASK_3, Config::PLAYER_MASK_4}) {
+    // The way a player comes to the next model: from the finished picture
+    // back to the title, then the model choice.
+    for (const char* screen : {Config::SPLASH_SCREEN, Config::GAME_PLAY}) {
+      if (first) break;
+      Main::of(runtime).loadScreen(screen);
+      advanceTicks(runtime, 2);
+      measureScene(runtime, std::string(screen) + " again", frames, surfaces, totals, false);
+    }
+    first = false;
     auto mc = bench::openModel(runtime, model);
     if (!mc) {
       std::fprintf(stderr, "frame_bench: %s has no makeover clip\n", model);

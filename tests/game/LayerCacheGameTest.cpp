@@ -4,6 +4,7 @@
 #include <algorithm>
 #include <atomic>
 #include <cstdlib>
+#include <functional>
 #include <memory>
 #include <optional>
 #include <string>
@@ -242,6 +243,73 @@ TEST(LayerCacheGame, WindowShotsMatchThePlainRendererOnEveryStage) {
     EXPECT_LE(d.worst, 3) << where;
     EXPECT_LE(d.pixels, all / 25) << where;
     EXPECT_LE(d.overOne, all / 1000) << where << ", of " << d.pixels << " differing";
+  }
+}
+
+// While a screen or stage holds still, the pauses make the pictures of
+// what the game says may come next, so the first frame of the change copies
+// its costly art instead of drawing it from the outlines. Against the same
+// game without that word: new screens drawn in large part from pictures
+// made ahead, whose frame still equals a whole repaint byte for byte,
+// within the room kept for them.
+TEST(LayerCacheGame, AnExpectedChangeIsDrawnFromPicturesMadeAhead) {
+  const rt::ClassRegistry classes = gameClasses();
+  auto lib = loadGame(MAKEOVER_ASSETS, classes);
+  ASSERT_TRUE(lib) << lib.error();
+  const int w = 800, h = 600;
+  struct Change {
+    const char* what;
+    std::function<void(rt::Runtime&)> before, change;
+  };
+  const Change changes[] = {
+      {"the title to the model choice", [](rt::Runtime&) {},
+       [](rt::Runtime& runtime) { Main::of(runtime).loadScreen("GamePlay"); }},
+      {"the model choice to a model",
+       [](rt::Runtime& runtime) { Main::of(runtime).loadScreen("GamePlay"); },
+       [](rt::Runtime& runtime) { Main::of(runtime).loadScreen("Player_Mask_1"); }},
+  };
+  for (const Change& c : changes) {
+    // The cost drawn from outlines in the change's first frame.
+    auto play = [&](bool told) {
+      rt::Runtime runtime(lib.value(), classes, rt::Services{});
+      runtime.start();
+      while (!runtime.root()->findElement<rt::Clip>("container")) runtime.advance(runtime.nextTickTime());
+      c.before(runtime);
+      platform::StageSurface surface;
+      for (int f = 0; f < 60 && (f < 3 || surface.preparing()); ++f) {
+        if (!told) {
+          // Whoever said it takes its word back.
+          runtime.expect(*runtime.root(), {});
+          if (auto screen = runtime.root()->element<rt::Clip>("container")->childAt(0))
+            if (auto clip = std::dynamic_pointer_cast<rt::Clip>(screen))
+              if (auto mc = clip->findElement<rt::Clip>("mcCheese")) runtime.expect(*mc, {});
+          EXPECT_TRUE(runtime.upcoming().empty());
+        }
+        runtime.advance(runtime.nextTickTime());
+        surface.paint(runtime, w, h);
+        surface.prepare(runtime, platform::StageSurface::kPrepareMs, std::nullopt);
+        EXPECT_LE(surface.layers().aheadBytes(), surface.layers().budget() / platform::StagePlan::kLayerBudgetStages *
+                                                     platform::StageSurface::kAheadStages);
+      }
+      c.change(runtime);
+      runtime.advance(runtime.nextTickTime());
+      EXPECT_TRUE(surface.paint(runtime, w, h));
+      cairo_surface_t* whole = cairo_image_surface_create(CAIRO_FORMAT_ARGB32, w, h);
+      EXPECT_TRUE(surface.paintWhole(runtime, whole));
+      long differing = 0;
+      for (int y = 0; y < h; ++y)
+        for (int x = 0; x < w * 4; ++x)
+          differing +=
+              surface.pixels()[static_cast<size_t>(y) * surface.stride() + x] !=
+              cairo_image_surface_get_data(whole)[static_cast<size_t>(y) * cairo_image_surface_get_stride(whole) + x];
+      cairo_surface_destroy(whole);
+      EXPECT_EQ(differing, 0) << c.what << ": the first frame off a whole repaint";
+      return surface.outlinesCost();
+    };
+    const double told = play(true), untold = play(false);
+    EXPECT_GT(untold, 0) << c.what;
+    EXPECT_LT(told, untold / 3) << c.what << ": the costly art comes from pictures (" << told << " ns of it drawn, "
+                                << untold << " without the word)";
   }
 }
 

@@ -21,6 +21,7 @@ void BandPainter::drawArt(const rt::Graphic& g, const rt::Matrix& m) {
   if (found) {
     const LayerCache::Layer layer = *found;
     copyLayer(layer, place->x(layer), place->y(layer), true);
+    copied_[place->key].include(place->box());
     return;
   }
   drawItems(g);

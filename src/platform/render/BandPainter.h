@@ -28,6 +28,11 @@ class BandPainter : public CairoPainter {
   // (LayerCache::drewOutlines).
   using Outlined = std::unordered_map<LayerCache::Key, LayerCache::Canvas, LayerCache::KeyHash>;
   const Outlined& outlined() const { return outlined_; }
+  // Where it copied kept pictures, by key: the survey before the bands
+  // walks the art as it shows, not the finished paint under a brush's
+  // trail, so the caller marks these drawn too (LayerCache::find), and
+  // the places they show at are repainted when they go.
+  const Outlined& copied() const { return copied_; }
 
  protected:
   void drawArt(const rt::Graphic& g, const rt::Matrix& m) override;
@@ -37,7 +42,7 @@ class BandPainter : public CairoPainter {
   LayerCache::Canvas area_;
   const PictureBatch* early_;
   Seen seen_;
-  Outlined outlined_;
+  Outlined outlined_, copied_;
 };
 
 }  // namespace platform

@@ -165,6 +165,18 @@ class LayerBook {
   // pixels `shown` (all its placements); false, and the picture released,
   // when it cannot fit in the budget.
   bool store(const Key& key, const Layer& layer, const Canvas& shown = {});
+  // Takes a picture of art not on the screen yet, made ahead of the change
+  // that will show it, if the budget has room for it without dropping any
+  // picture, and pictures made ahead and not drawn since stay within
+  // `aheadLimit` bytes; false, and the picture released, otherwise. It
+  // counts as drawn the frame before, so one that is never drawn goes as
+  // an idle one does.
+  bool storeAhead(const Key& key, const Layer& layer, size_t aheadLimit);
+  // Drops the pictures made ahead that no frame drew: what they were made
+  // for will not come now.
+  void dropAhead();
+  // The bytes of those pictures.
+  size_t aheadBytes() const { return aheadBytes_; }
   // Notes that key's art was drawn from its outlines at the device pixels
   // `box`: once a picture of it is made, those pixels show it otherwise.
   void drewOutlines(const Key& key, const Canvas& box);
@@ -188,7 +200,8 @@ class LayerBook {
   struct Entry {
     Layer layer;
     std::uint64_t lastUsed = 0;
-    Canvas shown;  // every place the picture was drawn at
+    Canvas shown;        // every place the picture was drawn at
+    bool ahead = false;  // made ahead, not drawn since
   };
 
   static size_t sizeOf(const Layer& l) { return static_cast<size_t>(l.w) * static_cast<size_t>(l.h) * 4; }
@@ -213,7 +226,7 @@ class LayerBook {
   // Where art without a picture was drawn from its outlines, by key.
   std::unordered_map<Key, Canvas, KeyHash> outlined_;
   Canvas canvas_;
-  size_t budget_ = 0, bytes_ = 0;
+  size_t budget_ = 0, bytes_ = 0, aheadBytes_ = 0;
   size_t frameBytes_ = 0;  // of the pictures drawn this frame
   std::uint64_t frame_ = 1, made_ = 0, released_ = 0;
 };
@@ -250,7 +263,7 @@ void LayerBook<Picture, Release>::clear() {
   outlined_.clear();
   seen_.clear();
   arts_.clear();
-  bytes_ = frameBytes_ = 0;
+  bytes_ = frameBytes_ = aheadBytes_ = 0;
 }
 
 template <class Picture, void (*Release)(Picture)>
@@ -272,6 +285,10 @@ const typename LayerBook<Picture, Release>::Layer* LayerBook<Picture, Release>::
   const auto it = layers_.find(key);
   if (it == layers_.end()) return nullptr;
   if (where) it->second.shown.include(*where);
+  if (it->second.ahead) {
+    it->second.ahead = false;
+    aheadBytes_ -= sizeOf(it->second.layer);
+  }
   if (it->second.lastUsed != frame_) frameBytes_ += sizeOf(it->second.layer);
   it->second.lastUsed = frame_;
   return &it->second.layer;
@@ -371,6 +388,7 @@ template <class Picture, void (*Release)(Picture)>
 void LayerBook<Picture, Release>::drop(typename std::unordered_map<Key, Entry, KeyHash>::iterator it) {
   bytes_ -= sizeOf(it->second.layer);
   released_ += sizeOf(it->second.layer);
+  if (it->second.ahead) aheadBytes_ -= sizeOf(it->second.layer);
   if (it->second.lastUsed == frame_) frameBytes_ -= sizeOf(it->second.layer);
   if (!it->second.shown.empty()) restyled_.push_back(it->second.shown);
   Release(it->second.layer.surface);
@@ -379,11 +397,16 @@ void LayerBook<Picture, Release>::drop(typename std::unordered_map<Key, Entry, K
 
 template <class Picture, void (*Release)(Picture)>
 bool LayerBook<Picture, Release>::makeRoom(size_t need, bool spareThisFrame) {
+  // Pictures made ahead and not drawn yet go first: they never take the
+  // place of one a frame has drawn.
+  auto before = [](const Entry& a, const Entry& b) {
+    return a.ahead != b.ahead ? a.ahead : a.lastUsed < b.lastUsed;
+  };
   while (bytes_ + need > budget_) {
     auto oldest = layers_.end();
     for (auto it = layers_.begin(); it != layers_.end(); ++it) {
       if ((!spareThisFrame || it->second.lastUsed < frame_) &&
-          (oldest == layers_.end() || it->second.lastUsed < oldest->second.lastUsed))
+          (oldest == layers_.end() || before(it->second, oldest->second)))
         oldest = it;
     }
     if (oldest == layers_.end()) return false;
@@ -403,6 +426,8 @@ bool LayerBook<Picture, Release>::store(const Key& key, const Layer& layer, cons
   if (!fresh) {
     bytes_ -= sizeOf(it->second.layer);
     released_ += sizeOf(it->second.layer);
+    if (it->second.ahead) aheadBytes_ -= sizeOf(it->second.layer);
+    it->second.ahead = false;
     Release(it->second.layer.surface);
   }
   if (!fresh && it->second.lastUsed == frame_) frameBytes_ -= sizeOf(it->second.layer);
@@ -420,6 +445,38 @@ bool LayerBook<Picture, Release>::store(const Key& key, const Layer& layer, cons
   ++made_;
   seen_.erase(key);
   return true;
+}
+
+template <class Picture, void (*Release)(Picture)>
+bool LayerBook<Picture, Release>::storeAhead(const Key& key, const Layer& layer, size_t aheadLimit) {
+  const size_t size = sizeOf(layer);
+  if (!layer.surface || layers_.count(key) || bytes_ + size > budget_ || aheadBytes_ + size > aheadLimit) {
+    if (layer.surface) Release(layer.surface);
+    return false;
+  }
+  Entry& e = layers_[key];
+  e.layer = layer;
+  e.lastUsed = frame_ - 1;
+  e.ahead = true;
+  // The same art drawn from its outlines on the screen now would show
+  // otherwise than the picture that copies it from the next frame on.
+  if (const auto drawn = outlined_.find(key); drawn != outlined_.end()) {
+    restyled_.push_back(drawn->second);
+    outlined_.erase(drawn);
+  }
+  bytes_ += size;
+  aheadBytes_ += size;
+  ++made_;
+  return true;
+}
+
+template <class Picture, void (*Release)(Picture)>
+void LayerBook<Picture, Release>::dropAhead() {
+  for (auto it = layers_.begin(); it != layers_.end();) {
+    const auto next = std::next(it);
+    if (it->second.ahead) drop(it);
+    it = next;
+  }
 }
 
 template <class Picture, void (*Release)(Picture)>

@@ -86,4 +86,14 @@ size_t PictureBatch::storeIn(LayerCache& layers) {
   return made;
 }
 
+size_t PictureBatch::storeAheadIn(LayerCache& layers, size_t aheadLimit) {
+  size_t made = 0;
+  for (auto& p : pictures_) {
+    if (!p->layer.surface || !p->ready.load(std::memory_order_acquire)) continue;
+    made += layers.storeAhead(p->wanted.place.key, p->layer, aheadLimit);
+    p->layer.surface = nullptr;
+  }
+  return made;
+}
+
 }  // namespace platform

@@ -50,6 +50,9 @@ class PictureBatch {
   // Hands the pictures made to the cache, once every task has run; how
   // many there were.
   size_t storeIn(LayerCache& layers);
+  // The same for pictures made ahead of the art's showing
+  // (LayerCache::storeAhead); how many it took.
+  size_t storeAheadIn(LayerCache& layers, size_t aheadLimit);
 
  private:
   enum State : int { kUndecided, kDeciding, kMaking, kLeftOut };

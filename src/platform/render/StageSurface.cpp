@@ -5,6 +5,7 @@
 #include <cmath>
 #include <utility>
 
+#include "render/AheadSurvey.h"
 #include "render/BandPainter.h"
 #include "render/CairoPainter.h"
 #include "render/LayerSurvey.h"
@@ -182,7 +183,9 @@ bool StageSurface::prepare(const rt::Runtime& runtime, double milliseconds) {
 
 bool StageSurface::prepare(const rt::Runtime& runtime, double milliseconds,
                            std::optional<std::chrono::steady_clock::time_point> deadline) {
-  if (!wanting_ || !useLayers_ || !surface_ || !(milliseconds > 0)) return false;
+  if (!useLayers_ || !surface_ || !(milliseconds > 0)) return false;
+  // What the frames drew comes first: it is on the screen now.
+  if (!wanting_) return prepareAhead(runtime, milliseconds, deadline);
   const rt::Library& lib = runtime.library();
   const Letterbox box = Letterbox::fit(w_, h_, lib.width(), lib.height());
   const LayerCache::Canvas edges = layers_.canvas();
@@ -192,6 +195,69 @@ bool StageSurface::prepare(const rt::Runtime& runtime, double milliseconds,
   const size_t made = make(wanted, milliseconds, deadline);
   // None made (no memory for any) waits for the next large repaint.
   wanting_ = made > 0 && made < wanted.size();
+  return made > 0;
+}
+
+bool StageSurface::prepareAhead(const rt::Runtime& runtime, double milliseconds,
+                                std::optional<std::chrono::steady_clock::time_point> deadline) {
+  std::vector<rt::Upcoming> next = runtime.upcoming();
+  // New screens only. A stage's first frame repaints the whole stage in
+  // bands; with its art made ahead, fewer repaints of restyled places
+  // follow it, and where a band's edge cuts a stroke drawn from its
+  // outlines cairo draws the edge's row a level off a whole repaint, which
+  // a later repaint of those rows hid. Until bands paint such rows as a
+  // whole repaint does, the stages' pictures are left to their frames.
+  std::erase_if(next, [](const rt::Upcoming& u) { return u.symbol.empty(); });
+  if (next != ahead_) {
+    layers_.dropAhead();
+    ahead_ = std::move(next);
+    aheadDue_ = !ahead_.empty();
+  }
+  if (!aheadDue_) return false;
+  const rt::Library& lib = runtime.library();
+  const Letterbox box = Letterbox::fit(w_, h_, lib.width(), lib.height());
+  cairo_surface_t* none = cairo_image_surface_create(CAIRO_FORMAT_ARGB32, 1, 1);
+  cairo_t* c = cairo_create(none);
+  std::vector<CairoPainter::Wanted> wanted;
+  {
+    AheadSurvey walk(c, &cache_, layers_);
+    placeStage(c, box);
+    // The nearest change first: its pictures take the room before the rest.
+    for (const rt::Upcoming& u : ahead_)
+      if (const rt::DisplayObject* sketch = runtime.sketch(u)) rt::Runtime::renderSketch(u, *sketch, walk);
+    wanted = walk.wanted();
+  }
+  cairo_destroy(c);
+  cairo_surface_destroy(none);
+  // In the order met, as many as fit the room left and the time: what the
+  // pictures take is reckoned before they are cut to what their art
+  // covers, so each batch fits whatever the cut leaves.
+  const size_t limit = layers_.budget() / StagePlan::kLayerBudgetStages * kAheadStages;
+  const size_t free = layers_.budget() - std::min(layers_.budget(), layers_.bytes());
+  size_t room = std::min(free, limit - std::min(limit, layers_.aheadBytes()));
+  const double budget = milliseconds * 1e6 * kPlannedThreads / kMakingOverDrawing;
+  double planned = 0;
+  PictureBatch batch(cache_, layers_.canvas(), &pixels_, deadline);
+  size_t fitting = 0;
+  for (const CairoPainter::Wanted& w : wanted) {
+    const auto bytes = static_cast<size_t>(w.place.pixels()) * 4;
+    if (bytes > room) continue;
+    ++fitting;
+    if (!batch.empty() && planned + w.place.cost > budget) continue;
+    room -= bytes;
+    planned += w.place.cost;
+    const size_t n =
+        std::min(bandsFor(w.place.layer.h), static_cast<size_t>(std::max(1.0, w.place.pixels() / kBandPixels)));
+    batch.add(w, n, w.place.cost * kMakingOverDrawing / static_cast<double>(n));
+  }
+  if (batch.empty()) {
+    aheadDue_ = false;
+    return false;
+  }
+  pool().run(batch.tasks(), [&](size_t i) { batch.run(i); });
+  const size_t made = batch.storeAheadIn(layers_, limit);
+  // Done once all that fits is made, or when none could be (no memory).
+  aheadDue_ = made > 0 && made < fitting;
   return made > 0;
 }
 
@@ -260,7 +326,7 @@ void StageSurface::paintArea(const rt::Runtime& runtime, const Letterbox& box, c
     pictureFirst(unheld, y0, y1, count, shown, early);
   }
   std::vector<BandPainter::Seen> seen(count);
-  std::vector<BandPainter::Outlined> outlined(count);
+  std::vector<BandPainter::Outlined> outlined(count), copied(count);
   bool wants = false;
   auto paintBand = [&](size_t i) {
     // Plain names, not a structured binding: clang 14 cannot capture one.
@@ -278,6 +344,7 @@ void StageSurface::paintArea(const rt::Runtime& runtime, const Letterbox& box, c
       paintWith(painter);
       seen[i] = painter.seen();
       outlined[i] = painter.outlined();
+      copied[i] = painter.copied();
     } else if (useLayers_) {
       LayeredPainter painter(c, &cache_, layers_);
       paintWith(painter);
@@ -308,11 +375,17 @@ void StageSurface::paintArea(const rt::Runtime& runtime, const Letterbox& box, c
   // hold that a band drew from outlines is painted again.
   for (const auto& band : outlined)
     for (const auto& [key, box] : band) layers_.drewOutlines(key, box);
+  for (const auto& band : copied)
+    for (const auto& [key, box] : band) layers_.find(key, &box);
   early.storeIn(layers_);
   cairo_surface_mark_dirty(target);
   if (wants) wanting_ = true;
-  for (const auto& band : seen)
-    for (const auto& [key, ns] : band) layers_.sawCost(key, ns);
+  for (const auto& band : seen) {
+    for (const auto& [key, ns] : band) {
+      layers_.sawCost(key, ns);
+      outlinesCost_ += ns;
+    }
+  }
 }
 
 bool StageSurface::paintWhole(const rt::Runtime& runtime, cairo_surface_t* into) {
@@ -366,6 +439,7 @@ bool StageSurface::paint(const rt::Runtime& runtime, int width, int height) {
   if (resized) restyled.clear();
   const auto planned = plan_.plan(runtime, width, height, restyled);
   changed_.clear();
+  outlinesCost_ = 0;
   if (!planned) return false;
   const StagePlan::Frame& frame = *planned;
   const Letterbox& box = frame.box;
@@ -429,6 +503,8 @@ bool StageSurface::paint(const rt::Runtime& runtime, int width, int height) {
   layers_.endFrame(false);
   cairo_destroy(cr);
   cairo_surface_flush(surface_);
+  // The game may have said what comes next: the pauses see to it.
+  if (!aheadDue_ && useLayers_ && runtime.upcoming() != ahead_) aheadDue_ = true;
   return true;
 }
 

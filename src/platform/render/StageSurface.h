@@ -15,6 +15,7 @@
 #include "render/PictureBatch.h"
 #include "render/PixelPool.h"
 #include "render/StagePlan.h"
+#include "runtime/Upcoming.h"
 
 namespace rt {
 class Runtime;
@@ -46,8 +47,18 @@ class StageSurface {
   // plan run to its end however long it takes.
   bool prepare(const rt::Runtime& runtime, double milliseconds,
                std::optional<std::chrono::steady_clock::time_point> deadline);
+  // Once the pictures of what the frames drew are made, the pauses make
+  // those of what the game says may show next (rt::Runtime::upcoming()):
+  // the art the next screens show first, by the cost model and
+  // within a share of the layer budget that drops no picture, so the frame
+  // of a change copies its costly art. What was made for changes no longer
+  // expected, and not drawn, goes.
+  //
   // Whether prepare() has pictures to make.
-  bool preparing() const { return wanting_; }
+  bool preparing() const { return wanting_ || aheadDue_; }
+  // Pictures made ahead and not drawn since take at most this many stages'
+  // worth of pixels.
+  static constexpr size_t kAheadStages = 2;
   // The pause a frame of the game at 30 a second leaves, at most, after
   // a paint.
   static constexpr double kPrepareMs = 12;
@@ -64,6 +75,10 @@ class StageSurface {
   // The layer cache may hold this many stages' worth of pixels.
   static constexpr size_t kLayerBudgetStages = StagePlan::kLayerBudgetStages;
   const LayerCache& layers() const { return layers_; }
+  // What the last paint() spent, by the cost model, on art it drew from its
+  // outlines in large repaints, in nanoseconds: the part of a new screen's
+  // first frame that pictures made ahead spare.
+  double outlinesCost() const { return outlinesCost_; }
 
   // Whole device pixels the last paint() changed; a front end that shows
   // the picture by parts copies just these.
@@ -124,6 +139,9 @@ class StageSurface {
   // made (and stored, when the budget let them in).
   size_t make(std::vector<CairoPainter::Wanted>& wanted, double milliseconds,
               std::optional<std::chrono::steady_clock::time_point> deadline);
+  // Makes, in a pause, pictures of what may show next; true if it made any.
+  bool prepareAhead(const rt::Runtime& runtime, double milliseconds,
+                    std::optional<std::chrono::steady_clock::time_point> deadline);
   // How many bands rows are painted in: by the rows alone, so that a
   // thread slowed by other work holds up a small piece of the frame, and
   // what is made of the art is the same on any machine.
@@ -165,6 +183,11 @@ class StageSurface {
   bool useLayers_ = true;
   // A large repaint found art worth a picture that has none.
   bool wanting_ = false;
+  // What may show next, as the pictures made ahead were made for, and
+  // whether some of its pictures may still be made.
+  std::vector<rt::Upcoming> ahead_;
+  bool aheadDue_ = false;
+  double outlinesCost_ = 0;
   // Made on the first large repaint: small changes never need it.
   std::unique_ptr<BandPool> bands_;
 };

@@ -1,0 +1,25 @@
+#include "render/AheadSurvey.h"
+
+namespace platform {
+
+AheadSurvey::AheadSurvey(cairo_t* cr, CairoPathCache* cache, const LayerCache& layers)
+    : CairoPainter(cr, cache), layers_(layers) {
+  ownRadials_ = true;
+}
+
+void AheadSurvey::drawGraphic(const rt::Graphic& g) {
+  if (!states_.drawing()) return;
+  for (const auto& it : g.items())
+    if (!it.path.empty()) cache_->warm(it.path);
+  // Art under a clip is drawn from its outlines whatever it costs.
+  if (states_.state().clips == 0) drawArt(g, deviceMatrix());
+}
+
+void AheadSurvey::drawArt(const rt::Graphic& g, const rt::Matrix& m) {
+  const auto place = layers_.place(g, m, alpha());
+  if (!place || layers_.peek(place->key) || !mostlyInside(*place, layers_.canvas())) return;
+  if (place->cost < LayerCache::kWorth * layers_.copyCost(place->pixels())) return;
+  if (listed_.insert(place->key).second) wanted_.push_back({&g, *place, m, {}});
+}
+
+}  // namespace platform
