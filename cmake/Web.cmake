@@ -58,3 +58,11 @@ add_custom_command(
   COMMENT "Packing the browser build into ${MAKEOVER_WEB_OUT}"
   VERBATIM)
 add_custom_target(web_package ALL DEPENDS "${CMAKE_BINARY_DIR}/web-packed.stamp")
+
+# What runs only while the library loads is compiled for size: the page
+# downloads it before the first picture, and it runs once.
+foreach(src runtime/LibraryLoader runtime/SymbolParser runtime/LibraryChecks runtime/JsonText runtime/JsonFields
+            runtime/SymbolFiles runtime/FontOutliner runtime/WavData runtime/BoundedFile links/LinkTable)
+  set_property(SOURCE "${CMAKE_SOURCE_DIR}/src/${src}.cpp" DIRECTORY "${CMAKE_SOURCE_DIR}" APPEND PROPERTY
+               COMPILE_OPTIONS -Oz)
+endforeach()
