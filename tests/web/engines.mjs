@@ -97,18 +97,31 @@ async function webkit(name) {
   };
 }
 
+// As started, once the game also read the part of its library that comes
+// while it plays (where a page may load itself again).
+export async function settled(tab) {
+  for (;;) {
+    const s = await started(tab);
+    if (s.state !== 'playing') return s;
+    const after = await tab.evaluate(() => Promise.resolve(window.makeover.libraryRead)
+      .then(() => document.documentElement.dataset.state)).catch(() => 'again');
+    if (after !== 'again') return started(tab);
+  }
+}
+
 export function launchEngine(name) {
   return name === 'firefox' ? firefox() : webkit(name);
 }
 
 // Waits until the page plays or shows its fault card: { state, fault }.
+// A page loading itself again answers nothing for a moment.
 export async function started(tab, ms = 60000) {
   const end = Date.now() + ms;
   for (;;) {
     const s = await tab.evaluate(() => ({
       state: document.documentElement.dataset.state || '',
       fault: document.getElementById('fault').hidden ? '' : document.getElementById('fault').innerText,
-    }));
+    })).catch(() => ({ state: '' }));
     if (s.state === 'playing' || s.state === 'fault') return s;
     if (Date.now() > end) return { state: 'timeout', fault: '' };
     await new Promise((r) => setTimeout(r, 100));

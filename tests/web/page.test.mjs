@@ -539,6 +539,57 @@ describe('loading', () => {
     });
   }
 
+  // The same in the part of the library the game reads while it plays,
+  // with its own clock: the page loads itself again, once.
+  for (const { breaks, state } of [{ breaks: 1, state: 'playing' }, { breaks: 2, state: 'fault' }]) {
+    test(`a read the browser breaks while the game plays ${breaks === 1 ? 'once loads the page again' : 'twice is shown'}`,
+      async () => {
+        const context = await browser.newContext(phone);
+        await context.addInitScript((n) => {
+          let factory;
+          Object.defineProperty(window, 'createMakeover', {
+            configurable: true,
+            get: () => factory && ((opts) => factory(opts).then((M) => {
+              const ccall = M.ccall;
+              let playing = false, load = M._web_load;
+              M.ccall = (name, ...rest) => {
+                const r = ccall(name, ...rest);
+                if (name === 'web_start') playing = true;
+                return r;
+              };
+              const broken = (...args) => {
+                const times = Number(sessionStorage.getItem('broken') || 0);
+                if (!playing || times >= n) return load(...args);
+                sessionStorage.setItem('broken', String(times + 1));
+                throw new WebAssembly.RuntimeError('the engine misread');
+              };
+              // The toolchain's export replaces itself on its first call.
+              Object.defineProperty(M, '_web_load', { configurable: true, get: () => broken, set: (f) => { load = f; } });
+              return M;
+            })),
+            set: (f) => { factory = f; },
+          });
+        }, breaks);
+        const page = await context.newPage();
+        await page.goto(server.url);
+        let end = { state: '' };
+        for (let i = 0; i < 200 && end.state !== 'fault' && end.state !== 'read'; i++) {
+          end = await page.evaluate(() => Promise.resolve(window.makeover.libraryRead).then(() => ({
+            state: document.documentElement.dataset.state === 'playing' && window.makeover.libraryRead ? 'read'
+              : document.documentElement.dataset.state,
+            failures: window.makeover.startFailures || [],
+            fault: document.getElementById('fault').innerText,
+          }))).catch(() => ({ state: '' }));
+          await new Promise((r) => setTimeout(r, 100));
+        }
+        assert.equal(end.state, state === 'playing' ? 'read' : 'fault');
+        assert.equal(end.failures.length, 1);
+        assert.match(end.failures[0], /RuntimeError: the engine misread/);
+        if (state === 'fault') assert.match(end.fault, /stopped[\s\S]*RuntimeError: the engine misread/);
+        await context.close();
+      });
+  }
+
   test('a browser without WebAssembly says so', async () => {
     const context = await browser.newContext(phone);
     await context.addInitScript(() => { delete window.WebAssembly; });

@@ -226,6 +226,40 @@ function startIn(Module) {
   return { Module };
 }
 
+// The same misrun can strike the part of the library read while the game
+// plays, and that game cannot move to a new instance: the page loads itself
+// once more instead (its files come from the cache), and why goes along for
+// the tests. A fault the fresh page meets again is shown.
+const AGAIN = 'makeover.loadedAgain';
+const earlier = (() => {
+  try {
+    return JSON.parse(sessionStorage.getItem(AGAIN));
+  } catch {
+    return null;
+  }
+})();
+if (earlier) {
+  hooks.startRetries = earlier.length;
+  hooks.startFailures = earlier.slice();
+}
+function loadAgain(detail) {
+  if (earlier) return false;
+  try {
+    sessionStorage.setItem(AGAIN, JSON.stringify([...(hooks.startFailures || []), detail]));
+  } catch {
+    return false;
+  }
+  console.warn('the game stopped reading its library (' + detail.split('\n')[0] + '); loading the page again');
+  document.documentElement.dataset.state = 'again';
+  location.reload();
+  return true;
+}
+function forgetAgain() {
+  try {
+    sessionStorage.removeItem(AGAIN);
+  } catch { /* nothing kept */ }
+}
+
 // What an instance that did not start left on the page's side.
 function forget(web) {
   web.paths.clear();
@@ -336,10 +370,18 @@ async function loadGame(web) {
   loading.hidden = true;
   document.documentElement.dataset.state = 'playing';
   // The rest of the library, read while the game plays; a fault in it
-  // stops the game as one in the first part would have kept it from starting.
+  // stops the game as one in the first part would have kept it from starting,
+  // once the page loaded afresh did not get past it either.
   const library = pump(Module, symbols, LOAD_COMPLETE, (detail) => ({ failure: { headline: 'The game library cannot be loaded.', detail } }))
     .catch((e) => ({ failure: { headline: 'The game stopped.', detail: describe(e) } }))
-    .then((r) => { if (r && r.failure && !hasFailed()) fault(r.failure.headline, r.failure.detail); });
+    .then((r) => {
+      if (!r || !r.failure) {
+        forgetAgain();
+        return;
+      }
+      if (!hasFailed() && !loadAgain(r.failure.detail)) fault(r.failure.headline, r.failure.detail);
+    });
+  hooks.libraryRead = library;
   return { Module, build, fetched, rest: Promise.all([rest, library]) };
 }
 
