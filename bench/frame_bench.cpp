@@ -409,7 +409,8 @@ bool measurePool(const std::shared_ptr<const rt::Library>& lib, const rt::ClassR
     }
     std::printf(
         "pool on %zu CPUs, full repaint with layers at 2x: worst p99 idle %.2f ms (%s), with %zu busy threads on "
-        "the same CPUs %.2f ms (%s); loaded over idle %.1f; target <= %.0f ms (ratio %.2f)\n",
+        "the same CPUs %.2f ms (%s); loaded over idle %.1f (a core shared with one busy thread is half a core: 2 "
+        "if no band holds the frame); target <= %.0f ms (ratio %.2f)\n",
         usable, idle.value, idle.where.c_str(), busy, loaded.value, loaded.where.c_str(), loaded.value / idle.value,
         kFullP99Ms, loaded.value / kFullP99Ms);
     ok = ok && loaded.value <= kFullP99Ms;
