@@ -1,5 +1,6 @@
 #include "runtime/BrushTrail.h"
 
+#include <atomic>
 #include <cmath>
 
 namespace rt {
@@ -8,6 +9,12 @@ namespace {
 // A move shorter than this adds nothing a player could see.
 constexpr double kStep = 0.5;
 }  // namespace
+
+std::uint64_t BrushTrail::nextId() {
+  // Shared by every runtime in the process: ids only have to be unique.
+  static std::atomic<std::uint64_t> counter{0};
+  return counter.fetch_add(1, std::memory_order_relaxed) + 1;
+}
 
 void BrushTrail::brushTo(Point at, double radius) {
   if (!std::isfinite(at.x) || !std::isfinite(at.y) || !(radius > 0) || !std::isfinite(radius)) return;

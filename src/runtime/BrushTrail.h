@@ -19,8 +19,9 @@ class BrushTrail {
   // How the paint fades out at the trail's edge: passes from the outermost
   // in, each a stroke of the whole trail at this share of the radius and
   // this opacity, laid one over another. Together they rise evenly from
-  // nothing a little outside the tip's edge to all of the paint a little
-  // inside it, so the trail reads as wide as the tip.
+  // nothing at kReach of the radius to all of the paint at four fifths of
+  // it, so the trail reads as wide as its pieces. (The window's painter
+  // works the same rise out per pixel.)
   struct Pass {
     double share, alpha;
   };
@@ -35,6 +36,13 @@ class BrushTrail {
   // piece of its own rather than joining the last.
   void lift() { open_ = false; }
 
+  BrushTrail() : id_(nextId()) {}
+  BrushTrail(const BrushTrail&) = delete;
+  BrushTrail& operator=(const BrushTrail&) = delete;
+
+  // Names this trail for the process's lifetime, so a painter keeping
+  // something of it is not fooled by another trail at the same address.
+  std::uint64_t id() const { return id_; }
   bool empty() const { return pieces_.empty(); }
   const std::vector<Piece>& pieces() const { return pieces_; }
   // Counts the pieces ever added, so a painter can tell what is new.
@@ -45,6 +53,9 @@ class BrushTrail {
   static Rect boundsOf(const Piece& p);
 
  private:
+  static std::uint64_t nextId();
+
+  std::uint64_t id_;
   std::vector<Piece> pieces_;
   Rect bounds_;
   Point last_;

@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cmath>
 #include <atomic>
 #include <cstdlib>
 #include <functional>
@@ -12,13 +13,17 @@
 #include <vector>
 
 #include "app/Main.h"
+#include "game/MakeoverFlow.h"
 #include "main/Game.h"
 #include "render/CairoBitmapRenderer.h"
 #include "render/StageSurface.h"
 #include "render/WindowShot.h"
 #include "runtime/Runtime.h"
+#include "support/GameDriver.h"
 
 namespace {
+
+using testing_support::GameDriver;
 
 // How a picture drawn partly from kept layers differs from one drawn from
 // the outlines alone: the worst difference of a channel, how many pixels
@@ -49,6 +54,39 @@ Difference compare(const platform::StageSurface& layered, const platform::StageS
     }
   }
   return d;
+}
+
+// How what the window shows, painted frame by frame on `kept`, differs
+// from a whole repaint with the same pictures: bytes off, by how much at
+// most, and the box of them.
+struct Off {
+  long bytes = 0;
+  int worst = 0, x0 = 1 << 20, y0 = 1 << 20, x1 = -1, y1 = -1;
+};
+
+Off offWhole(platform::StageSurface& kept, const rt::Runtime& runtime, cairo_surface_t* whole) {
+  Off off;
+  EXPECT_TRUE(kept.paintWhole(runtime, whole));
+  const int w = cairo_image_surface_get_width(whole), h = cairo_image_surface_get_height(whole);
+  const unsigned char* a = kept.pixels();
+  const unsigned char* b = cairo_image_surface_get_data(whole);
+  for (int y = 0; y < h; ++y)
+    for (int x = 0; x < w * 4; ++x) {
+      const int d = std::abs(a[static_cast<size_t>(y) * kept.stride() + x] -
+                             b[static_cast<size_t>(y) * cairo_image_surface_get_stride(whole) + x]);
+      if (d == 0) continue;
+      ++off.bytes;
+      off.worst = std::max(off.worst, d);
+      off.x0 = std::min(off.x0, x / 4), off.x1 = std::max(off.x1, x / 4);
+      off.y0 = std::min(off.y0, y), off.y1 = std::max(off.y1, y);
+    }
+  return off;
+}
+
+std::string describe(const Off& off) {
+  return std::to_string(off.bytes) + " bytes off a whole repaint, by up to " + std::to_string(off.worst) + " in " +
+         std::to_string(off.x0) + "," + std::to_string(off.y0) + " to " + std::to_string(off.x1) + "," +
+         std::to_string(off.y1);
 }
 
 // Every stage of a model, shown the way the window shows it: one surface
@@ -113,22 +151,8 @@ TEST(LayerCacheGame, EveryDamageTrackedFrameEqualsAWholeRepaint) {
     auto check = [&](const std::string& where) {
       if (!kept.paint(runtime, w, h)) return;
       ++frames;
-      ASSERT_TRUE(kept.paintWhole(runtime, whole));
-      long differing = 0;
-      const unsigned char* a = kept.pixels();
-      const unsigned char* b = cairo_image_surface_get_data(whole);
-      int x0 = 1 << 20, y0 = 1 << 20, x1 = -1, y1 = -1, worst = 0;
-      for (int y = 0; y < h; ++y)
-        for (int x = 0; x < w * 4; ++x) {
-          const int d = std::abs(a[static_cast<size_t>(y) * kept.stride() + x] -
-                                 b[static_cast<size_t>(y) * cairo_image_surface_get_stride(whole) + x]);
-          if (d == 0) continue;
-          ++differing;
-          worst = std::max(worst, d);
-          x0 = std::min(x0, x / 4), x1 = std::max(x1, x / 4), y0 = std::min(y0, y), y1 = std::max(y1, y);
-        }
-      EXPECT_EQ(differing, 0) << where << " at " << scale << "x: bytes off a whole repaint, by up to " << worst
-                              << " in " << x0 << "," << y0 << " to " << x1 << "," << y1;
+      const Off off = offWhole(kept, runtime, whole);
+      EXPECT_EQ(off.bytes, 0) << where << " at " << scale << "x: " << describe(off);
       kept.prepare(runtime, platform::StageSurface::kPrepareMs, std::nullopt);
       mostLayers = std::max(mostLayers, kept.layers().layers());
     };
@@ -150,6 +174,96 @@ TEST(LayerCacheGame, EveryDamageTrackedFrameEqualsAWholeRepaint) {
     EXPECT_GT(mostLayers, 10u) << "frames drawn with pictures at " << scale << "x";
   }
 }
+
+// A whole makeover as a player plays it, strokes of the brush over every
+// zone included, shown the way the window shows it at 1x and 2x: every
+// frame repaints only what changed since the last, with the pictures the
+// pauses between the frames made, and must show what a whole repaint does.
+// Not yet to the byte: in a few frames in a hundred a row or a few pixels
+// where an area's edge crosses paint under a trail come out a few levels
+// apart, and the next change there mends them. Anything more (paint laid
+// twice, a trail's growth not repainted) is tens of levels over many rows.
+class PlayedMakeover : public testing::TestWithParam<int> {};
+
+TEST_P(PlayedMakeover, EveryFrameMatchesAWholeRepaint) {
+  const int scale = GetParam();
+  GameDriver d(MAKEOVER_ASSETS);
+  ASSERT_TRUE(d.ok());
+  makeover_test::Flow f{d};
+  f.openModel(1);
+  platform::StageSurface kept;
+  cairo_surface_t* whole = cairo_image_surface_create(CAIRO_FORMAT_ARGB32, 800 * scale, 600 * scale);
+  size_t frames = 0, mostLayers = 0, offFrames = 0;
+  Off worst;
+  std::string where = "the model screen", worstWhere;
+  d.everyFrame([&] {
+    if (!kept.paint(d.runtime(), 800 * scale, 600 * scale)) return;
+    ++frames;
+    const Off off = offWhole(kept, d.runtime(), whole);
+    if (off.bytes > 0) ++offFrames;
+    if (off.worst > worst.worst) worst = off, worstWhere = where + ", frame " + std::to_string(f.frame());
+    kept.prepare(d.runtime(), platform::StageSurface::kPrepareMs, std::nullopt);
+    mostLayers = std::max(mostLayers, kept.layers().layers());
+  });
+  d.ticks(1);
+  where = "the tap chain";
+  f.playChain(makeover_test::Chain::Sixteen);
+  ASSERT_TRUE(f.untilFrame(2, 3000));
+  f.tapEl("Next_btn");
+  int trailed = 0;
+  for (int stage = 3; stage <= 7; ++stage) {
+    where = "brush stage " + std::to_string(stage);
+    const std::string n = std::to_string(stage - 2);
+    f.tapEl("pan_brust" + n);
+    auto brush = f.el("mcBrush_Move" + n);
+    ASSERT_TRUE(brush && brush->visible());
+    // Strokes back and forth over the least painted zone shown, lifted now
+    // and then, as a player paints.
+    for (int k = 0; brush->visible() && k < 2000; ++k) {
+      std::shared_ptr<rt::Clip> zone;
+      for (const char* z : {"hit1", "hit2", "hit3"}) {
+        auto c = f.el(z);
+        if (c && c->visible() && (!zone || c->currentFrame() < zone->currentFrame())) zone = c;
+      }
+      ASSERT_TRUE(zone);
+      const rt::Rect b = zone->stageBounds();
+      d.move((b.left + b.right) / 2 + b.width() * 0.4 * std::sin(k * 0.37),
+             (b.top + b.bottom) / 2 + b.height() * 0.35 * std::sin(k * 0.13));
+      if (k % 40 == 39) {
+        d.release();
+        d.press();
+      }
+      trailed += zone->trail() != nullptr;
+      d.ticks(1);
+    }
+    ASSERT_TRUE(f.untilFrame(stage + 1)) << where << " never ended";
+  }
+  EXPECT_GT(trailed, 500) << "frames with paint under the brush's trail";
+  where = "the sticker stage";
+  f.tapEl("Next_btn");
+  const rt::Point item = d.centre(f.at("b_mc1"));
+  d.move(item.x, item.y);
+  d.press();
+  for (int k = 1; k <= 10; ++k) {
+    d.move(item.x + (500 - item.x) * k / 10, item.y + (300 - item.y) * k / 10);
+    d.ticks(1);
+  }
+  d.release();
+  d.ticks(10);
+  where = "the finish stage";
+  f.tapEl("Next_btn");
+  ASSERT_EQ(f.frame(), 10);
+  d.ticks(10);
+  d.everyFrame({});
+  cairo_surface_destroy(whole);
+  EXPECT_GT(frames, 600u);
+  EXPECT_GT(mostLayers, 10u) << "frames drawn with pictures";
+  EXPECT_LE(worst.worst, 16) << worstWhere << ": " << describe(worst);
+  EXPECT_LE(offFrames * 20, frames) << offFrames << " of " << frames << " frames off; the worst at " << worstWhere
+                                    << ": " << describe(worst);
+}
+
+INSTANTIATE_TEST_SUITE_P(AtScale, PlayedMakeover, testing::Values(1, 2));
 
 // Which art becomes a picture, and when, follows the art alone: a run on
 // a machine whose every core is busy makes the same pictures, frame by
@@ -314,3 +428,4 @@ TEST(LayerCacheGame, AnExpectedChangeIsDrawnFromPicturesMadeAhead) {
 }
 
 }  // namespace
+

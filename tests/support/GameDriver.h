@@ -183,9 +183,20 @@ class GameDriver {
   }
   void clearLines() { record_.lines.clear(); }
 
-  void wait(double ms) { runtime_->advance(runtime_->now() + ms); }
+  // With a hook, wait() goes a tick at a time and the hook runs after each
+  // tick, as a front end paints after each frame.
+  void everyFrame(std::function<void()> hook) { frameHook_ = std::move(hook); }
+  void wait(double ms) {
+    const double end = runtime_->now() + ms;
+    if (frameHook_)
+      while (runtime_->nextTickTime() <= end) ticks(1);
+    runtime_->advance(end);
+  }
   void ticks(int n) {
-    for (int i = 0; i < n; ++i) runtime_->advance(runtime_->nextTickTime());
+    for (int i = 0; i < n; ++i) {
+      runtime_->advance(runtime_->nextTickTime());
+      if (frameHook_) frameHook_();
+    }
   }
   void move(double x, double y) { runtime_->handle({rt::PointerInput::Kind::Move, {x, y}}); }
   void press() { runtime_->handle({rt::PointerInput::Kind::Press, runtime_->pointer()}); }
@@ -253,6 +264,7 @@ class GameDriver {
   std::shared_ptr<platform::HeadlessSaveDialog> dialog_;
   std::shared_ptr<const rt::Library> library_;
   std::unique_ptr<rt::Runtime> runtime_;
+  std::function<void()> frameHook_;
 };
 
 }  // namespace testing_support

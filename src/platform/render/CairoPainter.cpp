@@ -79,7 +79,8 @@ double clippedArea(const platform::LayerCache::Place& p, const platform::LayerCa
 
 }  // namespace
 
-CairoPainter::CairoPainter(cairo_t* cr, CairoPathCache* cache) : cr_(cr), cache_(cache ? cache : &ownCache_) {
+CairoPainter::CairoPainter(cairo_t* cr, CairoPathCache* cache)
+    : cr_(cr), cache_(cache ? cache : &ownCache_), masks_(&ownMasks_) {
   assert(cr_);
   cairo_set_miter_limit(cr_, 4);
 }
@@ -211,70 +212,36 @@ bool CairoPainter::mostlyInside(const LayerCache::Place& p, const LayerCache::Ca
   return clippedArea(p, area) >= p.pixels() / 2;
 }
 
-cairo_surface_t* CairoPainter::trailMask(const rt::BrushTrail& trail, const rt::Matrix& toDevice, int x0, int y0,
-                                         int x1, int y1) {
-  if (mask_.surface && mask_.trail == &trail && mask_.version == trail.version() && mask_.m == toDevice &&
-      mask_.x0 == x0 && mask_.y0 == y0 && mask_.x1 == x1 && mask_.y1 == y1)
-    return mask_.surface;
-  if (mask_.surface) cairo_surface_destroy(mask_.surface);
-  mask_ = {};
-  cairo_surface_t* mask = cairo_image_surface_create(CAIRO_FORMAT_A8, x1 - x0, y1 - y0);
-  if (cairo_surface_status(mask) != CAIRO_STATUS_SUCCESS) {
-    cairo_surface_destroy(mask);
-    return nullptr;
-  }
-  cairo_t* mc = cairo_create(mask);
-  const rt::Matrix m = rt::Matrix::translation(-x0, -y0) * toDevice;
-  cairo_matrix_t cm;
-  cairo_matrix_init(&cm, m.a, m.b, m.c, m.d, m.tx, m.ty);
-  cairo_set_matrix(mc, &cm);
-  cairo_set_line_cap(mc, CAIRO_LINE_CAP_ROUND);
-  cairo_set_line_join(mc, CAIRO_LINE_JOIN_ROUND);
-  // Only the pieces that reach the mask: the pixels there are the same as
-  // with all of them, so a repaint of part of the stage equals a whole one.
-  const rt::Rect box = rt::Rect::ltrb(x0, y0, x1, y1);
-  const auto& pieces = trail.pieces();
-  for (const auto& pass : rt::BrushTrail::kPasses) {
-    cairo_set_source_rgba(mc, 0, 0, 0, pass.alpha);
-    for (size_t i = 0; i < pieces.size();) {
-      // One stroke of each run of pieces as wide, so they join as one.
-      const double radius = pieces[i].radius;
-      cairo_new_path(mc);
-      bool any = false;
-      for (; i < pieces.size() && pieces[i].radius == radius; ++i) {
-        const auto& p = pieces[i];
-        if (!toDevice.apply(rt::BrushTrail::boundsOf(p)).intersects(box)) continue;
-        cairo_move_to(mc, p.from.x, p.from.y);
-        cairo_line_to(mc, p.to.x, p.to.y);
-        any = true;
-      }
-      if (!any) continue;
-      cairo_set_line_width(mc, 2 * radius * pass.share);
-      cairo_stroke(mc);
-    }
-  }
-  cairo_destroy(mc);
-  cairo_surface_flush(mask);
-  mask_ = {mask, &trail, trail.version(), toDevice, x0, y0, x1, y1};
-  return mask;
-}
-
 bool CairoPainter::beginTrail(const rt::BrushTrail& trail) {
   if (trailing_ || !drawing()) return false;
   const rt::Matrix here = ctm(cr_);
   if (!finite(here)) return false;
   const rt::Rect clip = deviceClip(cr_);
-  const rt::Rect box = here.apply(trail.bounds()).intersected(clip);
-  if (box.empty() || !(box.width() > 0) || !(box.height() > 0) ||
-      !std::isfinite(box.left + box.top + box.right + box.bottom))
+  // The whole trail's box and mask, not the part the clip lets through: the
+  // same for every area and band of the stage that paints it.
+  if (!here.apply(trail.bounds()).intersects(clip)) return false;
+  const TrailMasks::Mask mask = masks_->get(trail, here);
+  if (!mask.surface) return false;
+  cairo_surface_t* over = cairo_image_surface_create_for_data(
+      cairo_image_surface_get_data(mask.surface), CAIRO_FORMAT_A8, cairo_image_surface_get_width(mask.surface),
+      cairo_image_surface_get_height(mask.surface), cairo_image_surface_get_stride(mask.surface));
+  if (cairo_surface_status(over) != CAIRO_STATUS_SUCCESS) {
+    cairo_surface_destroy(over);
     return false;
-  // Whole device pixels, so the art outside the box and inside it meet
-  // with no edge of their own.
-  const int x0 = static_cast<int>(std::floor(box.left)), y0 = static_cast<int>(std::floor(box.top));
-  const int x1 = static_cast<int>(std::ceil(box.right)), y1 = static_cast<int>(std::ceil(box.bottom));
-  if (!trailMask(trail, here, x0, y0, x1, y1)) return false;
+  }
   trailing_ = true;
   trailHere_ = here;
+  mask_ = mask;
+  mask_.surface = over;
+  // The box the art is mixed in spans the clip's width, the trail's rows:
+  // a side of a clip cutting a fill changes cairo's anti-aliasing along
+  // every row the fill crosses it in, so a side that moved as the trail
+  // grew would change pixels far from it. The clip's own sides are there
+  // anyway; the top and bottom, on whole rows, change nothing but the rows
+  // they take in.
+  const int x0 = static_cast<int>(std::floor(clip.left)), y0 = mask.y0;
+  const int x1 = static_cast<int>(std::ceil(clip.right)), y1 = mask.y1;
+  mask_.x0 = x0, mask_.x1 = x1;
   cairo_save(cr_);
   cairo_identity_matrix(cr_);
   cairo_new_path(cr_);
@@ -320,11 +287,13 @@ void CairoPainter::endTrail() {
   cairo_save(cr_);
   cairo_identity_matrix(cr_);
   cairo_set_operator(cr_, CAIRO_OPERATOR_SOURCE);
-  cairo_mask_surface(cr_, mask_.surface, mask_.x0, mask_.y0);
+  cairo_mask_surface(cr_, mask_.surface, mask_.left, mask_.top);
   cairo_restore(cr_);
   cairo_pop_group_to_source(cr_);
   cairo_paint(cr_);
   cairo_restore(cr_);
+  cairo_surface_destroy(mask_.surface);
+  mask_ = {};
 }
 
 cairo_surface_t* CairoPainter::over(cairo_surface_t* s) {

@@ -8,6 +8,7 @@
 #include "render/CairoPathCache.h"
 #include "render/LayerCache.h"
 #include "render/PixelPool.h"
+#include "render/TrailMasks.h"
 #include "runtime/Painter.h"
 #include "runtime/PainterState.h"
 
@@ -46,6 +47,9 @@ class CairoPainter : public rt::Painter {
   void trailNow() override;
   void trailFinished() override;
   void endTrail() override;
+  // Trails' masks kept across painters and frames (by default the painter
+  // keeps its own); they must outlive the painter.
+  void shareMasks(TrailMasks* masks) { masks_ = masks ? masks : &ownMasks_; }
   // Leaves not to draw (nullptr: draw all); the set must outlive its use.
   void skip(const std::unordered_set<const rt::DisplayObject*>* leaves) { skip_ = leaves; }
 
@@ -116,20 +120,13 @@ class CairoPainter : public rt::Painter {
   // hold much that nothing paints, which would be copied for nothing.
   static void trim(LayerCache::Layer& layer, PixelPool* pixels);
   void setMatrix(const rt::Matrix& m);
-  // The trail's soft mask over device pixels [x0, x1) x [y0, y1), kept
-  // while the trail, its place and the box stay the same.
-  cairo_surface_t* trailMask(const rt::BrushTrail& trail, const rt::Matrix& toDevice, int x0, int y0, int x1, int y1);
-
   CairoPathCache ownCache_;
+  TrailMasks ownMasks_;
+  TrailMasks* masks_;
   const std::unordered_set<const rt::DisplayObject*>* skip_ = nullptr;
-  struct Mask {
-    cairo_surface_t* surface = nullptr;
-    const rt::BrushTrail* trail = nullptr;
-    std::uint64_t version = 0;
-    rt::Matrix m;
-    int x0 = 0, y0 = 0, x1 = 0, y1 = 0;
-  };
-  Mask mask_;
+  // The mask of the trail being painted, through a surface of this
+  // painter's own over the kept one's pixels.
+  TrailMasks::Mask mask_;
   // Set between beginTrail() and endTrail(), with the coordinates of the
   // trail's pieces.
   bool trailing_ = false;

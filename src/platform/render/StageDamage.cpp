@@ -47,7 +47,8 @@ void StageDamage::walk(const rt::DisplayObject& node, const rt::Matrix& parent, 
   // The same tests that decide whether paintPlaced draws the node at all.
   if (!node.visible() || node.alpha() <= 0) return;
   const rt::Reveal& r = node.reveal();
-  if (r.mode != rt::RevealMode::None && r.amount <= 0) return;
+  const bool trailShows = brushed && brushed->element == &node && brushed->finishedShows;
+  if (r.mode != rt::RevealMode::None && r.amount <= 0 && !trailShows) return;
   const rt::Matrix m = parent * node.localMatrix();
   const double a = alpha * node.alpha();
   std::uint64_t rv = reveal;
@@ -67,7 +68,8 @@ void StageDamage::walk(const rt::DisplayObject& node, const rt::Matrix& parent, 
         trailed_ = true;
         const rt::DisplayObject& c = *children[i];
         const rt::Rect shows = c.localMatrix().apply(rt::DisplayObject::revealClip(finished, c.contentBounds()));
-        const Brushed b{trail, m, m.apply(trail->bounds().intersected(shows))};
+        const Brushed b{trail, m, m.apply(trail->bounds().intersected(shows)), &c,
+                        finished.mode == rt::RevealMode::None || finished.amount > 0};
         walk(c, m, a, rv, &b);
       } else {
         walk(*children[i], m, a, rv, brushed);
@@ -95,6 +97,7 @@ void StageDamage::walk(const rt::DisplayObject& node, const rt::Matrix& parent, 
   if (brushed) {
     leaf.trail = brushed->trail;
     leaf.trailVersion = brushed->trail->version();
+    leaf.trailBox = brushed->trail->bounds();
     leaf.zone = brushed->zone;
     leaf.bounds.include(brushed->reach.inflated(kMargin));
   }
@@ -168,10 +171,27 @@ std::vector<rt::Rect> StageDamage::update(const rt::DisplayObject& root, const r
           add(leaf.shows);
           add(was.shows);
         }
-        if (leaf.trailVersion > was.trailVersion || !was.trail)
-          add(leaf.zone.apply(leaf.trail->boundsSince(was.trail ? was.trailVersion : 0))
-                  .inflated(kMargin)
-                  .intersected(leaf.bounds));
+        if (leaf.trailVersion > was.trailVersion || !was.trail) {
+          auto addZone = [&](const rt::Rect& r) {
+            if (!r.empty()) add(leaf.zone.apply(r).inflated(kMargin).intersected(leaf.bounds));
+          };
+          addZone(leaf.trail->boundsSince(was.trail ? was.trailVersion : 0));
+          // The paint in the rows of the trail's box is laid down through
+          // the painter's mixing of the two, which rounds otherwise than
+          // laying it straight: in the rows the box gained, all of the paint
+          // changes too.
+          const rt::Rect n = leaf.zone.apply(leaf.trailBox), o = leaf.zone.apply(was.trailBox);
+          auto addRows = [&](double top, double bottom) {
+            add(rt::Rect::ltrb(leaf.bounds.left, top - kMargin, leaf.bounds.right, bottom + kMargin)
+                    .intersected(leaf.bounds));
+          };
+          if (!was.trail || was.trailBox.empty()) {
+            addRows(n.top, n.bottom);
+          } else {
+            if (n.top < o.top) addRows(n.top, o.top);
+            if (n.bottom > o.bottom) addRows(o.bottom, n.bottom);
+          }
+        }
       } else {
         add(leaf.bounds);
         add(old->second.bounds);

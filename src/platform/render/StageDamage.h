@@ -43,15 +43,21 @@ class StageDamage {
     rt::Rect bounds;
     rt::Rect shows;  // what the frame shows of it, without the trail
     // The trail of the paint zone this leaf is paint of, and its pieces
-    // then: a new piece changes the leaf's pixels under that piece only.
+    // then: a new piece changes the leaf's pixels under that piece, and in
+    // the rows by which it grew the trail's box.
     const rt::BrushTrail* trail = nullptr;
     std::uint64_t trailVersion = 0;
+    rt::Rect trailBox;  // the trail's bounds then
     rt::Matrix zone;  // stage from the zone's coordinates
   };
   struct Brushed {
     const rt::BrushTrail* trail;
     rt::Matrix zone;
     rt::Rect reach;  // stage box of what the trail may show of the element
+    // The element, and whether its finished frame shows any of it: the
+    // trail may show an element its frame does not show yet.
+    const rt::DisplayObject* element;
+    bool finishedShows;
   };
   void walk(const rt::DisplayObject& node, const rt::Matrix& parent, double alpha, std::uint64_t reveal,
             const Brushed* brushed = nullptr);

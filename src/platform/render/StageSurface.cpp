@@ -337,6 +337,7 @@ void StageSurface::paintArea(const rt::Runtime& runtime, const Letterbox& box, c
     cairo_t* c = cairo_create(mine);
     auto paintWith = [&](CairoPainter& painter) {
       painter.skip(skip);
+      painter.shareMasks(&masks_);
       paintRows(runtime, c, painter, under, box, left, from, right, to);
     };
     if (banded) {
@@ -400,9 +401,11 @@ bool StageSurface::paintWhole(const rt::Runtime& runtime, cairo_surface_t* into)
   if (useLayers_) {
     // Only read the cache, as a band does; the whole stage is its area.
     BandPainter painter(cr, &cache_, layers_, stage);
+    painter.shareMasks(&masks_);
     paintRows(runtime, cr, painter, nullptr, box, stage.left, stage.top, stage.right, stage.bottom);
   } else {
     CairoPainter painter(cr, &cache_);
+    painter.shareMasks(&masks_);
     paintRows(runtime, cr, painter, nullptr, box, stage.left, stage.top, stage.right, stage.bottom);
   }
   cairo_destroy(cr);
@@ -500,6 +503,7 @@ bool StageSurface::paint(const rt::Runtime& runtime, int width, int height) {
     for (const PixelBox& a : more) paintOne(a);
   }
   cache_.endFrame();
+  masks_.endFrame();
   layers_.endFrame(false);
   cairo_destroy(cr);
   cairo_surface_flush(surface_);

@@ -177,6 +177,7 @@ class StageSurface {
   int w_ = 0, h_ = 0;
   std::vector<PixelRect> changed_;
   CairoPathCache cache_;
+  TrailMasks masks_;
   // Before the cache, which gives the pool its memory back when it goes.
   PixelPool pixels_;
   LayerCache layers_;
