@@ -1,6 +1,7 @@
 #include "runtime/BrushTips.h"
 
 #include <algorithm>
+#include <cmath>
 
 #include "runtime/Clip.h"
 #include "runtime/Symbol.h"
@@ -42,7 +43,14 @@ void BrushTips::afterPointer(bool lifted) {
       continue;
     }
     const Rect b = (*touching)->boundsIn(zone.get());
-    zone->brushTo({(b.left + b.right) / 2, (b.top + b.bottom) / 2}, std::min(b.width(), b.height()) / 2);
+    // The paint reaches as far as a fingertip covers, however fine the
+    // tip's art: a player paints with a finger, not with the picture of a
+    // brush. A stage unit is this many of the zone's own.
+    const Matrix m = zone->globalMatrix();
+    const double perStage = 1 / std::sqrt(std::abs(m.a * m.d - m.b * m.c));
+    double radius = std::min(b.width(), b.height()) / 2;
+    if (std::isfinite(perStage)) radius = std::max(radius, kFingerRadius * perStage);
+    zone->brushTo({(b.left + b.right) / 2, (b.top + b.bottom) / 2}, radius);
   }
 }
 

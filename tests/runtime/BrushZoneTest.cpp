@@ -60,7 +60,7 @@ TEST(BrushZone, TheTipsPathOverAZoneBecomesItsTrail) {
   ASSERT_EQ(p.size(), 2u);
   EXPECT_TRUE(at(p[0].from, 20, 30) && at(p[0].to, 20, 30)) << "a dot where the tip lands, in the zone's coordinates";
   EXPECT_TRUE(at(p[1].from, 20, 30) && at(p[1].to, 40, 30)) << "then a piece joined to it";
-  EXPECT_EQ(p[1].radius, 5);
+  EXPECT_EQ(p[1].radius, rt::BrushTips::kFingerRadius) << "a fine tip paints as wide as a fingertip";
 
   // Leaving the zone, lifting the finger and a hidden zone each break the
   // stroke; nothing is added while the zone is hidden.
@@ -81,6 +81,28 @@ TEST(BrushZone, TheTipsPathOverAZoneBecomesItsTrail) {
   w.get<rt::DisplayObject>("tip")->setVisible(false);
   w.tipTo(190, 150);
   EXPECT_EQ(w.pieces().size(), 5u);
+}
+
+// The paint reaches as far from the path as a fingertip covers, in the
+// zone's own units, or as the tip's art where that is wider.
+TEST(BrushZone, TheTrailIsAsWideAsTheTipOrAFingertip) {
+  struct Case {
+    double tipScale, zoneScale, radius;
+  };
+  const double finger = rt::BrushTips::kFingerRadius;
+  for (const Case c : {Case{1, 1, finger}, Case{1, 2, finger / 2}, Case{6, 1, 30}, Case{6, 2, 15}}) {
+    Brushing w;
+    w.get("zone")->setScaleX(c.zoneScale);
+    w.get("zone")->setScaleY(c.zoneScale);
+    auto tip = w.get<rt::DisplayObject>("tip");
+    tip->setScaleX(c.tipScale);
+    tip->setScaleY(c.tipScale);
+    tip->setPosition({150, 150});
+    w.move(150, 150);
+    const auto p = w.pieces();
+    ASSERT_EQ(p.size(), 1u) << "tip x" << c.tipScale << ", zone x" << c.zoneScale;
+    EXPECT_DOUBLE_EQ(p[0].radius, c.radius) << "tip x" << c.tipScale << ", zone x" << c.zoneScale;
+  }
 }
 
 TEST(BrushZone, TheTrailLastsUntilTheZonePassesItsFinishedFrameAndGoesWithTheInstance) {
