@@ -172,8 +172,11 @@ std::vector<rt::Rect> StageDamage::update(const rt::DisplayObject& root, const r
           add(was.shows);
         }
         if (leaf.trailVersion > was.trailVersion || !was.trail) {
+          // Named here: the browser build's compiler lets no lambda capture
+          // a structured binding.
+          const Leaf& now = leaf;
           auto addZone = [&](const rt::Rect& r) {
-            if (!r.empty()) add(leaf.zone.apply(r).inflated(kMargin).intersected(leaf.bounds));
+            if (!r.empty()) add(now.zone.apply(r).inflated(kMargin).intersected(now.bounds));
           };
           addZone(leaf.trail->boundsSince(was.trail ? was.trailVersion : 0));
           // The paint in the rows of the trail's box is laid down through
@@ -182,8 +185,8 @@ std::vector<rt::Rect> StageDamage::update(const rt::DisplayObject& root, const r
           // changes too.
           const rt::Rect n = leaf.zone.apply(leaf.trailBox), o = leaf.zone.apply(was.trailBox);
           auto addRows = [&](double top, double bottom) {
-            add(rt::Rect::ltrb(leaf.bounds.left, top - kMargin, leaf.bounds.right, bottom + kMargin)
-                    .intersected(leaf.bounds));
+            add(rt::Rect::ltrb(now.bounds.left, top - kMargin, now.bounds.right, bottom + kMargin)
+                    .intersected(now.bounds));
           };
           if (!was.trail || was.trailBox.empty()) {
             addRows(n.top, n.bottom);
