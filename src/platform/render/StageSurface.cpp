@@ -440,6 +440,16 @@ bool StageSurface::paint(const rt::Runtime& runtime, int width, int height) {
   layers_.dropIdle();
   std::vector<PixelBox> restyled = layers_.takeRestyled();
   if (resized) restyled.clear();
+  // Several pictures of one zone's art often share a place: painted once,
+  // it shows them all.
+  for (size_t i = 1; i < restyled.size();) {
+    if (std::find(restyled.begin(), restyled.begin() + static_cast<std::ptrdiff_t>(i), restyled[i]) !=
+        restyled.begin() + static_cast<std::ptrdiff_t>(i)) {
+      restyled.erase(restyled.begin() + static_cast<std::ptrdiff_t>(i));
+    } else {
+      ++i;
+    }
+  }
   const auto planned = plan_.plan(runtime, width, height, restyled);
   changed_.clear();
   outlinesCost_ = 0;
