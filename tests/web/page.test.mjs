@@ -171,11 +171,11 @@ describe('the stage', () => {
 
 describe('answers and blends', () => {
   // The overlay's opacity at its centre, and its most about a point, sampled
-  // each frame for `ms`.
+  // each frame until `done()` says stop (or `ms` pass), into window.__frames.
   const sample = (page, at, ms) => page.evaluate(({ at, ms }) => new Promise((resolve) => {
     const f = document.getElementById('feel');
     const c = f.getContext('2d', { willReadFrequently: true });
-    const out = [];
+    const out = (window.__frames = []);
     const t0 = performance.now();
     const step = () => {
       const mid = c.getImageData(f.width / 2, f.height / 2, 1, 1).data[3];
@@ -200,16 +200,28 @@ describe('answers and blends', () => {
         await run.run('ticks 1');
         const look = await sample(page, play, 40);
         assert.ok(look.some((f) => f.at > 0), 'a look where the finger is');
+        // Sampled from before the release, so that a slow machine cannot
+        // let the blend start and end before the first sample is taken.
+        const sampling = sample(page, play, 1500);
         await run.touch('touchEnd', play);
         await run.run('until-screen GamePlay\nticks 1');
         assert.equal((await run.query('@screen')).class, 'GamePlay', 'the game changed at once');
-        const frames = await sample(page, play, 400);
-        assert.ok(frames[0].mid > 0, 'the old screen over the new one');
-        const over = frames.find((f) => f.mid === 0);
-        assert.ok(over, 'the blend ends');
+        const frames = await sampling;
+        // The look of the release fades by the centre too; the blend is the
+        // first frame the centre is covered.
+        const begun = frames.findIndex((f) => f.mid > 0);
+        assert.ok(begun >= 0, 'the old screen over the new one');
+        const blend = frames.slice(begun);
+        const after = blend.findIndex((f) => f.mid === 0);
+        assert.ok(after > 0, 'the blend ends');
+        // Every frame that still shows the old screen comes within the
+        // blend's length of its first: frames a loaded machine drops only
+        // make fewer of them, never a longer blend.
         const length = reduced ? 100 : 200;
-        assert.ok(over.t <= length + 60, `over by ${over.t} ms`);
-        assert.ok(frames.some((f) => f.mid > 0 && f.mid < 250), 'frames between show both');
+        const last = blend[after - 1];
+        assert.ok(last.t - blend[0].t < length, `the old screen still shows ${last.t - blend[0].t} ms in`);
+        assert.ok(blend.slice(after).every((f) => f.mid === 0), 'the old screen does not come back');
+        assert.ok(blend.some((f) => f.mid > 0 && f.mid < 250), 'frames between show both');
         await context.close();
       });
   }
