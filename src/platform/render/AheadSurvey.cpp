@@ -17,7 +17,12 @@ void AheadSurvey::drawGraphic(const rt::Graphic& g) {
 
 void AheadSurvey::drawArt(const rt::Graphic& g, const rt::Matrix& m) {
   const auto place = layers_.place(g, m, alpha());
-  if (!place || layers_.peek(place->key) || !mostlyInside(*place, layers_.canvas())) return;
+  if (!place) return;
+  if (layers_.peek(place->key)) {
+    held_.insert(place->key);
+    return;
+  }
+  if (!mostlyInside(*place, layers_.canvas())) return;
   if (place->cost < LayerCache::kWorth * layers_.copyCost(place->pixels())) return;
   if (listed_.insert(place->key).second) wanted_.push_back({&g, *place, m, {}});
 }

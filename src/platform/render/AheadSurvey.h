@@ -23,6 +23,9 @@ class AheadSurvey : public CairoPainter {
 
   // In the order the walks met them, each once.
   const std::vector<Wanted>& wanted() const { return wanted_; }
+  // Every key met that has a picture: walked over the stage as it shows,
+  // the pictures on the screen now.
+  const std::unordered_set<LayerCache::Key, LayerCache::KeyHash>& held() const { return held_; }
 
  protected:
   void drawArt(const rt::Graphic& g, const rt::Matrix& m) override;
@@ -30,7 +33,7 @@ class AheadSurvey : public CairoPainter {
  private:
   const LayerCache& layers_;
   std::vector<Wanted> wanted_;
-  std::unordered_set<LayerCache::Key, LayerCache::KeyHash> listed_;
+  std::unordered_set<LayerCache::Key, LayerCache::KeyHash> listed_, held_;
 };
 
 }  // namespace platform

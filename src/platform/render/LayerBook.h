@@ -175,6 +175,22 @@ class LayerBook {
   // Drops the pictures made ahead that no frame drew: what they were made
   // for will not come now.
   void dropAhead();
+  // Drops pictures, least recently drawn first, until `bytes` more fit the
+  // budget, sparing those made ahead and those keep() says to; false when
+  // that is not enough.
+  template <class Keep>
+  bool freeFor(size_t bytes, Keep keep) {
+    while (bytes_ + bytes > budget_) {
+      auto oldest = layers_.end();
+      for (auto it = layers_.begin(); it != layers_.end(); ++it)
+        if (!it->second.ahead && !keep(it->first) &&
+            (oldest == layers_.end() || it->second.lastUsed < oldest->second.lastUsed))
+          oldest = it;
+      if (oldest == layers_.end()) return false;
+      drop(oldest);
+    }
+    return true;
+  }
   // The bytes of those pictures.
   size_t aheadBytes() const { return aheadBytes_; }
   // Notes that key's art was drawn from its outlines at the device pixels

@@ -219,9 +219,16 @@ bool StageSurface::prepareAhead(const rt::Runtime& runtime, double milliseconds,
   cairo_surface_t* none = cairo_image_surface_create(CAIRO_FORMAT_ARGB32, 1, 1);
   cairo_t* c = cairo_create(none);
   std::vector<CairoPainter::Wanted> wanted;
+  std::unordered_set<LayerCache::Key, LayerCache::KeyHash> shown;
+  {
+    // What the screen shows now keeps its pictures.
+    AheadSurvey now(c, &cache_, layers_);
+    placeStage(c, box);
+    runtime.render(now);
+    shown = now.held();
+  }
   {
     AheadSurvey walk(c, &cache_, layers_);
-    placeStage(c, box);
     // The nearest change first: its pictures take the room before the rest.
     for (const rt::Upcoming& u : ahead_)
       if (const rt::DisplayObject* sketch = runtime.sketch(u)) rt::Runtime::renderSketch(u, *sketch, walk);
@@ -233,6 +240,12 @@ bool StageSurface::prepareAhead(const rt::Runtime& runtime, double milliseconds,
   // pictures take is reckoned before they are cut to what their art
   // covers, so each batch fits whatever the cut leaves.
   const size_t limit = layers_.budget() / StagePlan::kLayerBudgetStages * kAheadStages;
+  // Pictures of art the screen no longer shows (screens and stages left
+  // behind) make way for them.
+  size_t wantedBytes = 0;
+  for (const CairoPainter::Wanted& w : wanted) wantedBytes += static_cast<size_t>(w.place.pixels()) * 4;
+  layers_.freeFor(std::min(wantedBytes, limit - std::min(limit, layers_.aheadBytes())),
+                  [&](const LayerCache::Key& key) { return shown.count(key) > 0; });
   const size_t free = layers_.budget() - std::min(layers_.budget(), layers_.bytes());
   size_t room = std::min(free, limit - std::min(limit, layers_.aheadBytes()));
   const double budget = milliseconds * 1e6 * kPlannedThreads / kMakingOverDrawing;
