@@ -763,12 +763,13 @@ int main(int argc, char** argv) {
       const Totals& t2 = totals[1];
       std::printf(
           "layer budget: %zu stages of pixels, %.1f MB at 1x, %.1f MB at 2x\n"
-          "targets at 2x: full repaint p99 <= %.0f ms (ratio %.2f), first frame after a change <= %.0f ms (ratio "
-          "%.2f)\n",
+          "targets at 2x: full repaint p99 %.2f ms <= %.0f ms (ratio %.2f), first frame after a change %.2f ms <= "
+          "%.0f ms (ratio %.2f), on %zu CPUs (the first frame's target is for 2: taskset -c 0,1)\n",
           platform::StageSurface::kLayerBudgetStages,
           platform::StageSurface::kLayerBudgetStages * 800.0 * 600 * 4 / 1048576,
-          platform::StageSurface::kLayerBudgetStages * 1600.0 * 1200 * 4 / 1048576, kFullP99Ms,
-          t2.layeredP99.value / kFullP99Ms, kFirstMs, t2.layeredFirst.value / kFirstMs);
+          platform::StageSurface::kLayerBudgetStages * 1600.0 * 1200 * 4 / 1048576, t2.layeredP99.value, kFullP99Ms,
+          t2.layeredP99.value / kFullP99Ms, t2.layeredFirst.value, kFirstMs, t2.layeredFirst.value / kFirstMs,
+          platform::BandPool::usableCpus());
       ok = ok && t2.layeredP99.value <= kFullP99Ms && t2.layeredFirst.value <= kFirstMs;
     }
 
