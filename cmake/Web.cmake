@@ -60,8 +60,11 @@ add_custom_command(
 add_custom_target(web_package ALL DEPENDS "${CMAKE_BINARY_DIR}/web-packed.stamp")
 
 # What runs only while the library loads is compiled for size: the page
-# downloads it before the first picture, and it runs once.
-foreach(src runtime/LibraryLoader runtime/SymbolParser runtime/LibraryChecks runtime/JsonText runtime/JsonFields
+# downloads it before the first picture, and it runs once. Not the JSON
+# reader: for size its lexer reads each character through calls of its own,
+# and WebKit, compiling such a hot callee while the reading runs, misran the
+# start there three times as often as with those calls inlined.
+foreach(src runtime/LibraryLoader runtime/SymbolParser runtime/LibraryChecks runtime/JsonFields
             runtime/SymbolFiles runtime/FontOutliner runtime/WavData runtime/BoundedFile links/LinkTable)
   set_property(SOURCE "${CMAKE_SOURCE_DIR}/src/${src}.cpp" DIRECTORY "${CMAKE_SOURCE_DIR}" APPEND PROPERTY
                COMPILE_OPTIONS -Oz)
