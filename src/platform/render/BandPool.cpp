@@ -1,6 +1,9 @@
 #include "render/BandPool.h"
 
+#include <linux/futex.h>
 #include <sched.h>
+#include <sys/syscall.h>
+#include <unistd.h>
 
 #include <algorithm>
 
@@ -16,6 +19,20 @@ size_t BandPool::usableCpus() {
   return std::max<size_t>(1, std::thread::hardware_concurrency());
 }
 
+namespace {
+
+// Sleeps while word holds seen. Straight on the kernel's futex: the
+// standard library's wait first yields the core a few times, and on a core
+// another program keeps busy each yield gives that program a whole turn.
+void sleepWhile(std::atomic<std::uint32_t>& word, std::uint32_t seen) {
+  syscall(SYS_futex, reinterpret_cast<std::uint32_t*>(&word), FUTEX_WAIT_PRIVATE, seen, nullptr, nullptr, 0);
+}
+void wakeAll(std::atomic<std::uint32_t>& word) {
+  syscall(SYS_futex, reinterpret_cast<std::uint32_t*>(&word), FUTEX_WAKE_PRIVATE, INT32_MAX, nullptr, nullptr, 0);
+}
+
+}  // namespace
+
 BandPool::BandPool(size_t threads) {
   const size_t usable = usableCpus();
   threads = std::min({threads == 0 ? usable : threads, usable, kMaxBands});
@@ -29,35 +46,34 @@ BandPool::BandPool(size_t threads) {
 }
 
 BandPool::~BandPool() {
-  {
-    std::lock_guard<std::mutex> g(lock_);
-    stopping_ = true;
-  }
-  wake_.notify_all();
+  stopping_.store(true);
+  // A batch of nothing, for the sleeping workers to wake on.
+  claim_.store(word(++batch_ & 0xffffffffu, 0, 0), std::memory_order_release);
+  batchNumber_.fetch_add(1, std::memory_order_release);
+  wakeAll(batchNumber_);
   for (auto& t : workers_) t.join();
 }
 
-void BandPool::drain(std::unique_lock<std::mutex>& lock) {
-  while (task_ && next_ < count_) {
-    const size_t i = next_++;
-    ++running_;
-    const auto* task = task_;
-    lock.unlock();
-    (*task)(i);
-    lock.lock();
-    --running_;
+void BandPool::drain() {
+  std::uint64_t w = claim_.load(std::memory_order_acquire);
+  for (;;) {
+    const size_t next = w & kIndexMask, count = (w >> kIndexBits) & kIndexMask;
+    if (next >= count) return;
+    if (!claim_.compare_exchange_weak(w, w + 1, std::memory_order_acq_rel, std::memory_order_acquire)) continue;
+    // Taken under this batch's word: the batch, and so its task, lasts
+    // until this task is done.
+    (*task_.load(std::memory_order_relaxed))(next);
+    if (left_.fetch_sub(1, std::memory_order_acq_rel) == 1) wakeAll(left_);
+    w = claim_.load(std::memory_order_acquire);
   }
 }
 
 void BandPool::work() {
-  std::unique_lock<std::mutex> lock(lock_);
-  std::uint64_t seen = 0;
   for (;;) {
-    wake_.wait(lock, [&] { return stopping_ || batch_ != seen; });
-    if (stopping_) return;
-    seen = batch_;
-    drain(lock);
-    if (running_ == 0) done_.notify_all();
+    const std::uint32_t seen = batchNumber_.load(std::memory_order_acquire);
+    if (stopping_.load()) return;
+    drain();
+    sleepWhile(batchNumber_, seen);
   }
 }
 
@@ -67,15 +83,22 @@ void BandPool::run(size_t count, const std::function<void(size_t)>& task) {
     for (size_t i = 0; i < count; ++i) task(i);
     return;
   }
-  std::unique_lock<std::mutex> lock(lock_);
-  task_ = &task;
-  next_ = 0;
-  count_ = count;
-  ++batch_;
-  wake_.notify_all();
-  drain(lock);
-  done_.wait(lock, [&] { return next_ >= count_ && running_ == 0; });
-  task_ = nullptr;
+  // Batches past what the word holds run in turn.
+  constexpr size_t most = kIndexMask;
+  if (count > most) {
+    for (size_t from = 0; from < count; from += most) run(std::min(most, count - from), [&](size_t i) { task(from + i); });
+    return;
+  }
+  task_.store(&task, std::memory_order_relaxed);
+  left_.store(static_cast<std::uint32_t>(count), std::memory_order_relaxed);
+  claim_.store(word(++batch_ & 0xffffffffu, count, 0), std::memory_order_release);
+  batchNumber_.fetch_add(1, std::memory_order_release);
+  wakeAll(batchNumber_);
+  drain();
+  for (std::uint32_t left = left_.load(std::memory_order_acquire); left != 0;
+       left = left_.load(std::memory_order_acquire))
+    sleepWhile(left_, left);
+  task_.store(nullptr, std::memory_order_relaxed);
 }
 
 }  // namespace platform

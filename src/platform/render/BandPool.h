@@ -1,10 +1,9 @@
 #pragma once
 
-#include <condition_variable>
+#include <atomic>
 #include <cstddef>
 #include <cstdint>
 #include <functional>
-#include <mutex>
 #include <thread>
 #include <utility>
 #include <vector>
@@ -49,16 +48,27 @@ class BandPool {
   void run(size_t count, const std::function<void(size_t)>& task);
 
  private:
+  // The batch's number, its task count and the next task to take, in one
+  // word: a thread takes a task by moving the word on, with no lock that a
+  // thread the scheduler stops could hold while the others wait for it,
+  // and a thread still looking at a finished batch can take nothing from
+  // the next one.
+  static constexpr unsigned kIndexBits = 16;
+  static constexpr std::uint64_t kIndexMask = (std::uint64_t{1} << kIndexBits) - 1;
+  static std::uint64_t word(std::uint64_t batch, size_t count, size_t next) {
+    return batch << (2 * kIndexBits) | static_cast<std::uint64_t>(count) << kIndexBits | next;
+  }
   void work();
-  // Runs tasks of the current batch until none is left to take.
-  void drain(std::unique_lock<std::mutex>& lock);
+  // Runs tasks of the batch the word names until none is left to take.
+  void drain();
 
-  std::mutex lock_;
-  std::condition_variable wake_, done_;
-  const std::function<void(size_t)>* task_ = nullptr;
-  size_t next_ = 0, count_ = 0, running_ = 0;
+  std::atomic<std::uint64_t> claim_{0};
+  std::atomic<const std::function<void(size_t)>*> task_{nullptr};
+  // What the threads sleep on: the workers on the batch's number changing,
+  // the caller on the tasks of the batch not yet finished reaching none.
+  std::atomic<std::uint32_t> batchNumber_{0}, left_{0};
+  std::atomic<bool> stopping_{false};
   std::uint64_t batch_ = 0;
-  bool stopping_ = false;
   std::vector<std::thread> workers_;
 };
 
