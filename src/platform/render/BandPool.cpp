@@ -2,6 +2,7 @@
 
 #include <linux/futex.h>
 #include <sched.h>
+#include <sys/resource.h>
 #include <sys/syscall.h>
 #include <unistd.h>
 
@@ -31,6 +32,26 @@ void wakeAll(std::atomic<std::uint32_t>& word) {
   syscall(SYS_futex, reinterpret_cast<std::uint32_t*>(&word), FUTEX_WAKE_PRIVATE, INT32_MAX, nullptr, nullptr, 0);
 }
 
+// A band is short work after a sleep: asked for, the scheduler runs the
+// thread soon after it wakes and in short turns, so a core shared with a
+// busy program stops it for less at a time (kernels without it say no,
+// and nothing changes).
+void askShortSlices() {
+  // As <linux/sched/types.h> has it, which clashes with <sched.h>.
+  struct {
+    std::uint32_t size, sched_policy;
+    std::uint64_t sched_flags;
+    std::int32_t sched_nice;
+    std::uint32_t sched_priority;
+    std::uint64_t sched_runtime, sched_deadline, sched_period;
+  } attr{};
+  attr.size = sizeof attr;
+  attr.sched_policy = SCHED_OTHER;
+  attr.sched_nice = getpriority(PRIO_PROCESS, static_cast<id_t>(gettid()));
+  attr.sched_runtime = 300 * 1000;  // nanoseconds
+  syscall(SYS_sched_setattr, 0, &attr, 0u);
+}
+
 }  // namespace
 
 BandPool::BandPool(size_t threads) {
@@ -38,7 +59,10 @@ BandPool::BandPool(size_t threads) {
   threads = std::min({threads == 0 ? usable : threads, usable, kMaxBands});
   for (size_t i = 1; i < threads; ++i) {
     try {
-      workers_.emplace_back([this] { work(); });
+      workers_.emplace_back([this] {
+        askShortSlices();
+        work();
+      });
     } catch (const std::system_error&) {
       break;  // fewer helpers; the caller still does everything that is left
     }
