@@ -16,8 +16,9 @@ TEST(BandPool, RunsEveryTaskOnceAndReturnsWhenAllAreDone) {
   for (size_t threads : {1, 2, 8}) {
     platform::BandPool pool(threads);
     EXPECT_EQ(pool.width(), std::min(threads, platform::BandPool::usableCpus()));
-    for (size_t count : {0, 1, 3, 64}) {
-      for (int batch = 0; batch < 20; ++batch) {
+    // Past 65535 tasks a batch no longer fits the word tasks are taken by.
+    for (size_t count : {0, 1, 3, 64, 70000}) {
+      for (int batch = 0; batch < (count > 1000 ? 2 : 20); ++batch) {
         std::vector<int> runs(count, 0);
         std::atomic<size_t> total{0};
         pool.run(count, [&](size_t i) {
