@@ -200,6 +200,14 @@ void CairoPainter::drawGraphic(const rt::Graphic& g) {
 
 void CairoPainter::drawArt(const rt::Graphic& g, const rt::Matrix&) { drawItems(g); }
 
+void CairoPainter::surveyGraphic(const rt::Graphic& g) {
+  if (!states_.drawing()) return;
+  for (const auto& it : g.items())
+    if (!it.path.empty()) cache_->warm(it.path);
+  // Art under a clip is drawn from its outlines whatever it costs.
+  if (states_.state().clips == 0) drawArt(g, deviceMatrix());
+}
+
 rt::Matrix CairoPainter::deviceMatrix() const { return ctm(cr_); }
 
 LayerCache::Canvas CairoPainter::clipBox() const {

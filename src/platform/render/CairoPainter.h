@@ -85,6 +85,10 @@ class CairoPainter : public rt::Painter {
   // drawn here from its outlines; the window's painters copy a picture of
   // it where one is kept.
   virtual void drawArt(const rt::Graphic& g, const rt::Matrix& m);
+  // For the painters that only look at art (the surveys): converts its
+  // outlines for the frames that will draw it and hands what no clip cuts
+  // to drawArt.
+  void surveyGraphic(const rt::Graphic& g);
   // Whether anything the state shows would be drawn (painters that only
   // walk the tree draw nothing).
   virtual bool drawing() const { return states_.drawing(); }

@@ -8,13 +8,7 @@ LayerSurvey::LayerSurvey(cairo_t* cr, CairoPathCache* cache, LayerCache& layers,
   ownRadials_ = true;
 }
 
-void LayerSurvey::drawGraphic(const rt::Graphic& g) {
-  if (!states_.drawing()) return;
-  for (const auto& it : g.items())
-    if (!it.path.empty()) cache_->warm(it.path);
-  // Art under a clip is drawn from its outlines whatever it costs.
-  if (states_.state().clips == 0) drawArt(g, deviceMatrix());
-}
+void LayerSurvey::drawGraphic(const rt::Graphic& g) { surveyGraphic(g); }
 
 void LayerSurvey::drawArt(const rt::Graphic& g, const rt::Matrix& m) {
   const auto place = layers_.place(g, m, alpha());
