@@ -14,7 +14,7 @@ sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 from artlib import (APRICOT, BUTTON_SOUNDS, PINK, PLUM, ROSE, SUN, TEAL, VIOLET, WHITE, alpha, circle,
                     clip, darker, ellipse, heart_path, item, key, layer, lighter, linear, polygon, radial,
                     rect, shape, star_path, text, write_symbols)
-from stickers import GOLD, GOLD_EDGE, arc_points, arrow_head, glint, line, shine
+from stickers import GOLD, GOLD_EDGE, arrow_head, glint, line, shine
 
 # ---- moving art --------------------------------------------------------------------------
 
@@ -168,7 +168,7 @@ RESTART_SHADOW = 3.5
 
 
 def restart_looks(base):
-    """Restart's looks: a disc with a white round arrow; pressed, it darkens in place."""
+    """Restart's looks: a disc with a white back-to-the-start mark; pressed, it darkens in place."""
     def look(b, shadow=True):
         return {"items": restart_disc(b, shadow) + restart_icon(b)}
     return {"kind": "button", "up": look(base), "over": look(lighter(base, 0.15)),
@@ -187,15 +187,19 @@ def restart_disc(base, shadow):
 
 
 def restart_icon(base):
-    r = 13.0
-    pts = arc_points(0, 1.5, r, -50, 235, 36)
-    end = math.radians(235)
-    ex, ey = r * math.cos(end), 1.5 + r * math.sin(end)
+    """Back to the start: a bar and two heads pointing at it, as a player's
+    rewind-to-the-beginning button has them. No circle arrow, so it cannot
+    be taken for the sticker tools' turns."""
     ink = alpha(darker(base, 0.5), 0.45)
-    arc = "M" + " L".join("%.2f %.2f" % p for p in pts)
-    # a soft drop under the white arrow, so it reads on the light top of the disc
-    return [line(arc, ink, 6.4), arrow_head(ex, ey + 1.2, math.degrees(end) + 90, 8.5, ink),
-            line(arc, WHITE, 5.0), arrow_head(ex, ey, math.degrees(end) + 90, 8.5, WHITE)]
+
+    def glyph(dy, color):
+        h = 10.0
+        heads = [item(polygon([(x0, dy), (x0 + 10.5, dy - h), (x0 + 10.5, dy + h)]), fill=color, stroke=color,
+                      width=2.4, join="round") for x0 in (-7.3, 2.7)]
+        return [rect(-14.3, dy - h - 0.6, 4.6, 2 * h + 1.2, 2.0, fill=color)] + heads
+
+    # a soft drop under the white glyph, so it reads on the light top of the disc
+    return glyph(2.2, ink) + glyph(1.0, WHITE)
 
 
 def more_icon(base):
