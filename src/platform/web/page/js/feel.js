@@ -126,6 +126,11 @@ export function feel(stage, place) {
       const o = old.getContext('2d');
       o.globalAlpha = 1;
       o.drawImage(stage, 0, 0);
+      // A browser that keeps the copy as a command holds on to the stage's
+      // pixels for it, and must then copy all of them before the new scene's
+      // first paint can change any; reading a pixel back makes the copy
+      // now, which costs a fraction of that.
+      o.getImageData(0, 0, 1, 1);
       blendStart = now;
       blendMs = reduced.matches ? REDUCED_BLEND_MS : BLEND_MS;
       oldReady = true;
