@@ -31,7 +31,7 @@ target_link_options(makeover_web PRIVATE
   -fwasm-exceptions
   -sMODULARIZE=1 -sEXPORT_NAME=createMakeover -sENVIRONMENT=web
   -sALLOW_MEMORY_GROWTH=1 -sINITIAL_MEMORY=33554432 -sFILESYSTEM=1 -sFORCE_FILESYSTEM=1
-  -sEXPORTED_FUNCTIONS=_main,_web_begin,_web_load,_web_fault,_web_start,_web_waiting,_web_pointer,_web_frame,_web_saved,_web_save_failed,_web_invalidate,_web_query
+  -sEXPORTED_FUNCTIONS=_main,_web_begin,_web_load,_web_fault,_web_start,_web_waiting,_web_pointer,_web_frame,_web_saved,_web_save_failed,_web_invalidate,_web_prepare,_web_query
   -sEXPORTED_RUNTIME_METHODS=FS,ccall,UTF8ToString)
 
 # The packer reads each sound through the runtime's WAV reader, run by node:

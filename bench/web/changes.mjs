@@ -2,7 +2,8 @@
 // headless Chromium with the CPU slowed 4x through the DevTools protocol (a
 // mid-range phone), on a 2x screen: the tick, the paint and the canvas made
 // to finish its drawing, for the frame that first shows the new screen or
-// stage. Reports each, the median and the worst (target: at most 33 ms).
+// stage, each frame followed by the pause the page leaves before the next
+// tick. Reports each, the median and the worst (target: at most 33 ms).
 //
 //   node bench/web/changes.mjs     (after cmake --build --preset web; it
 //                                   installs the tests' npm packages itself)
@@ -12,13 +13,16 @@ import { fileURLToPath } from 'node:url';
 import { chromiumDriver } from './driver.mjs';
 
 const kTargetMs = 33, kSlowdown = 4;
+const noPause = process.argv.includes('--no-pause');
 if (process.argv.includes('--help') || process.argv.includes('-h')) {
-  console.log(`usage: node bench/web/changes.mjs
+  console.log(`usage: node bench/web/changes.mjs [--no-pause]
 
 After cmake --build --preset web: plays a makeover in headless Chromium with
 the CPU ${kSlowdown}x slower, on a 2x screen, and times the first frame after each
-change of screen and of stage (target: at most ${kTargetMs} ms). The exit status is
-1 when the worst passes the target.`);
+change of screen and of stage (target: at most ${kTargetMs} ms). Each frame is
+followed by the pause the page leaves until the next tick, in which the game
+makes ready what the next screens need; --no-pause leaves that out. The exit
+status is 1 when the worst passes the target.`);
   process.exit(0);
 }
 
@@ -39,7 +43,7 @@ await page.waitForFunction(() => document.documentElement.dataset.state === 'pla
 const cdp = await context.newCDPSession(page);
 await cdp.send('Emulation.setCPUThrottlingRate', { rate: kSlowdown });
 
-const changes = await page.evaluate(() => {
+const changes = await page.evaluate((pauses) => {
   const m = window.makeover;
   const MOVE = 0, PRESS = 1, RELEASE = 2;
   const tick = 1000 / 30;
@@ -52,15 +56,19 @@ const changes = await page.evaluate(() => {
     return c && c.present !== false && c.frame ? `${s} stage ${c.frame}` : s;
   };
   let shown = where();
-  // One frame: the tick, the paint, the canvas made to finish its drawing.
+  // One frame: the tick, the paint, the canvas made to finish its drawing;
+  // then the pause the page leaves until the next tick is due, untimed.
   const step = () => {
     const start = performance.now();
     m.advance(tick);
+    const painted = performance.now();
     ctx.getImageData(0, 0, 1, 1);
-    const ms = performance.now() - start;
+    const end = performance.now();
+    const ms = end - start;
     const now = where();
-    if (now !== shown) out.push({ to: now, ms });
+    if (now !== shown) out.push({ to: now, ms, pixels: end - painted });
     shown = now;
+    if (pauses) m.idle(Math.max(0, tick - ms));
   };
   const wait = (ms) => { for (let t = 0; t < ms; t += tick) step(); };
   const centre = (p) => { const b = m.query(p).bounds; return [(b[0] + b[2]) / 2, (b[1] + b[3]) / 2]; };
@@ -97,15 +105,17 @@ const changes = await page.evaluate(() => {
   until(frame(10), 1000);
   wait(500);
   return out;
-});
+}, !noPause);
 await context.close();
 await browser.close();
 server.close();
 
-for (const c of changes) console.log(`  to ${c.to}: ${c.ms.toFixed(1)} ms`);
+for (const c of changes) {
+  console.log(`  to ${c.to}: ${c.ms.toFixed(1)} ms (the browser turning it into pixels ${c.pixels.toFixed(1)})`);
+}
 const times = changes.map((c) => c.ms).sort((a, b) => a - b);
 const worst = changes.reduce((w, c) => (c.ms > w.ms ? c : w), { ms: 0, to: '-' });
 console.log(`web, CPU ${kSlowdown}x slower, 2x screen: first frame after ${changes.length} changes of screen or stage: ` +
   `median ${times[Math.floor(times.length / 2)].toFixed(1)} ms, worst ${worst.ms.toFixed(1)} ms (to ${worst.to}) ` +
-  `(target <= ${kTargetMs} ms)`);
+  `(target <= ${kTargetMs} ms)${noPause ? " with no pauses" : ""}`);
 if (worst.ms > kTargetMs) process.exitCode = 1;

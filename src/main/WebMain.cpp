@@ -181,6 +181,14 @@ EMSCRIPTEN_KEEPALIVE void web_save_failed(int token, const char* why) {
   if (app()) guarded([&] { app()->saveFailed(token, why ? why : "the picture could not be stored"); });
 }
 
+// The page's pause after a frame, of about `ms`: 1 while the game has more
+// to make ready in such pauses.
+EMSCRIPTEN_KEEPALIVE int web_prepare(double ms) {
+  bool more = false;
+  if (app()) guarded([&] { more = app()->prepare(ms); });
+  return more ? 1 : 0;
+}
+
 EMSCRIPTEN_KEEPALIVE void web_invalidate() {
   if (app()) guarded([&] { app()->invalidate(); });
 }

@@ -181,26 +181,8 @@ void CanvasPainter::drawCached(const rt::Graphic& g) {
       if (mostlySeen) layers_->sawCost(place->key, place->cost);
       return;
     }
-    CanvasLayers::Layer layer = place->layer;
-    layer.surface = layers_->newId();
-    if (!mo_layer_begin(layer.surface, layer.w, layer.h, states_.state().alpha)) {
-      sync();
-      drawItems(g, true);
-      return;
-    }
-    if (place->key.placed) {
-      // The canvas cut, as the screen's clip makes it.
-      const CanvasLayers::Canvas& canvas = layers_->canvas();
-      mo_ctx_clip_rect(kLayerCanvas, canvas.left - layer.x, canvas.top - layer.y, canvas.right - canvas.left,
-                       canvas.bottom - canvas.top);
-    }
-    const rt::Matrix pm = place->inPicture(m);
-    mo_ctx_set_transform(kLayerCanvas, pm.a, pm.b, pm.c, pm.d, pm.tx, pm.ty);
-    const int screen = canvas_;
-    canvas_ = kLayerCanvas;
-    drawItems(g, false);
-    canvas_ = screen;
-    if (!layers_->store(place->key, layer) || !(found = layers_->find(place->key))) {
+    const auto layer = makePicture(*layers_, g, *place, m, states_.state().alpha);
+    if (!layer || !layers_->store(place->key, *layer) || !(found = layers_->find(place->key))) {
       sync();
       drawItems(g, true);
       return;
@@ -209,6 +191,27 @@ void CanvasPainter::drawCached(const rt::Graphic& g) {
   // A picture goes on whole, in device pixels, its opacity its own.
   syncTo(rt::Matrix{}, 1);
   mo_layer_draw(canvas_, found->surface, place->x(*found), place->y(*found));
+}
+
+std::optional<CanvasLayers::Layer> CanvasPainter::makePicture(CanvasLayers& layers, const rt::Graphic& g,
+                                                              const CanvasLayers::Place& place, const rt::Matrix& m,
+                                                              double alpha) {
+  CanvasLayers::Layer layer = place.layer;
+  layer.surface = layers.newId();
+  if (!mo_layer_begin(layer.surface, layer.w, layer.h, alpha)) return std::nullopt;
+  if (place.key.placed) {
+    // The canvas cut, as the screen's clip makes it.
+    const CanvasLayers::Canvas& canvas = layers.canvas();
+    mo_ctx_clip_rect(kLayerCanvas, canvas.left - layer.x, canvas.top - layer.y, canvas.right - canvas.left,
+                     canvas.bottom - canvas.top);
+  }
+  const rt::Matrix pm = place.inPicture(m);
+  mo_ctx_set_transform(kLayerCanvas, pm.a, pm.b, pm.c, pm.d, pm.tx, pm.ty);
+  const int screen = canvas_;
+  canvas_ = kLayerCanvas;
+  drawItems(g, false);
+  canvas_ = screen;
+  return layer;
 }
 
 bool CanvasPainter::beginTrail(const rt::BrushTrail& trail) {

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <optional>
 #include <unordered_set>
 #include <vector>
 
@@ -92,6 +93,12 @@ class CanvasPainter : public rt::Painter {
   void trailNow() override;
   void trailFinished() override;
   void endTrail() override;
+  // Draws g as it shows under the device transform m at opacity alpha into
+  // a new picture where `place` (layers.place() of the same) puts it, the
+  // page's kLayerCanvas until the next; none when the browser refuses a
+  // canvas of that size. The picture is not stored.
+  std::optional<CanvasLayers::Layer> makePicture(CanvasLayers& layers, const rt::Graphic& g,
+                                                 const CanvasLayers::Place& place, const rt::Matrix& m, double alpha);
 
  private:
   bool drawing() const { return states_.drawing(); }

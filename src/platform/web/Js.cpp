@@ -83,6 +83,7 @@ EM_JS(int, mo_layer_begin, (int layer, int width, int height, double alpha),
       { return Module.web.layerBegin(layer, width, height, alpha); });
 EM_JS(void, mo_layer_draw, (int c, int layer, int x, int y), { Module.web.layerDraw(c, layer, x, y); });
 EM_JS(void, mo_layer_free, (int layer), { Module.web.layerFree(layer); });
+EM_JS(void, mo_layer_settle, (int layer), { Module.web.layerSettle(layer); });
 EM_JS(void, mo_ctx_clip_outside,
       (int c, double l, double t, double r, double b, double x0, double y0, double x1, double y1), {
   const ctx = Module.web.ctx[c];

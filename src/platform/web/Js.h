@@ -58,6 +58,9 @@ int mo_layer_begin(int layer, int width, int height, double alpha);
 void mo_layer_draw(int canvas, int layer, int x, int y);
 // Lets the kept canvas go.
 void mo_layer_free(int layer);
+// Has the browser turn what was drawn into the kept canvas into pixels now,
+// rather than when it is first copied.
+void mo_layer_settle(int layer);
 // Clips to the box (l, t, r, b) in device pixels less the box (x0, y0, x1,
 // y1), leaving the context's transform the identity.
 void mo_ctx_clip_outside(int canvas, double l, double t, double r, double b, double x0, double y0, double x1,

@@ -32,6 +32,10 @@ class WebApp {
   void saved(int token);
   void saveFailed(int token, const std::string& why);
   void invalidate() { stage_.invalidate(); }
+  // The pause after a frame, of about `milliseconds`: the stage makes ready
+  // what the next screens need (WebStage::prepare). True while it has more
+  // to make.
+  bool prepare(double milliseconds) { return stage_.prepare(runtime_, milliseconds); }
   void libraryComplete() { arriving_ = false; }
   // Whether the game's clock stands still until the rest of the library is in.
   bool waiting() const { return waiting_; }

@@ -1,9 +1,12 @@
 #include "web/WebStage.h"
 
+#include <chrono>
 #include <cmath>
+#include <unordered_set>
 
 #include "render/Letterbox.h"
 #include "runtime/Runtime.h"
+#include "web/CanvasAheadSurvey.h"
 #include "web/CanvasPainter.h"
 #include "web/Js.h"
 
@@ -44,6 +47,7 @@ bool WebStage::paint(const rt::Runtime& runtime, int width, int height) {
   const platform::StagePlan::Frame& frame = *planned;
   w_ = width;
   h_ = height;
+  box_ = frame.box;
   const platform::Letterbox& box = frame.box;
   const rt::Library& lib = runtime.library();
 
@@ -88,6 +92,71 @@ bool WebStage::paint(const rt::Runtime& runtime, int width, int height) {
   cache_.endFrame();
   layers_.endFrame();
   return true;
+}
+
+bool WebStage::prepare(const rt::Runtime& runtime, double milliseconds) {
+  if (w_ == 0) return false;
+  std::vector<rt::Upcoming> next = runtime.upcoming();
+  if (next != ahead_) {
+    layers_.dropAhead();
+    ahead_ = std::move(next);
+    aheadDue_ = !ahead_.empty();
+  }
+  if (!aheadDue_ || !(milliseconds > 0)) return aheadDue_;
+  using Clock = std::chrono::steady_clock;
+  const Clock::time_point deadline =
+      Clock::now() + std::chrono::duration_cast<Clock::duration>(std::chrono::duration<double, std::milli>(milliseconds));
+  const rt::Matrix toDevice{box_.scale, 0, 0, box_.scale, box_.offsetX, box_.offsetY};
+  std::unordered_set<CanvasLayers::Key, CanvasLayers::KeyHash> shown;
+  {
+    // What the screen shows now keeps its pictures.
+    CanvasAheadSurvey now(layers_, nullptr);
+    now.save();
+    now.transform(toDevice);
+    runtime.render(now);
+    now.restore();
+    shown = now.held();
+  }
+  CanvasAheadSurvey walk(layers_, &cache_);
+  walk.save();
+  walk.transform(toDevice);
+  // The nearest change first: its pictures take the room before the rest.
+  for (const rt::Upcoming& u : ahead_)
+    if (const rt::DisplayObject* sketch = runtime.sketch(u)) rt::Runtime::renderSketch(u, *sketch, walk);
+  walk.restore();
+  const auto& wanted = walk.wanted();
+  // Pictures of art the screen no longer shows (screens and stages left
+  // behind) make way for them, as far as the share allows.
+  const size_t limit = layers_.budget() / platform::StagePlan::kLayerBudgetStages * kAheadStages;
+  size_t wantedBytes = 0;
+  for (const auto& w : wanted) wantedBytes += static_cast<size_t>(w.place.pixels()) * 4;
+  layers_.freeFor(std::min(wantedBytes, limit - std::min(limit, layers_.aheadBytes())),
+                  [&](const CanvasLayers::Key& key) { return shown.count(key) > 0; });
+  size_t room = std::min(layers_.budget() - std::min(layers_.budget(), layers_.bytes()),
+                         limit - std::min(limit, layers_.aheadBytes()));
+  // The model's reckoning of drawing the art, against the time given: a
+  // picture costs about twice its art's drawing (a canvas cleared, the art
+  // drawn, its pixels made at once).
+  const double budget = milliseconds * 1e6 / kMakingOverDrawing;
+  double planned = 0;
+  size_t fitting = 0, made = 0;
+  CanvasPainter painter(kLayerCanvas, cache_);
+  for (const auto& w : wanted) {
+    const auto bytes = static_cast<size_t>(w.place.pixels()) * 4;
+    if (bytes > room) continue;
+    ++fitting;
+    if (made > 0 && (planned + w.place.cost > budget || Clock::now() >= deadline)) continue;
+    const auto layer = painter.makePicture(layers_, *w.art, w.place, w.m, w.alpha);
+    if (!layer) continue;
+    mo_layer_settle(layer->surface);
+    if (!layers_.storeAhead(w.place.key, *layer, limit)) continue;
+    room -= bytes;
+    planned += w.place.cost;
+    ++made;
+  }
+  // Done once all that fits is made, or when none could be (no memory).
+  aheadDue_ = made > 0 && made < fitting;
+  return aheadDue_;
 }
 
 }  // namespace web

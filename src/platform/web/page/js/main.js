@@ -49,6 +49,12 @@ function gameFrame(web, t) {
   return painted;
 }
 
+// The pause after a frame, of about `ms`: the game makes ready what the
+// next screens need. True while it has more to make.
+function gamePause(ms) {
+  return call((g) => g._web_prepare(ms)) === 1;
+}
+
 // The tests' clock: time moves only when they say, as in the harness.
 function runManualClock(web, build) {
   let clock = 0;
@@ -64,18 +70,44 @@ function runManualClock(web, build) {
     return clock;
   };
   hooks.now = () => clock;
+  // A pause as long as the page would leave between frames (the benchmark).
+  hooks.idle = (ms) => gamePause(ms);
 }
 
 // The moment the game's first picture is on the page, for whoever measures
 // the start (performance.getEntriesByName).
-function runClock(web) {
+function runClock(web, build) {
   let shown = false;
   let waiting = false;
+  // After a frame that changed something, and while the game has more to
+  // make ready, the time the frame leaves goes to it: the browser's idle
+  // time where it says how much there is, else what is left of the tick.
+  let more = false, pauseQueued = false;
+  const tickMs = 1000 / build.fps;
+  const pause = (frameStart) => {
+    if (pauseQueued) return;
+    pauseQueued = true;
+    if (window.requestIdleCallback) {
+      requestIdleCallback((deadline) => {
+        pauseQueued = false;
+        more = gamePause(deadline.timeRemaining());
+      });
+    } else {
+      setTimeout(() => {
+        pauseQueued = false;
+        const left = frameStart + tickMs / 2 - performance.now();
+        more = left > 0 ? gamePause(left) : more;
+      }, 0);
+    }
+  };
   const frame = (t) => {
-    if (gameFrame(web, t) && !shown) {
+    const frameStart = performance.now();
+    const painted = gameFrame(web, t);
+    if (painted && !shown) {
       shown = true;
       performance.mark('makeover-first-frame');
     }
+    if ((painted || more) && !hasFailed()) pause(frameStart);
     if ((call((g) => g._web_waiting()) === 1) !== waiting) {
       waiting = !waiting;
       showWaiting(waiting && !hasFailed());
@@ -126,7 +158,7 @@ async function start() {
   hooks.query = (p) => JSON.parse(call((g) => g.UTF8ToString(g.ccall('web_query', 'number', ['string'], [p]))) ||
     '{"present":0}');
   if (manualClock) runManualClock(web, build);
-  else runClock(web);
+  else runClock(web, build);
 }
 
 start();

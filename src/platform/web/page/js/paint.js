@@ -72,6 +72,14 @@ export function painting(canvas) {
       const c = web.layers.get(id);
       if (c) web.ctx[i].drawImage(c, x, y);
     },
+    // A browser may keep what is drawn on a canvas as a list of commands
+    // and turn it into pixels only when the canvas is first copied; reading
+    // a pixel back has it do that now, in the pause, not in the frame that
+    // first copies the picture.
+    layerSettle(id) {
+      const c = web.layers.get(id);
+      if (c && web.ctx[4] && web.ctx[4].canvas === c) web.ctx[4].getImageData(0, 0, 1, 1);
+    },
     layerFree(id) {
       const c = web.layers.get(id);
       if (!c) return;
