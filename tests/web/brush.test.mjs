@@ -5,23 +5,15 @@ import assert from 'node:assert/strict';
 import fs from 'node:fs';
 import os from 'node:os';
 import path from 'node:path';
-import { after, before, test } from 'node:test';
-import { Runner, canvasPixels, compare, decodePng, harness, launch, openGame, phone, serve } from './lib.mjs';
+import { test } from 'node:test';
+import { CLIP, Runner, TO_FIRST_BRUSH, TO_MASK, canvasPixels, compare, decodePng, harness, openGame, phone, servedBrowser }
+  from './lib.mjs';
 
-const CLIP = '@screen.mcCheese';
 // Low on the cheek, where the zone's own wipe shows nothing for many ticks:
 // paint there on the first frames is the trail's alone.
 const AT = [230, 390], TO = [300, 380];
 
-let server, browser;
-before(async () => {
-  server = await serve();
-  browser = await launch();
-});
-after(async () => {
-  await browser?.close();
-  server?.close();
-});
+const up = servedBrowser();
 
 // The box of the 800 x 600 RGBA picture around the stroke.
 function around(rgba, [l, t, r, b]) {
@@ -31,20 +23,12 @@ function around(rgba, [l, t, r, b]) {
 }
 
 test('a brush lays the finished paint under its tip from the first frame of contact, as the harness does', async (t) => {
-  const context = await browser.newContext(phone);
-  const { page, errors } = await openGame(context, server.url);
-  const run = new Runner(page);
-  await run.init();
-  let script = '';
-  const play = async (lines) => {
-    script += lines + '\n';
-    await run.run(lines);
-  };
-  await play('until-screen SplashScreen\nticks 10\ntap @screen.playBtn\nuntil-screen GamePlay');
-  await play('tap @screen.Panle_mc1\nuntil-screen Player_Mask_1');
-  let chain = `tap ${CLIP}.bal1\n`;
-  for (let n = 2; n <= 16; n++) chain += `wait 1000\ntap ${CLIP}.bal${n}\n`;
-  await play(chain + `until ${CLIP} frame 2 3000\ntap ${CLIP}.Next_btn\nuntil ${CLIP} frame 3 1000`);
+  const context = await up.browser.newContext(phone);
+  const { page, errors } = await openGame(context, up.server.url);
+  const run = await Runner.on(page);
+  const play = (lines) => run.play(lines);
+  await play(`until-screen SplashScreen\nticks 10\n${TO_MASK}`);
+  await play(TO_FIRST_BRUSH);
   await play(`tap ${CLIP}.pan_brust1\nmove ${AT[0]} ${AT[1]}\nticks 1\nscreenshot before.png`);
   // The brush comes to the finger with the press, and touches with the
   // first move.
@@ -62,7 +46,7 @@ test('a brush lays the finished paint under its tip from the first frame of cont
   assert.deepEqual(errors, []);
 
   const out = fs.mkdtempSync(path.join(os.tmpdir(), 'makeover-web-brush-'));
-  harness(script, out);
+  harness(run.script, out);
   const want = async (name) => (await decodePng(page, path.join(out, name))).rgba;
   const before = await want('before.png');
   // The trail so far, a tip's width about the finger's path, left of the

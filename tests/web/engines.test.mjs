@@ -6,31 +6,24 @@ import assert from 'node:assert/strict';
 import fs from 'node:fs';
 import os from 'node:os';
 import path from 'node:path';
-import { after, before, describe, test } from 'node:test';
+import { describe, test } from 'node:test';
 import { available, launchEngine, settled, started } from './engines.mjs';
-import { Runner, compare, decodePng, harness, launch, serve } from './lib.mjs';
+import { CLIP, Runner, TO_FIRST_BRUSH, TO_MASK, compare, decodePng, harness, servedBrowser } from './lib.mjs';
 
-const CLIP = '@screen.mcCheese';
 const TOLERANCE = { mean: 2.5, farShare: 0.01 };
 // A phone held sideways, as the Chromium tests have it.
 const viewport = { width: 844, height: 390, scale: 2 };
 const FRESH_LOADS = Number(process.env.MAKEOVER_FRESH_LOADS || 40);
 
-let server, chromium, decoder;
-before(async () => {
-  server = await serve();
-  chromium = await launch();
-  decoder = await chromium.newPage();
-});
-after(async () => {
-  await chromium?.close();
-  server?.close();
-});
+const up = servedBrowser();
+// Chromium's page that decodes the PNGs, opened when first needed.
+let decoder;
+const decoding = async () => (decoder ??= await up.browser.newPage());
 
 async function pixelsOf(b64) {
   const file = path.join(os.tmpdir(), `makeover-engine-${process.pid}.png`);
   fs.writeFileSync(file, Buffer.from(b64, 'base64'));
-  const png = await decodePng(decoder, file);
+  const png = await decodePng(await decoding(), file);
   fs.rmSync(file, { force: true });
   return png.rgba;
 }
@@ -40,22 +33,14 @@ for (const name of ['firefox', 'webkitgtk']) {
     { skip: !available(name) && `${name} is not installed (scripts/setup-web.sh)` }, async (t) => {
       const engine = await launchEngine(name);
       try {
-        const tab = await engine.open(server.url + '?clock=manual', viewport);
+        const tab = await engine.open(up.server.url + '?clock=manual', viewport);
         const s = await started(tab);
         assert.equal(s.state, 'playing', `the game did not start: ${s.fault}`);
-        const run = new Runner(tab);
-        await run.init();
-        let script = '';
-        const play = async (lines) => {
-          script += lines + '\n';
-          await run.run(lines);
-        };
+        const run = await Runner.on(tab);
+        const play = (lines) => run.play(lines);
         await play('until-screen SplashScreen\nticks 10\nscreenshot title.png');
-        await play('tap @screen.playBtn\nuntil-screen GamePlay\ntap @screen.Panle_mc1\nuntil-screen Player_Mask_1');
-        let chain = `tap ${CLIP}.bal1\n`;
-        for (let n = 2; n <= 16; n++) chain += `wait 1000\ntap ${CLIP}.bal${n}\n`;
-        await play(chain + `until ${CLIP} frame 2 3000`);
-        await play(`tap ${CLIP}.Next_btn\nuntil ${CLIP} frame 3 1000\ntap ${CLIP}.pan_brust1`);
+        await play(TO_MASK);
+        await play(`${TO_FIRST_BRUSH}\ntap ${CLIP}.pan_brust1`);
         const [l, tp, r, b] = (await run.query(`${CLIP}.hit1`)).bounds;
         const y = Math.round((tp + b) / 2), x1 = Math.round(l + (r - l) * 0.2), x2 = Math.round(r - (r - l) * 0.2);
         await play(`move ${x1} ${y}\npress\nsweep ${x1} ${y} ${x2} ${y} 8\nsweep ${x2} ${y} ${x1} ${y} 8\nrelease`);
@@ -63,9 +48,9 @@ for (const name of ['firefox', 'webkitgtk']) {
         await tab.close();
 
         const out = fs.mkdtempSync(path.join(os.tmpdir(), 'makeover-engine-harness-'));
-        harness(script, out);
+        harness(run.script, out);
         for (const shot of ['title.png', 'brush.png']) {
-          const want = await decodePng(decoder, path.join(out, shot));
+          const want = await decodePng(await decoding(), path.join(out, shot));
           const diff = compare(await pixelsOf(run.shots.get(shot)), want.rgba);
           t.diagnostic(`${shot}: mean difference ${diff.mean.toFixed(3)}, ${(diff.farShare * 100).toFixed(3)}% of pixels far off`);
           assert.ok(diff.mean <= TOLERANCE.mean && diff.farShare <= TOLERANCE.farShare,
@@ -92,7 +77,7 @@ describe('fresh WebKit browsers, one after another', () => {
         const retried = [];
         try {
           for (let i = 0; i < FRESH_LOADS; i++) {
-            const tab = await engine.open(server.url, viewport);
+            const tab = await engine.open(up.server.url, viewport);
             const s = await settled(tab);
             if (s.state !== 'playing') failures.push(`load ${i + 1}: ${s.state}: ${s.fault}`);
             for (const why of await tab.evaluate(() => window.makeover.startFailures || []))

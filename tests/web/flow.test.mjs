@@ -6,31 +6,23 @@ import assert from 'node:assert/strict';
 import fs from 'node:fs';
 import os from 'node:os';
 import path from 'node:path';
-import { after, before, test } from 'node:test';
-import { Runner, canvasPixels, compare, decodePng, harness, launch, openGame, phone, repo, serve } from './lib.mjs';
+import { test } from 'node:test';
+import { CLIP, Runner, TO_FIRST_BRUSH, TO_MASK, canvasPixels, compare, decodePng, harness, openGame, phone, repo,
+  servedBrowser } from './lib.mjs';
 
-const CLIP = '@screen.mcCheese';
 // The canvas and the harness draw the same outlines with different
 // rasterisers (and the canvas is scaled down from 3x): edges differ by a
 // shade, nothing else may.
 const TOLERANCE = { mean: 2.5, farShare: 0.01 };
 
-let server, browser;
-before(async () => {
-  server = await serve();
-  browser = await launch();
-});
-after(async () => {
-  await browser?.close();
-  server?.close();
-});
+const up = servedBrowser();
 
 function linkTable() {
   return JSON.parse(fs.readFileSync(path.join(repo, 'assets/links.json'), 'utf8')).links;
 }
 
 test('a whole makeover by touch, checked against the harness', async (t) => {
-  const context = await browser.newContext(phone);
+  const context = await up.browser.newContext(phone);
   // Outside addresses never leave the machine: a popup gets an empty page.
   await context.route(/^https?:\/\/(?!127\.0\.0\.1)/, (route) => route.fulfill({ status: 200, body: 'elsewhere' }));
   // The share sheet, as a phone has it, records what it was handed; the
@@ -55,21 +47,13 @@ test('a whole makeover by touch, checked against the harness', async (t) => {
       }
     };
   });
-  const { page, errors } = await openGame(context, server.url);
-  const run = new Runner(page);
-  await run.init();
-  let script = '';
-  const play = async (lines) => {
-    script += lines + '\n';
-    await run.run(lines);
-  };
+  const { page, errors } = await openGame(context, up.server.url);
+  const run = await Runner.on(page);
+  const play = (lines) => run.play(lines);
 
   await play('until-screen SplashScreen\nticks 10\nscreenshot title.png');
-  await play('tap @screen.playBtn\nuntil-screen GamePlay\ntap @screen.Panle_mc1\nuntil-screen Player_Mask_1');
-  let chain = `tap ${CLIP}.bal1\n`;
-  for (let n = 2; n <= 16; n++) chain += `wait 1000\ntap ${CLIP}.bal${n}\n`;
-  await play(chain + `until ${CLIP} frame 2 3000`);
-  await play(`tap ${CLIP}.Next_btn\nuntil ${CLIP} frame 3 1000`);
+  await play(TO_MASK);
+  await play(TO_FIRST_BRUSH);
 
   for (let stage = 3; stage <= 7; stage++) {
     await play(`tap ${CLIP}.pan_brust${stage - 2}`);
@@ -149,7 +133,7 @@ test('a whole makeover by touch, checked against the harness', async (t) => {
 
   // The same script in the harness: the pictures must agree.
   const out = fs.mkdtempSync(path.join(os.tmpdir(), 'makeover-web-harness-'));
-  harness(script, out);
+  harness(run.script, out);
   for (const name of ['title.png', 'brush.png', 'finish.png']) {
     const want = await decodePng(page, path.join(out, name));
     const diff = compare(run.shots.get(name), want.rgba);

@@ -4,6 +4,7 @@
 import { spawn, spawnSync } from 'node:child_process';
 import fs from 'node:fs';
 import path from 'node:path';
+import { after, before } from 'node:test';
 import { fileURLToPath } from 'node:url';
 import { chromium } from 'playwright-core';
 
@@ -35,6 +36,21 @@ export async function launch(extraArgs = []) {
   return chromium.launch({ executablePath: chromiumPath, args: ['--no-sandbox', ...policy, ...extraArgs] });
 }
 
+// A test file's server and Chromium, up before its first test and gone
+// after its last: `server` and `browser` are set once the hook has run.
+export function servedBrowser(extraArgs = []) {
+  const up = { server: null, browser: null };
+  before(async () => {
+    up.server = await serve();
+    up.browser = await launch(extraArgs);
+  });
+  after(async () => {
+    await up.browser?.close();
+    up.server?.close();
+  });
+  return up;
+}
+
 // A phone held sideways: touch, mobile viewport, three device pixels a CSS pixel.
 export const phone = { viewport: { width: 844, height: 390 }, deviceScaleFactor: 3, isMobile: true, hasTouch: true };
 
@@ -52,6 +68,15 @@ export async function openGame(context, base, query = '?clock=manual') {
   return { page, errors };
 }
 
+// The makeover clip of the model screens, and the way into its first
+// brush stage for the first model, as script lines.
+export const CLIP = '@screen.mcCheese';
+export const TO_MASK = 'tap @screen.playBtn\nuntil-screen GamePlay\ntap @screen.Panle_mc1\nuntil-screen Player_Mask_1';
+// The mask stage's sixteen bubbles, a second apart, until the mask is on.
+export const MASK_TAPS = [`tap ${CLIP}.bal1`, ...Array.from({ length: 15 }, (_, i) => `wait 1000\ntap ${CLIP}.bal${i + 2}`),
+  `until ${CLIP} frame 2 3000`].join('\n');
+export const TO_FIRST_BRUSH = `${MASK_TAPS}\ntap ${CLIP}.Next_btn\nuntil ${CLIP} frame 3 1000`;
+
 // Plays harness script lines on the page. Pointer commands become touches
 // through the browser's input pipeline (so they arrive as Pointer Events);
 // time moves only by the script, through the page's manual clock.
@@ -65,6 +90,21 @@ export class Runner {
     this.pos = [0, 0];
     this.down = false;
     this.shots = new Map();
+    // Every line played, so that the native harness can play them after.
+    this.script = '';
+  }
+
+  // A runner ready to play on `page`.
+  static async on(page) {
+    const run = new Runner(page);
+    await run.init();
+    return run;
+  }
+
+  // Runs the lines and keeps them in `script`.
+  async play(lines) {
+    this.script += lines + '\n';
+    await this.run(lines);
   }
 
   async init() {

@@ -4,25 +4,16 @@ import assert from 'node:assert/strict';
 import fs from 'node:fs';
 import os from 'node:os';
 import path from 'node:path';
-import { after, before, describe, test } from 'node:test';
-import { Runner, launch, openGame, phone, serve, webDir } from './lib.mjs';
+import { describe, test } from 'node:test';
+import { Runner, launch, openGame, phone, serve, servedBrowser, webDir } from './lib.mjs';
 
 const MOVE = 0, PRESS = 1, RELEASE = 2;
-let server, browser;
-before(async () => {
-  server = await serve();
-  browser = await launch();
-});
-after(async () => {
-  await browser?.close();
-  server?.close();
-});
+const up = servedBrowser();
 
 async function titleScreen(options = phone) {
-  const context = await browser.newContext(options);
-  const { page, errors } = await openGame(context, server.url);
-  const run = new Runner(page);
-  await run.init();
+  const context = await up.browser.newContext(options);
+  const { page, errors } = await openGame(context, up.server.url);
+  const run = await Runner.on(page);
   await run.run('until-screen SplashScreen\nticks 2');
   await page.evaluate(() => { window.makeover.sent.length = 0; });
   return { context, page, run, errors };
@@ -253,11 +244,10 @@ describe('the whole screen', () => {
   ];
   for (const c of cases) {
     test(c.name, async () => {
-      const context = await browser.newContext(c.options);
+      const context = await up.browser.newContext(c.options);
       await context.addInitScript(spy, !!c.refuse);
-      const { page, errors } = await openGame(context, server.url);
-      const run = new Runner(page);
-      await run.init();
+      const { page, errors } = await openGame(context, up.server.url);
+      const run = await Runner.on(page);
       await run.run('until-screen SplashScreen\nticks 2');
       await page.evaluate(() => { window.makeover.sent.length = 0; });
       for (let i = 0; i < c.taps; i++) {
@@ -318,8 +308,7 @@ describe('installing', () => {
     assert.equal(await shown(page), false);
     await page.reload();
     await page.waitForFunction(() => document.documentElement.dataset.state === 'playing');
-    const run = new Runner(page);
-    await run.init();
+    const run = await Runner.on(page);
     await run.run('until-screen SplashScreen\nticks 2');
     await offer(page);
     await pause(page);
@@ -391,7 +380,7 @@ describe('sound', () => {
       }
       throw new Error(what);
     };
-    await page.goto(server.url + '?clock=manual');
+    await page.goto(up.server.url + '?clock=manual');
     await until(() => document.documentElement.dataset.state === 'playing', null, 'the game did not start');
     const gameTime = () => quiet(() => {
       for (let i = 0; i < 2000 && window.makeover.query('@screen').class !== 'SplashScreen'; i++) window.makeover.advance(25);
@@ -438,12 +427,11 @@ describe('sound', () => {
 describe('the debug log', () => {
   for (const [query, shown] of [['?clock=manual', false], ['?clock=manual&debug', true]]) {
     test(`reaches the console ${shown ? 'with' : 'only with'} ?debug`, async () => {
-      const context = await browser.newContext(phone);
+      const context = await up.browser.newContext(phone);
       const lines = [];
       context.on('console', (m) => lines.push(m.text()));
-      const { page } = await openGame(context, server.url, query);
-      const run = new Runner(page);
-      await run.init();
+      const { page } = await openGame(context, up.server.url, query);
+      const run = await Runner.on(page);
       await run.run('until-screen SplashScreen\nticks 2');
       assert.equal(lines.includes('f2'), shown, `the console had: ${lines.join(' | ')}`);
       await context.close();
@@ -500,7 +488,7 @@ describe('loading', () => {
       const dir = copyBuild();
       f.breakIt(dir);
       const own = await serve(dir);
-      const context = await browser.newContext(phone);
+      const context = await up.browser.newContext(phone);
       const page = await context.newPage();
       await page.goto(own.url);
       await page.waitForFunction(() => document.documentElement.dataset.state === 'fault', null, { timeout: 20000 });
@@ -519,7 +507,7 @@ describe('loading', () => {
     { breaks: 2, state: 'fault', says: /cannot start[\s\S]*RuntimeError: the engine misread/ },
   ]) {
     test(`a start the browser breaks ${breaks === 1 ? 'once is made again' : 'every time is shown'}`, async () => {
-      const context = await browser.newContext(phone);
+      const context = await up.browser.newContext(phone);
       await context.addInitScript((n) => {
         let factory;
         Object.defineProperty(window, 'createMakeover', {
@@ -536,15 +524,14 @@ describe('loading', () => {
         });
       }, breaks);
       const page = await context.newPage();
-      await page.goto(server.url + '?clock=manual');
+      await page.goto(up.server.url + '?clock=manual');
       await page.waitForFunction(() => document.documentElement.dataset.state, null, { timeout: 20000 });
       assert.equal(await page.evaluate(() => document.documentElement.dataset.state), state);
       assert.equal(await page.evaluate(() => window.makeover.startRetries), 1);
       assert.match((await page.evaluate(() => window.makeover.startFailures))[0], /RuntimeError: the engine misread/);
       if (says) assert.match(await page.evaluate(() => document.getElementById('fault').innerText), says);
       else {
-        const run = new Runner(page);
-        await run.init();
+        const run = await Runner.on(page);
         await run.run('until-screen SplashScreen');
       }
       await context.close();
@@ -556,7 +543,7 @@ describe('loading', () => {
   for (const { breaks, state } of [{ breaks: 1, state: 'playing' }, { breaks: 2, state: 'fault' }]) {
     test(`a read the browser breaks while the game plays ${breaks === 1 ? 'once loads the page again' : 'twice is shown'}`,
       async () => {
-        const context = await browser.newContext(phone);
+        const context = await up.browser.newContext(phone);
         await context.addInitScript((n) => {
           let factory;
           Object.defineProperty(window, 'createMakeover', {
@@ -583,7 +570,7 @@ describe('loading', () => {
           });
         }, breaks);
         const page = await context.newPage();
-        await page.goto(server.url);
+        await page.goto(up.server.url);
         let end = { state: '' };
         for (let i = 0; i < 200 && end.state !== 'fault' && end.state !== 'read'; i++) {
           end = await page.evaluate(() => Promise.resolve(window.makeover.libraryRead).then(() => ({
@@ -603,10 +590,10 @@ describe('loading', () => {
   }
 
   test('a browser without WebAssembly says so', async () => {
-    const context = await browser.newContext(phone);
+    const context = await up.browser.newContext(phone);
     await context.addInitScript(() => { delete window.WebAssembly; });
     const page = await context.newPage();
-    await page.goto(server.url);
+    await page.goto(up.server.url);
     await page.waitForFunction(() => document.documentElement.dataset.state === 'fault');
     assert.match(await page.evaluate(() => document.getElementById('fault').innerText), /WebAssembly/);
     await context.close();
@@ -627,7 +614,7 @@ describe('loading', () => {
   test('with its own clock the game starts before the sounds are here, and the music comes in when it is', async () => {
     const build = JSON.parse(fs.readFileSync(path.join(webDir, 'build.json')));
     const music = build.sounds.BgMusic;
-    const context = await browser.newContext(phone);
+    const context = await up.browser.newContext(phone);
     let release;
     const held = new Promise((r) => { release = r; });
     // The music is held on the way until the game plays.
@@ -640,7 +627,7 @@ describe('loading', () => {
         return start.apply(this, a);
       };
     });
-    const { page } = await openGame(context, server.url, '');
+    const { page } = await openGame(context, up.server.url, '');
     const beforeMusic = await page.evaluate(() => window.__started.filter((d) => d > 5).length);
     release();
     await page.waitForFunction(() => window.__started.some((d) => d > 5), null, { timeout: 30000 });
@@ -652,13 +639,13 @@ describe('loading', () => {
   test('with its own clock the intro plays while the library comes, and waits on its last frame for what is missing', async () => {
     const build = JSON.parse(fs.readFileSync(path.join(webDir, 'build.json')));
     // No worker, whose fetches would pass by the hold.
-    const context = await browser.newContext({ ...phone, serviceWorkers: 'block' });
+    const context = await up.browser.newContext({ ...phone, serviceWorkers: 'block' });
     let release;
     const held = new Promise((r) => { release = r; });
     // The second symbol file, the title's, is held on the way.
     await context.route('**/' + build.symbols[1], async (route) => { await held; await route.continue(); });
     const page = await context.newPage();
-    await page.goto(server.url);
+    await page.goto(up.server.url);
     await page.waitForFunction(() => document.documentElement.dataset.state === 'playing' &&
       !document.getElementById('loading').hidden, null, { timeout: 40000 });
     const waiting = await page.evaluate(() => ({
@@ -685,7 +672,7 @@ describe('loading', () => {
     const log = path.join(os.tmpdir(), `makeover-served-${process.pid}.log`);
     fs.rmSync(log, { force: true });
     const own = await serve(webDir, log);
-    const context = await browser.newContext(phone);
+    const context = await up.browser.newContext(phone);
     // As a player comes: the page's own address, its clock running.
     const { page } = await openGame(context, own.url, '');
     assert.equal(await page.evaluate(() => window.makeover.offlineReady), true, 'the offline cache was not filled');
@@ -716,7 +703,7 @@ describe('loading', () => {
   test('plays offline after the first visit, and a new build replaces the old', async () => {
     const dir = copyBuild();
     const own = await serve(dir);
-    const context = await browser.newContext(phone);
+    const context = await up.browser.newContext(phone);
     let { page } = await openGame(context, own.url);
     assert.equal(await page.evaluate(() => window.makeover.offlineReady), true);
     await page.waitForFunction(() => !!navigator.serviceWorker.controller, null, { timeout: 10000 }).catch(() => {});
@@ -725,8 +712,7 @@ describe('loading', () => {
     await page.reload();
     await page.waitForFunction(() => document.documentElement.dataset.state, null, { timeout: 20000 });
     assert.equal(await page.evaluate(() => document.documentElement.dataset.state), 'playing');
-    const run = new Runner(page);
-    await run.init();
+    const run = await Runner.on(page);
     await run.run('until-screen SplashScreen\ntap @screen.playBtn\nuntil-screen GamePlay 5000');
     await context.setOffline(false);
 
@@ -768,7 +754,7 @@ describe('saving', () => {
   ];
   for (const c of cases) {
     test(c.name, async () => {
-      const context = await browser.newContext({ ...phone, acceptDownloads: true });
+      const context = await up.browser.newContext({ ...phone, acceptDownloads: true });
       await context.addInitScript(({ share, picker }) => {
         window.__got = [];
         const take = async (via, blob, name) => window.__got.push({ via, name, bytes: Array.from(new Uint8Array(await blob.arrayBuffer())) });
@@ -792,7 +778,7 @@ describe('saving', () => {
           delete window.showSaveFilePicker;
         }
       }, { share: c.share, picker: c.picker });
-      const { page } = await openGame(context, server.url);
+      const { page } = await openGame(context, up.server.url);
       const bytes = [137, 80, 78, 71, 1, 2, 3];
       const download = c.via === 'download' ? page.waitForEvent('download') : null;
       await page.evaluate((b) => window.makeover.save(new Uint8Array(b), 'New_MakeUp_DressUp.png', 7), bytes);
