@@ -39,13 +39,17 @@ TEST(LayerCache, DropsWhatIsNotDrawnForAWhile) {
   platform::LayerCache cache(1 << 24);
   ASSERT_TRUE(cache.store(key(1), layer(10, 10)));
   ASSERT_TRUE(cache.store(key(2), layer(10, 10)));
+  ASSERT_TRUE(cache.storeAhead(key(3), layer(10, 10), 1 << 20));
   for (std::uint64_t f = 0; f < 2 * platform::LayerCache::kIdleFrames; ++f) {
     ASSERT_TRUE(cache.find(key(1)));
     cache.endFrame();
   }
-  EXPECT_EQ(cache.layers(), 1u);
+  EXPECT_EQ(cache.layers(), 2u);
   EXPECT_TRUE(cache.find(key(1)));
   EXPECT_FALSE(cache.find(key(2)));
+  EXPECT_EQ(cache.aheadBytes(), 400u) << "made ahead of a change that is still expected";
+  cache.dropAhead();
+  EXPECT_EQ(cache.layers(), 1u) << "no longer expected";
   cache.setCanvas({0, 0, 640, 480});
   EXPECT_EQ(cache.layers(), 0u) << "another canvas, another picture";
 }

@@ -169,8 +169,10 @@ class LayerBook {
   // that will show it, if the budget has room for it without dropping any
   // picture, and pictures made ahead and not drawn since stay within
   // `aheadLimit` bytes; false, and the picture released, otherwise. It
-  // counts as drawn the frame before, so one that is never drawn goes as
-  // an idle one does.
+  // counts as drawn the frame before, and is not dropped for being idle:
+  // a change may be long in coming (an intro, a player who takes her
+  // time); dropAhead() lets it go once the change is no longer expected,
+  // and room made for a frame's pictures takes it first.
   bool storeAhead(const Key& key, const Layer& layer, size_t aheadLimit);
   // Drops the pictures made ahead that no frame drew: what they were made
   // for will not come now.
@@ -523,7 +525,7 @@ void LayerBook<Picture, Release>::dropIdle() {
   const std::uint64_t cut = frame_ - kIdleFrames;
   for (auto it = layers_.begin(); it != layers_.end();) {
     const auto next = std::next(it);
-    if (it->second.lastUsed < cut) drop(it);
+    if (it->second.lastUsed < cut && !it->second.ahead) drop(it);
     it = next;
   }
   std::erase_if(seen_, [cut](const auto& kv) { return kv.second.frame < cut; });
