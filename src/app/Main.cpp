@@ -26,7 +26,13 @@ const Exits kScreenGraph[] = {
 }  // namespace
 
 Main::Main(const rt::ClipInit& clipInit) : Clip(clipInit) {
-  addFrameScript(1, [this] { stop(); });
+  addFrameScript(1, [this] {
+    stop();
+    // The intro ends in frame 3 with the title screen in the container,
+    // which frame 3 places where the root's own origin is.
+    const std::weak_ptr<const rt::Clip> self = std::static_pointer_cast<const rt::Clip>(shared_from_this());
+    runtime().expect(*this, {{self, Config::SPLASH_SCREEN}, {self, "", 3}});
+  });
   addFrameScript(2, [] {});
   addFrameScript(3, [this] {
     stop();

@@ -35,6 +35,8 @@ TEST(Upcoming, TheGameSaysWhatMayShowNextAndItsSketchesRunNothing) {
   ASSERT_TRUE(d.ok());
   Flow f(d);
   rt::Runtime& runtime = d.runtime();
+  EXPECT_EQ(upcomingNames(runtime), (std::vector<std::string>{"SplashScreen", " frame 3"}))
+      << "the intro leads to the title, in the root (unnamed) at its frame 3";
   ASSERT_TRUE(d.untilScreen("SplashScreen"));
   EXPECT_EQ(upcomingNames(runtime), (std::vector<std::string>{"GamePlay", "HelpScreen"}));
   d.tap("@screen.playBtn");
