@@ -238,6 +238,8 @@ bool buildStickerScene(rt::Runtime& rt) {
   return true;
 }
 
+// One sticker circled over the others, damage-tracked, with the window's
+// pause after each frame (untimed).
 Stats drag(rt::Runtime& rt, int scale) {
   platform::StageSurface surface;
   const int w = 800 * scale, h = 600 * scale;
@@ -245,6 +247,7 @@ Stats drag(rt::Runtime& rt, int scale) {
   pointer(rt, rt::PointerInput::Kind::Move, cx, cy);
   pointer(rt, rt::PointerInput::Kind::Press, cx, cy);
   surface.paint(rt, w, h);
+  surface.prepare(rt, platform::StageSurface::kPrepareMs);
   std::vector<double> times;
   for (int f = 0; f < 300; ++f) {
     const double a = f * 0.1;
@@ -253,6 +256,7 @@ Stats drag(rt::Runtime& rt, int scale) {
     const auto t0 = clock_type::now();
     surface.paint(rt, w, h);
     times.push_back(msSince(t0));
+    surface.prepare(rt, platform::StageSurface::kPrepareMs);
   }
   pointer(rt, rt::PointerInput::Kind::Release, cx, cy);
   return stats(times);

@@ -224,6 +224,8 @@ TEST_F(StageSurfaceTest, ThreeHundredFramesOfDraggingMatchAFreshRepaint) {
           c.step(f, stickers, root());
           kept.paint(*runtime_, w, h);
           present();
+          // The window's pause, where the still stickers' picture is made.
+          kept.prepare(*runtime_, platform::StageSurface::kPrepareMs, std::nullopt);
           if (f % 30 == 0) {
             expectSameAsFresh(kept, w, h, std::string(c.what) + ", frame " + std::to_string(f), layers);
             EXPECT_TRUE(std::equal(shown.begin(), shown.end(), kept.pixels()))

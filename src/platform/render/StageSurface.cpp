@@ -54,26 +54,34 @@ void StageSurface::keepStillArt(const rt::Runtime& runtime, const StagePlan::Fra
     cairo_surface_destroy(still_surface_);
     still_surface_ = nullptr;
   }
+  // A picture the pauses have not made yet waits for one as long as what
+  // it would hold keeps still.
+  const size_t kept = frame.resized ? 0 : plan_.damage().lowestChange();
+  stillDue_ = std::max(std::min(stillDue_, kept), frame.stillBelowDue);
+  restyleStill(runtime, frame, restyled);
+}
+
+bool StageSurface::makeStillArt(const rt::Runtime& runtime) {
   StillArt& still = plan_.stillBelow();
-  const PixelBox& stage = frame.stage;
-  const size_t count = frame.stillBelowDue;
-  if (count == 0) {
-    restyleStill(runtime, frame, restyled);
-    return;
-  }
+  const size_t count = std::exchange(stillDue_, 0);
+  if (count <= still.count()) return false;
+  const rt::Library& lib = runtime.library();
+  const Letterbox box = Letterbox::fit(w_, h_, lib.width(), lib.height());
+  const PixelBox& stage = layers_.canvas();
   if (!still_surface_) {
     still_surface_ = cairo_image_surface_create(CAIRO_FORMAT_ARGB32, w_, h_);
     if (cairo_surface_status(still_surface_) != CAIRO_STATUS_SUCCESS) {
       cairo_surface_destroy(still_surface_);
       still_surface_ = nullptr;
-      return;
+      return false;
     }
   }
   const auto above = still.others(plan_.damage(), count);
   // Under the same clip as a full repaint of the stage, so these pixels
   // are the ones a full repaint has when it reaches the first moving leaf.
-  paintArea(runtime, frame.box, still_surface_, nullptr, &above, stage.left, stage.top, stage.right, stage.bottom);
+  paintArea(runtime, box, still_surface_, nullptr, &above, stage.left, stage.top, stage.right, stage.bottom);
   still.hold(plan_.damage(), count);
+  return true;
 }
 
 void StageSurface::restyleStill(const rt::Runtime& runtime, const StagePlan::Frame& frame,
@@ -183,7 +191,10 @@ bool StageSurface::prepare(const rt::Runtime& runtime, double milliseconds) {
 
 bool StageSurface::prepare(const rt::Runtime& runtime, double milliseconds,
                            std::optional<std::chrono::steady_clock::time_point> deadline) {
-  if (!useLayers_ || !surface_ || !(milliseconds > 0)) return false;
+  if (!surface_ || !(milliseconds > 0)) return false;
+  // The still art's picture spares every frame after it the most.
+  if (makeStillArt(runtime)) return true;
+  if (!useLayers_) return false;
   // What the frames drew comes first: it is on the screen now.
   if (!wanting_) return prepareAhead(runtime, milliseconds, deadline);
   const rt::Library& lib = runtime.library();

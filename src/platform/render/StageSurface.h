@@ -40,7 +40,8 @@ class StageSurface {
   // again. Meant for the pause before the next frame is due, so a large
   // repaint (a new screen) never makes them itself. Starts no more work
   // once `milliseconds` have passed; what is left waits for the next
-  // pause. True if it made any.
+  // pause. The still art's picture (below), when one is due, comes first.
+  // True if it made any.
   bool prepare(const rt::Runtime& runtime, double milliseconds);
   // The same with the work planned for `milliseconds` (by the cost model,
   // the same on any machine) and the clock's deadline apart: none lets the
@@ -55,7 +56,7 @@ class StageSurface {
   // expected, and not drawn, goes.
   //
   // Whether prepare() has pictures to make.
-  bool preparing() const { return wanting_ || aheadDue_; }
+  bool preparing() const { return stillDue_ > 0 || wanting_ || aheadDue_; }
   // Pictures made ahead and not drawn since take at most this many stages'
   // worth of pixels.
   static constexpr size_t kAheadStages = 2;
@@ -100,10 +101,15 @@ class StageSurface {
  private:
   // The leaves below the lowest one that keeps changing are kept as one
   // picture, so a frame that moves a sticker over a busy stage draws the
-  // sticker, not everything under it.
+  // sticker, not everything under it. The picture is a repaint of most of
+  // the stage, so a pause makes it (makeStillArt()), never a frame: the
+  // frame notes that one is due.
   // Rows of a held picture whose art is now drawn otherwise (restyled) are
   // painted again.
   void keepStillArt(const rt::Runtime& runtime, const StagePlan::Frame& frame, const std::vector<PixelBox>& restyled);
+  // Makes the picture due, of the leaves as the last frame drew them; true
+  // if it made one.
+  bool makeStillArt(const rt::Runtime& runtime);
   void restyleStill(const rt::Runtime& runtime, const StagePlan::Frame& frame, const std::vector<PixelBox>& restyled);
   // Times a frame paints again what its own pictures restyled.
   static constexpr int kRestylePasses = 2;
@@ -182,6 +188,8 @@ class StageSurface {
   PixelPool pixels_;
   LayerCache layers_;
   bool useLayers_ = true;
+  // The leaves the still art's next picture holds; 0: none due.
+  size_t stillDue_ = 0;
   // A large repaint found art worth a picture that has none.
   bool wanting_ = false;
   // What may show next, as the pictures made ahead were made for, and
