@@ -65,7 +65,6 @@ void StageDamage::walk(const rt::DisplayObject& node, const rt::Matrix& parent, 
     for (size_t i = 0; i < children.size(); ++i) {
       rt::Reveal finished;
       if (trail && clip->brushedChild(i, &finished)) {
-        trailed_ = true;
         const rt::DisplayObject& c = *children[i];
         const rt::Rect shows = c.localMatrix().apply(rt::DisplayObject::revealClip(finished, c.contentBounds()));
         const Brushed b{trail, m, m.apply(trail->bounds().intersected(shows)), &c,
@@ -109,7 +108,6 @@ void StageDamage::walk(const rt::DisplayObject& node, const rt::Matrix& parent, 
 std::vector<rt::Rect> StageDamage::update(const rt::DisplayObject& root, const rt::Rect& stage) {
   now_.clear();
   order_.clear();
-  trailed_ = false;
   below_ = nullptr;
   walk(root, rt::Matrix{}, 1, 0);
   const auto changed = [this](size_t i) {
@@ -137,13 +135,19 @@ std::vector<rt::Rect> StageDamage::update(const rt::DisplayObject& root, const r
     }
   }
   top_ = top;
-  // While a trail shows, no leaf counts as still: a picture of the leaves
-  // under a run of paint that a trail lays down was seen to differ from a
-  // whole repaint at the trail's soft edge, and the damage of a brush
-  // stroke is small enough to repaint whole.
-  if (trailed_) {
-    lowestChange_ = 0;
-    highestChange_ = order_.size();
+  // A run of paint under a trail is mixed with the finished paint as one:
+  // a still picture holding part of it would mix the rest over paint
+  // already mixed. Where the still leaves would end inside a run, they end
+  // at its start (or, above, its end) instead.
+  for (size_t i = 0; i < order_.size();) {
+    const rt::BrushTrail* trail = now_[order_[i]].trail;
+    size_t end = i + 1;
+    while (trail && end < order_.size() && now_[order_[end]].trail == trail) ++end;
+    if (trail) {
+      if (lowestChange_ > i && lowestChange_ < end) lowestChange_ = i;
+      if (highestChange_ > i && highestChange_ < end) highestChange_ = end;
+    }
+    i = end;
   }
 
   std::vector<rt::Rect> rects;

@@ -68,7 +68,6 @@ class StageDamage {
 
   std::unordered_map<const rt::DisplayObject*, Leaf> last_, now_;
   std::vector<const rt::DisplayObject*> order_;
-  bool trailed_ = false;  // some paint shows under a trail this frame
   size_t lowestChange_ = 0, highestChange_ = 0;
   const rt::DisplayObject* top_ = nullptr;
   const rt::DisplayObject* below_ = nullptr;
