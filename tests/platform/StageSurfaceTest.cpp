@@ -124,6 +124,19 @@ TEST_F(StageSurfaceTest, RepaintingOnlyTheDamageKeepsThePictureExact) {
        [&] {
          shapes_[5]->setReveal({rt::RevealMode::Left, 0.8});
        }},
+      // Only the rows between its old edge and its new one are repainted.
+      {"a reveal from the top",
+       [&] {
+         shapes_[2]->setReveal({rt::RevealMode::Down, 0.35});
+       }},
+      {"the reveal running down",
+       [&] {
+         shapes_[2]->setReveal({rt::RevealMode::Down, 0.6});
+       }},
+      {"and on",
+       [&] {
+         shapes_[2]->setReveal({rt::RevealMode::Down, 0.85});
+       }},
       {"a radial reveal on a parent",
        [&] {
          group_->setReveal({rt::RevealMode::Radial, 0.5});

@@ -36,14 +36,52 @@ bool StageDamage::same(const Leaf& a, const Leaf& b) {
          a.reveal == b.reveal && a.below == b.below && a.trail == b.trail && a.trailVersion == b.trailVersion;
 }
 
+bool StageDamage::onlyReveal(const Leaf& a, const Leaf& b) {
+  return !a.trail && !b.trail && !a.volatileArt && !b.volatileArt && a.art == b.art && a.matrix == b.matrix &&
+         a.alpha == b.alpha && a.below == b.below;
+}
+
 bool StageDamage::onlyRevealOrTrail(const Leaf& a, const Leaf& b) {
   return a.trail && (b.trail == a.trail || !b.trail) && a.trailVersion >= b.trailVersion && !a.volatileArt &&
          !b.volatileArt && a.art == b.art && a.matrix == b.matrix && a.alpha == b.alpha && a.below == b.below &&
          a.zone == b.zone;
 }
 
+bool StageDamage::revealMoved(const Leaf& now, const Leaf& then, std::vector<rt::Rect>& out) const {
+  int a = now.cut, b = then.cut;
+  for (; a >= 0 && b >= 0; a = nowCuts_[static_cast<size_t>(a)].outer, b = lastCuts_[static_cast<size_t>(b)].outer) {
+    const Cut& n = nowCuts_[static_cast<size_t>(a)];
+    const Cut& o = lastCuts_[static_cast<size_t>(b)];
+    if (n.node != o.node || n.reveal.mode != o.reveal.mode || !(n.content == o.content) || !(n.matrix == o.matrix))
+      return false;
+    if (n.reveal.amount == o.reveal.amount) continue;
+    const double lo = std::min(n.reveal.amount, o.reveal.amount), hi = std::max(n.reveal.amount, o.reveal.amount);
+    const rt::Rect& c = n.content;
+    rt::Rect strip;
+    // A clip's side cutting a fill changes cairo's anti-aliasing along
+    // every row the fill crosses it in: a reveal's edge that moves across
+    // the rows changes all its rows. One that moves down or up changes
+    // only the rows between.
+    switch (n.reveal.mode) {
+      case rt::RevealMode::Up:
+        strip = rt::Rect::ltrb(c.left, c.bottom - c.height() * hi, c.right, c.bottom - c.height() * lo);
+        break;
+      case rt::RevealMode::Down:
+        strip = rt::Rect::ltrb(c.left, c.top + c.height() * lo, c.right, c.top + c.height() * hi);
+        break;
+      default:
+        return false;
+    }
+    // Only a cut that stays upright keeps its edge along rows.
+    if (n.matrix.b != 0 || n.matrix.c != 0) return false;
+    // The clip's edge is anti-aliased where it falls between pixels.
+    out.push_back(n.matrix.apply(strip).inflated(kMargin));
+  }
+  return a < 0 && b < 0;
+}
+
 void StageDamage::walk(const rt::DisplayObject& node, const rt::Matrix& parent, double alpha, std::uint64_t reveal,
-                       const Brushed* brushed) {
+                       const Brushed* brushed, int cut) {
   // The same tests that decide whether paintPlaced draws the node at all.
   if (!node.visible() || node.alpha() <= 0) return;
   const rt::Reveal& r = node.reveal();
@@ -56,8 +94,11 @@ void StageDamage::walk(const rt::DisplayObject& node, const rt::Matrix& parent, 
     rv = mix(mix(rv, static_cast<std::uint64_t>(r.mode) + 1), bits(r.amount));
     rv = mix(rv, reinterpret_cast<std::uintptr_t>(&node));
     // The cut follows the node's content, which its other children move.
-    const rt::Rect cut = node.ownBounds();
-    for (double v : {cut.left, cut.top, cut.right, cut.bottom}) rv = mix(rv, bits(v));
+    const rt::Rect own = node.ownBounds();
+    for (double v : {own.left, own.top, own.right, own.bottom}) rv = mix(rv, bits(v));
+    // Only reveals that cut: a full one draws as no reveal does.
+    nowCuts_.push_back({&node, r, node.contentBounds(), m, cut});
+    cut = static_cast<int>(nowCuts_.size()) - 1;
   }
   if (const auto* clip = dynamic_cast<const rt::Clip*>(&node)) {
     const rt::BrushTrail* trail = clip->trail();
@@ -69,15 +110,16 @@ void StageDamage::walk(const rt::DisplayObject& node, const rt::Matrix& parent, 
         const rt::Rect shows = c.localMatrix().apply(rt::DisplayObject::revealClip(finished, c.contentBounds()));
         const Brushed b{trail, m, m.apply(trail->bounds().intersected(shows)), &c,
                         finished.mode == rt::RevealMode::None || finished.amount > 0};
-        walk(c, m, a, rv, &b);
+        walk(c, m, a, rv, &b, cut);
       } else {
-        walk(*children[i], m, a, rv, brushed);
+        walk(*children[i], m, a, rv, brushed, cut);
       }
     }
     return;
   }
   Leaf leaf;
   leaf.node = &node;
+  leaf.cut = cut;
   leaf.matrix = m;
   leaf.alpha = a;
   leaf.reveal = rv;
@@ -107,6 +149,7 @@ void StageDamage::walk(const rt::DisplayObject& node, const rt::Matrix& parent, 
 
 std::vector<rt::Rect> StageDamage::update(const rt::DisplayObject& root, const rt::Rect& stage) {
   now_.clear();
+  nowCuts_.clear();
   order_.clear();
   below_ = nullptr;
   walk(root, rt::Matrix{}, 1, 0);
@@ -156,6 +199,20 @@ std::vector<rt::Rect> StageDamage::update(const rt::DisplayObject& root, const r
     if (c.empty() || c.width() <= 0 || c.height() <= 0) return;
     rects.push_back(c);
   };
+  // A new reveal changes the pixels between its old edge and its new one;
+  // anything else about it, all it shows.
+  std::vector<rt::Rect> strips;
+  auto addRevealChange = [&](const Leaf& now, const Leaf& then) {
+    strips.clear();
+    if (revealMoved(now, then, strips)) {
+      rt::Rect shows = now.shows;
+      shows.include(then.shows);
+      for (const rt::Rect& r : strips) add(rt::Rect::ltrb(shows.left, r.top, shows.right, r.bottom).intersected(shows));
+    } else {
+      add(now.shows);
+      add(then.shows);
+    }
+  };
   if (full_) {
     add(stage);
     full_ = false;
@@ -172,8 +229,7 @@ std::vector<rt::Rect> StageDamage::update(const rt::DisplayObject& root, const r
         // where it shows nothing of its own stays as it was.
         const Leaf& was = old->second;
         if (leaf.reveal != was.reveal) {
-          add(leaf.shows);
-          add(was.shows);
+          addRevealChange(leaf, was);
         }
         if (leaf.trailVersion > was.trailVersion || !was.trail) {
           // Named here: the browser build's compiler lets no lambda capture
@@ -199,6 +255,8 @@ std::vector<rt::Rect> StageDamage::update(const rt::DisplayObject& root, const r
             if (n.bottom > o.bottom) addRows(o.bottom, n.bottom);
           }
         }
+      } else if (onlyReveal(leaf, old->second)) {
+        addRevealChange(leaf, old->second);
       } else {
         add(leaf.bounds);
         add(old->second.bounds);
@@ -209,6 +267,7 @@ std::vector<rt::Rect> StageDamage::update(const rt::DisplayObject& root, const r
     }
   }
   last_.swap(now_);
+  lastCuts_.swap(nowCuts_);
 
   // Merge overlapping areas so no pixel is painted twice.
   for (bool merged = true; merged;) {

@@ -32,8 +32,18 @@ class StageDamage {
   size_t highestChange() const { return highestChange_; }
 
  private:
+  // A reveal that cuts a leaf: its own or an ancestor's, as the painter
+  // clips by it, and the next one out.
+  struct Cut {
+    const rt::DisplayObject* node = nullptr;
+    rt::Reveal reveal;
+    rt::Rect content;   // the node's content, which the reveal cuts
+    rt::Matrix matrix;  // stage from the node's coordinates
+    int outer = -1;
+  };
   struct Leaf {
     const rt::DisplayObject* node = nullptr;
+    int cut = -1;  // the innermost Cut, in the update's list; -1: none
     const void* art = nullptr;
     rt::Matrix matrix;
     double alpha = 1;
@@ -60,13 +70,21 @@ class StageDamage {
     bool finishedShows;
   };
   void walk(const rt::DisplayObject& node, const rt::Matrix& parent, double alpha, std::uint64_t reveal,
-            const Brushed* brushed = nullptr);
+            const Brushed* brushed = nullptr, int cut = -1);
   static bool same(const Leaf& a, const Leaf& b);
+  // Where a leaf's pixels may differ when only how far its reveals show
+  // changed: the stage boxes between each changed cut's two edges. False
+  // when more changed or a cut is not one straight edge (a radial one, a
+  // reveal that came or went): then all it shows may differ.
+  bool revealMoved(const Leaf& now, const Leaf& then, std::vector<rt::Rect>& out) const;
   // a (now) and b (then) of a leaf under a trail differ only by their
   // reveal and the pieces the trail gained.
   static bool onlyRevealOrTrail(const Leaf& a, const Leaf& b);
+  // a and b of a leaf no trail shows through differ only by their reveal.
+  static bool onlyReveal(const Leaf& a, const Leaf& b);
 
   std::unordered_map<const rt::DisplayObject*, Leaf> last_, now_;
+  std::vector<Cut> lastCuts_, nowCuts_;
   std::vector<const rt::DisplayObject*> order_;
   size_t lowestChange_ = 0, highestChange_ = 0;
   const rt::DisplayObject* top_ = nullptr;
