@@ -970,13 +970,15 @@ def palette_panel():
     # opaque, so the wall's stripes do not run through the stickers
     # its top edge is the saved picture's
     top = PICTURE_TOP + 1.5
-    items = [A.rect(589, top + 3, 178, 448 - top, r=24, fill=A.alpha(A.PLUM, 0.08)),
-             A.rect(586, top, 178, 448 - top, r=24, fill=A.linear(0, top, 0, 448, (0, A.WHITE), (1, "#FFF0F6")),
+    items = [A.rect(589, top + 3, 178, 448 - top, r=18, fill=A.alpha(A.PLUM, 0.08)),
+             A.rect(586, top, 178, 448 - top, r=18, fill=A.linear(0, top, 0, 448, (0, A.WHITE), (1, "#FFF0F6")),
                     stroke="#F2A7C3", width=3)]
-    # a soft well for each item, as large as the room a finger may press
+    # a soft well for each item, a little inside the room a finger may
+    # press: the first row's rooms reach the panel's top edge, and wells as
+    # large as them would be cut by its outline and corners
     for i in range(20):
         x, y = palette_place(i)
-        h = ROOM / 2 - 0.5
+        h = ROOM / 2 - 2
         items.append(A.rect(x - h, y - h, 2 * h, 2 * h, r=12, fill=A.linear(0, y - h, 0, y + h, (0, "#FFF3F8"),
                                                                             (1, "#FDE1EC")),
                             stroke="#F8CFDF", width=1))
