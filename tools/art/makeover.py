@@ -1006,6 +1006,11 @@ def finish_backdrop():
         items.append(A.item("M%d %d Q%d %d %d %d Z" % (x, top, x + 10, top + 17, x + 20, top), fill="#F2C4D6"))
         items.append(A.item("M%d %d Q%d %d %d %d Z" % (x + 1, top, x + 10, top + 15, x + 19, top), fill=A.WHITE))
         items.append(A.circle(x + 10, top + 4.5, 1.8, fill="#F7D3E1"))
+    # a bead at each end, so on a screen wider than the stage the trim ends
+    # where it means to, not where the stage is cut
+    for x in (7.5, 792.5):
+        items += [A.circle(x, top + 6, 5.5, fill="#F2A7C3"), A.circle(x, top + 6, 4, fill="#FBD9E6"),
+                  A.circle(x - 1.3, top + 4.6, 1.4, fill=A.WHITE)]
     for x, y, r, c in ((140, 110, 5, A.ROSE), (462, 150, 4, A.VIOLET), (136, 300, 4, A.TEAL), (466, 380, 5, A.SUN),
                        (140, 470, 4, A.VIOLET), (462, 250, 3, A.ROSE)):
         items.append(A.circle(x, y, r, fill=A.alpha(c, 0.6)))
@@ -1021,9 +1026,17 @@ def finish_art():
     for x, y, r in ((30, 190, 6), (74, 330, 5), (566, 180, 5), (522, 330, 6), (566, 440, 5), (80, 60 + 24, 4)):
         items.append(A.item(A.star_path(x, y, r, r * 0.4, n=4), fill=A.alpha(A.WHITE, 0.9)))
     shelf_top = 600 - PICTURE_TOP + 1
-    items += [A.rect(0, shelf_top, 800, 600 - shelf_top, fill=A.linear(0, shelf_top, 0, 600, (0, A.WHITE), (1, "#FFE6F0"))),
-              A.rect(0, shelf_top, 800, 1.5, fill="#F2A7C3")]
+    # Round top corners, so on a screen wider than the stage the shelf ends
+    # as a shelf does. Filled, not stroked: no edge reaches past the stage.
+    items += [A.item(shelf_outline(shelf_top, 14), fill="#F2A7C3"),
+              A.item(shelf_outline(shelf_top + 1.5, 12.5),
+                     fill=A.linear(0, shelf_top, 0, 600, (0, A.WHITE), (1, "#FFE6F0")))]
     return items
+
+
+def shelf_outline(top, r):
+    return ("M0 600 L0 %g Q0 %g %g %g L%g %g Q800 %g 800 %g L800 600 Z"
+            % (top + r, top, r, top, 800 - r, top, top, top + r))
 
 
 # How far the model screen's wall reaches past the stage's sides: a phone as
