@@ -107,6 +107,16 @@ void BandPool::run(size_t count, const std::function<void(size_t)>& task) {
     for (size_t i = 0; i < count; ++i) task(i);
     return;
   }
+  // The thread that hands out the bands waits for them too, and is woken
+  // when the last is done: on the default turn, a thread woken on a core a
+  // busy program holds often runs again only at the kernel's next tick,
+  // a few milliseconds on; asking for short turns, as the workers do, lets
+  // it run as soon as it is woken. Once per thread: it lasts.
+  static thread_local bool askedShortSlices = false;
+  if (!askedShortSlices) {
+    askShortSlices();
+    askedShortSlices = true;
+  }
   // Batches past what the word holds run in turn.
   constexpr size_t most = kIndexMask;
   if (count > most) {

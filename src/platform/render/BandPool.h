@@ -44,7 +44,9 @@ class BandPool {
   // How many bands run at once, the caller's included.
   size_t width() const { return workers_.size() + 1; }
   // Runs task(0) .. task(count - 1), some on the workers and some here, and
-  // returns when all have finished. Tasks must not throw.
+  // returns when all have finished. Tasks must not throw. The first time a
+  // thread hands out work, it asks the scheduler for short turns, as the
+  // workers do.
   void run(size_t count, const std::function<void(size_t)>& task);
 
  private:
