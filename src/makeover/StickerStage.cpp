@@ -1,5 +1,6 @@
 #include "makeover/StickerStage.h"
 
+#include <algorithm>
 #include <cassert>
 #include <cmath>
 #include <cstdio>
@@ -44,6 +45,8 @@ class StickerStage : public std::enable_shared_from_this<StickerStage> {
   void onMUp1(rt::Event& e);
   void onBtnClick(rt::Event& e);
   void selectByName(const std::string& name);
+  rt::Rect restingArea() const;
+  void bringPlacedOntoPicture() const;
   rt::Runtime& runtime() const { return *runtime_; }
 
   rt::Runtime* runtime_;
@@ -63,10 +66,15 @@ void StickerStage::GameLevel_9() {
   auto clip = clip_.lock();
   auto self = shared_from_this();
   if (auto next = clip->findElement<rt::DisplayObject>("Next_btn")) {
-    // Weak: the button is the clip's own child.
+    // Weak: the button is the clip's own child, and the clip's children
+    // hold this stage.
     std::weak_ptr<rt::Clip> weakClip = clip;
-    next->addEventListener(rt::EventType::Click, rt::makeHandler([weakClip](rt::Event&) {
-                             if (auto c = weakClip.lock()) c->gotoAndStop(10);
+    std::weak_ptr<StickerStage> weakStage = self;
+    next->addEventListener(rt::EventType::Click, rt::makeHandler([weakClip, weakStage](rt::Event&) {
+                             auto c = weakClip.lock();
+                             if (!c) return;
+                             c->gotoAndStop(10);
+                             if (auto stage = weakStage.lock()) stage->bringPlacedOntoPicture();
                            }));
   }
 
@@ -163,9 +171,42 @@ void StickerStage::onMUp1(rt::Event& e) {
   runtime().trace(formatCoordinate(p.x) + " " + formatCoordinate(p.y));
   // What was let go off the picture comes back onto it: the item that was
   // dragged, and the one released on, which lies under the pointer too.
+  const rt::Rect area = restingArea();
+  if (draggedItem && draggedItem->parent() == canvas.get()) StickerReturn::start(draggedItem, area);
+  if (released != draggedItem) StickerReturn::start(released, area);
+}
+
+// The part of the stage the saved picture shows of the clip's own art. The
+// picture is drawn from the clip's origin and is as large as everything on
+// the clip measures, placed items included: an item above or left of the art
+// would make it larger (and show the strip the art leaves bare), one below
+// or right of the picture's edge would be cut off. The finish stage's art
+// leaves a strip bare above the picture and keeps its dock below it.
+rt::Rect StickerStage::restingArea() const {
   const rt::Rect onStage = rt::Rect::ltrb(0, 0, runtime().library().width(), runtime().library().height());
-  if (draggedItem && draggedItem->parent() == canvas.get()) StickerReturn::start(draggedItem, onStage);
-  if (released != draggedItem) StickerReturn::start(released, onStage);
+  auto clip = clip_.lock();
+  auto canvas = canvas_.lock();
+  if (!clip) return onStage;
+  rt::Rect art;
+  for (size_t i = 0; i < clip->numChildren(); ++i)
+    if (clip->childAt(i) != canvas && !clip->overPicture(i)) art.include(clip->childAt(i)->placedBounds());
+  if (art.empty()) return onStage;
+  const rt::Rect shown = art.intersected(rt::Rect::ltrb(0, 0, art.width(), art.height()));
+  if (shown.empty()) return onStage;
+  const rt::Point a = clip->localToGlobal({shown.left, shown.top});
+  const rt::Point b = clip->localToGlobal({shown.right, shown.bottom});
+  const rt::Rect area = rt::Rect::ltrb(std::min(a.x, b.x), std::min(a.y, b.y), std::max(a.x, b.x), std::max(a.y, b.y))
+                            .intersected(onStage);
+  return area.empty() ? onStage : area;
+}
+
+// The finish stage frames the picture tighter than the sticker stage's art
+// does: what was left where the picture will not show glides onto it.
+void StickerStage::bringPlacedOntoPicture() const {
+  auto canvas = canvas_.lock();
+  if (!canvas) return;
+  const rt::Rect area = restingArea();
+  for (const rt::DisplayObjectPtr& item : canvas->children()) StickerReturn::start(item, area);
 }
 
 void StickerStage::onClick(rt::Event& e) { selectByName(e.currentTarget->name()); }

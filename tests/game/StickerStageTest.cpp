@@ -321,6 +321,37 @@ INSTANTIATE_TEST_SUITE_P(Drops, StickerReturnTest,
                                            Drop{{400, 300}, {400, 300}, "OnTheStage"}),
                          [](const auto& info) { return std::string(info.param.name); });
 
+// The finish stage's art leaves a strip bare above the picture and the
+// picture ends 50 px above the stage's foot: what lies there would grow the
+// picture or be cut from it, so it comes onto the picture, on the way into
+// the finish stage and when let go there.
+TEST_F(StickerStageTest, OnTheFinishStageItemsComeOntoThePictureItFrames) {
+  const auto ticks = [&](int n) {
+    for (int i = 0; i < n; ++i) runtime_->advance(runtime_->nextTickTime());
+  };
+  place(0, {400, 20});
+  place(1, {300, 570});
+  place(2, {250, 250});
+  ticks(9);
+  EXPECT_EQ(placed("0").y(), 20) << "whole on the sticker stage's art, it stays";
+  EXPECT_EQ(placed("1").y(), 570);
+  click(kNext);
+  ASSERT_EQ(host_->currentFrame(), 10);
+  ticks(9);
+  const struct {
+    const char* name;
+    Spot rest;
+  } rests[] = {{"0", {400, 65}}, {"1", {300, 535}}, {"2", {250, 250}}};
+  for (const auto& r : rests) {
+    EXPECT_DOUBLE_EQ(placed(r.name).x(), r.rest.x) << r.name;
+    EXPECT_DOUBLE_EQ(placed(r.name).y(), r.rest.y) << r.name;
+  }
+  press({250, 250});
+  release({250, -200});
+  ticks(9);
+  EXPECT_DOUBLE_EQ(placed("2").y(), 65) << "let go above the picture on the finish stage";
+}
+
 TEST_F(StickerStageTest, APressDuringTheGlideTakesTheItemBack) {
   place(0, {400, -150});
   runtime_->advance(runtime_->nextTickTime());
