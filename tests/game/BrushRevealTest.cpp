@@ -1,3 +1,4 @@
+#include <cairo.h>
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -40,19 +41,22 @@ Picture picture(GameDriver& d, rt::DisplayObject& brush) {
 
 // The window's way: one surface kept from frame to frame that repaints
 // only what changed. Counts the pixels where it differs from a whole
-// repaint of the same moment by more than a few levels (a few pixels of
-// the paint under a trail come out a level or so apart, and up to eight
-// on the hair's strands, which is not yet explained).
+// repaint of the same moment with the same pictures by more than a few
+// levels (a few pixels of the paint under a trail come out a level or so
+// apart, and up to eight on the hair's strands, which is not yet
+// explained).
 long trackedAgainstWhole(GameDriver& d, platform::StageSurface& tracked) {
   tracked.paint(d.runtime(), 800, 600);
-  platform::StageSurface whole;
-  EXPECT_TRUE(whole.paint(d.runtime(), 800, 600));
+  cairo_surface_t* whole = cairo_image_surface_create(CAIRO_FORMAT_ARGB32, 800, 600);
+  EXPECT_TRUE(tracked.paintWhole(d.runtime(), whole));
   long differ = 0;
   for (int y = 0; y < 600; ++y) {
     const unsigned char* a = tracked.pixels() + static_cast<size_t>(y) * tracked.stride();
-    const unsigned char* b = whole.pixels() + static_cast<size_t>(y) * whole.stride();
+    const unsigned char* b =
+        cairo_image_surface_get_data(whole) + static_cast<size_t>(y) * cairo_image_surface_get_stride(whole);
     for (int x = 0; x < 800 * 4; ++x) differ += std::abs(a[x] - b[x]) > 8;
   }
+  cairo_surface_destroy(whole);
   return differ;
 }
 

@@ -191,11 +191,7 @@ void CairoPainter::stroke(const rt::Path& path, const rt::Paint& paint, const rt
 
 void CairoPainter::drawGraphic(const rt::Graphic& g) {
   if (!drawing()) return;
-  if (states_.state().clips == 0) {
-    drawArt(g, ctm(cr_));
-  } else {
-    drawItems(g);
-  }
+  drawArt(g, ctm(cr_));
 }
 
 void CairoPainter::drawArt(const rt::Graphic& g, const rt::Matrix&) { drawItems(g); }
@@ -204,8 +200,7 @@ void CairoPainter::surveyGraphic(const rt::Graphic& g) {
   if (!states_.drawing()) return;
   for (const auto& it : g.items())
     if (!it.path.empty()) cache_->warm(it.path);
-  // Art under a clip is drawn from its outlines whatever it costs.
-  if (states_.state().clips == 0) drawArt(g, deviceMatrix());
+  drawArt(g, deviceMatrix());
 }
 
 rt::Matrix CairoPainter::deviceMatrix() const { return ctm(cr_); }

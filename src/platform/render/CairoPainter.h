@@ -81,13 +81,14 @@ class CairoPainter : public rt::Painter {
   static cairo_surface_t* over(cairo_surface_t* s);
 
  protected:
-  // Library art outside any clip of the tree, under the device transform m:
-  // drawn here from its outlines; the window's painters copy a picture of
-  // it where one is kept.
+  // Library art under the device transform m, and whatever clips the tree
+  // set: drawn here from its outlines; the window's painters copy a picture
+  // of it where one is kept, through the clips (a reveal that wipes over
+  // art copies its picture a frame at a time, where its outlines cost the
+  // wipe's every frame).
   virtual void drawArt(const rt::Graphic& g, const rt::Matrix& m);
   // For the painters that only look at art (the surveys): converts its
-  // outlines for the frames that will draw it and hands what no clip cuts
-  // to drawArt.
+  // outlines for the frames that will draw it and hands it to drawArt.
   void surveyGraphic(const rt::Graphic& g);
   // Whether anything the state shows would be drawn (painters that only
   // walk the tree draw nothing).
