@@ -120,6 +120,7 @@ void StageDamage::walk(const rt::DisplayObject& node, const rt::Matrix& parent, 
   Leaf leaf;
   leaf.node = &node;
   leaf.cut = cut;
+  leaf.at = order_.size();
   leaf.matrix = m;
   leaf.alpha = a;
   leaf.reveal = rv;
@@ -178,6 +179,18 @@ std::vector<rt::Rect> StageDamage::update(const rt::DisplayObject& root, const r
     }
   }
   top_ = top;
+  lowestMove_ = full_ ? 0 : order_.size();
+  if (!full_) {
+    for (size_t i = 0; i < order_.size(); ++i) {
+      const Leaf& now = now_[order_[i]];
+      const auto old = last_.find(order_[i]);
+      if (old != last_.end() &&
+          (same(now, old->second) || onlyRevealOrTrail(now, old->second) || onlyReveal(now, old->second)))
+        continue;
+      lowestMove_ = i;
+      break;
+    }
+  }
   // A run of paint under a trail is mixed with the finished paint as one:
   // a still picture holding part of it would mix the rest over paint
   // already mixed. Where the still leaves would end inside a run, they end
@@ -188,16 +201,21 @@ std::vector<rt::Rect> StageDamage::update(const rt::DisplayObject& root, const r
     while (trail && end < order_.size() && now_[order_[end]].trail == trail) ++end;
     if (trail) {
       if (lowestChange_ > i && lowestChange_ < end) lowestChange_ = i;
+      if (lowestMove_ > i && lowestMove_ < end) lowestMove_ = i;
       if (highestChange_ > i && highestChange_ < end) highestChange_ = end;
     }
     i = end;
   }
 
   std::vector<rt::Rect> rects;
-  auto add = [&rects, &stage](const rt::Rect& r) {
+  changes_.clear();
+  // The position of the leaf the rectangles come from.
+  size_t at = 0;
+  auto add = [&](const rt::Rect& r) {
     const rt::Rect c = r.intersected(stage);
     if (c.empty() || c.width() <= 0 || c.height() <= 0) return;
     rects.push_back(c);
+    changes_.emplace_back(c, at);
   };
   // A new reveal changes the pixels between its old edge and its new one;
   // anything else about it, all it shows.
@@ -219,6 +237,7 @@ std::vector<rt::Rect> StageDamage::update(const rt::DisplayObject& root, const r
   } else {
     for (const auto& [node, leaf] : now_) {
       const auto old = last_.find(node);
+      at = leaf.at;
       if (old == last_.end()) {
         add(leaf.bounds);
       } else if (same(leaf, old->second)) {
@@ -262,6 +281,7 @@ std::vector<rt::Rect> StageDamage::update(const rt::DisplayObject& root, const r
         add(old->second.bounds);
       }
     }
+    at = 0;
     for (const auto& [node, leaf] : last_) {
       if (!now_.count(node)) add(leaf.bounds);
     }
@@ -269,6 +289,11 @@ std::vector<rt::Rect> StageDamage::update(const rt::DisplayObject& root, const r
   last_.swap(now_);
   lastCuts_.swap(nowCuts_);
 
+  merge(rects);
+  return rects;
+}
+
+void StageDamage::merge(std::vector<rt::Rect>& rects) {
   // Merge overlapping areas so no pixel is painted twice.
   for (bool merged = true; merged;) {
     merged = false;
@@ -288,7 +313,14 @@ std::vector<rt::Rect> StageDamage::update(const rt::DisplayObject& root, const r
     for (const auto& r : rects) all.include(r);
     rects.assign(1, all);
   }
-  return rects;
+}
+
+std::vector<rt::Rect> StageDamage::changesBelow(size_t count) const {
+  std::vector<rt::Rect> out;
+  for (const auto& [r, at] : changes_)
+    if (at < count) out.push_back(r);
+  merge(out);
+  return out;
 }
 
 }  // namespace platform

@@ -2,6 +2,7 @@
 
 #include <cstdint>
 #include <unordered_map>
+#include <utility>
 #include <vector>
 
 #include "runtime/BrushTrail.h"
@@ -30,6 +31,14 @@ class StageDamage {
   // none did; the size when the top leaf is new or the old one is gone):
   // every leaf from there up looks as it did, and in the same order.
   size_t highestChange() const { return highestChange_; }
+  // The position of the lowest leaf that changed otherwise than by how far
+  // its reveals show and what a trail lays on it (the size when none did):
+  // the leaves below it are the same leaves, in the same order, and differ
+  // only within changesBelow(). Never inside a trail's run of paint.
+  size_t lowestMove() const { return lowestMove_; }
+  // What of the last update's rectangles came from the leaves below
+  // position `count` (and from leaves gone since), merged.
+  std::vector<rt::Rect> changesBelow(size_t count) const;
 
  private:
   // A reveal that cuts a leaf: its own or an ancestor's, as the painter
@@ -44,6 +53,7 @@ class StageDamage {
   struct Leaf {
     const rt::DisplayObject* node = nullptr;
     int cut = -1;  // the innermost Cut, in the update's list; -1: none
+    size_t at = 0;  // its position in order()
     const void* art = nullptr;
     rt::Matrix matrix;
     double alpha = 1;
@@ -72,6 +82,8 @@ class StageDamage {
   void walk(const rt::DisplayObject& node, const rt::Matrix& parent, double alpha, std::uint64_t reveal,
             const Brushed* brushed = nullptr, int cut = -1);
   static bool same(const Leaf& a, const Leaf& b);
+  // Merges overlapping rectangles, and many into one.
+  static void merge(std::vector<rt::Rect>& rects);
   // Where a leaf's pixels may differ when only how far its reveals show
   // changed: the stage boxes between each changed cut's two edges. False
   // when more changed or a cut is not one straight edge (a radial one, a
@@ -86,7 +98,10 @@ class StageDamage {
   std::unordered_map<const rt::DisplayObject*, Leaf> last_, now_;
   std::vector<Cut> lastCuts_, nowCuts_;
   std::vector<const rt::DisplayObject*> order_;
-  size_t lowestChange_ = 0, highestChange_ = 0;
+  size_t lowestChange_ = 0, highestChange_ = 0, lowestMove_ = 0;
+  // Each rectangle of the last update, with the position of the leaf it
+  // came from (0 for a leaf gone since).
+  std::vector<std::pair<rt::Rect, size_t>> changes_;
   const rt::DisplayObject* top_ = nullptr;
   const rt::DisplayObject* below_ = nullptr;
   bool full_ = true;

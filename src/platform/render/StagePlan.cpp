@@ -35,16 +35,19 @@ std::optional<StagePlan::Frame> StagePlan::plan(const rt::Runtime& runtime, int 
   const auto rects = damage_.update(*runtime.root(), f.box.shown(lib.width(), lib.height()));
   f.stage = stagePixels(f.box, lib.width(), lib.height());
   f.layerBudget = layerBudget(f.stage);
-  for (const rt::Rect& r : rects) {
-    f.areas.push_back({static_cast<int>(std::floor(r.left * f.box.scale + f.box.offsetX)),
-                       static_cast<int>(std::floor(r.top * f.box.scale + f.box.offsetY)),
-                       static_cast<int>(std::ceil(r.right * f.box.scale + f.box.offsetX)),
-                       static_cast<int>(std::ceil(r.bottom * f.box.scale + f.box.offsetY))});
-  }
+  auto onPixels = [&f](const rt::Rect& r) {
+    return PixelBox{static_cast<int>(std::floor(r.left * f.box.scale + f.box.offsetX)),
+                    static_cast<int>(std::floor(r.top * f.box.scale + f.box.offsetY)),
+                    static_cast<int>(std::ceil(r.right * f.box.scale + f.box.offsetX)),
+                    static_cast<int>(std::ceil(r.bottom * f.box.scale + f.box.offsetY))};
+  };
+  for (const rt::Rect& r : rects) f.areas.push_back(onPixels(r));
   for (const PixelBox& r : restyled)
     if (!r.empty()) f.areas.push_back(r);
   if (f.areas.empty() && !f.resized) return std::nullopt;
   f.stillBelowDue = below_.due(damage_, f.resized);
+  if (below_.follows() && below_.count() > 0)
+    for (const rt::Rect& r : damage_.changesBelow(below_.count())) f.stillBelowAreas.push_back(onPixels(r));
   if (stillAbove_) f.stillAboveDue = above_.due(damage_, f.resized);
   return f;
 }

@@ -27,7 +27,9 @@ class StagePlan {
  public:
   // With stillAbove, the leaves above what keeps changing are kept as a
   // picture too (the page; the window draws them).
-  explicit StagePlan(bool stillAbove = false) : stillAbove_(stillAbove) {}
+  // With stillFollows, the picture below follows its leaves (StillArt).
+  explicit StagePlan(bool stillAbove = false, bool stillFollows = false)
+      : below_(StillArt::End::Bottom, stillFollows), stillAbove_(stillAbove) {}
 
   // The pictures of art may hold this many stages' worth of pixels.
   static constexpr size_t kLayerBudgetStages = 6;
@@ -43,6 +45,9 @@ class StagePlan {
     // The still pictures (re)made now hold this many leaves; 0: the held
     // one stands (or none is due).
     size_t stillBelowDue = 0, stillAboveDue = 0;
+    // Where the held picture below, following its leaves, changed: device
+    // pixels, whole, to repaint in it before the areas are painted over it.
+    std::vector<PixelBox> stillBelowAreas;
   };
   // This frame's plan for an output of w x h device pixels, after the
   // runtime's last change; none when nothing changed. `restyled` are
@@ -73,7 +78,7 @@ class StagePlan {
 
  private:
   StageDamage damage_;
-  StillArt below_{StillArt::End::Bottom}, above_{StillArt::End::Top};
+  StillArt below_, above_{StillArt::End::Top};
   bool stillAbove_;
   int w_ = 0, h_ = 0;
 };

@@ -56,9 +56,17 @@ void StageSurface::keepStillArt(const rt::Runtime& runtime, const StagePlan::Fra
   }
   // A picture the pauses have not made yet waits for one as long as what
   // it would hold keeps still.
-  const size_t kept = frame.resized ? 0 : plan_.damage().lowestChange();
+  const size_t kept = frame.resized ? 0 : plan_.damage().lowestMove();
   stillDue_ = std::max(std::min(stillDue_, kept), frame.stillBelowDue);
   restyleStill(runtime, frame, restyled);
+  // Its leaves that changed in place are painted again in it, as a whole
+  // repaint of its leaves paints them.
+  const StillArt& still = plan_.stillBelow();
+  if (still.count() == 0 || !still_surface_ || frame.stillBelowAreas.empty()) return;
+  const auto above = still.others(plan_.damage(), still.count());
+  for (const PixelBox& r : frame.stillBelowAreas)
+    paintArea(runtime, frame.box, still_surface_, nullptr, &above, frame.stage.left, r.top, frame.stage.right,
+              r.bottom);
 }
 
 bool StageSurface::makeStillArt(const rt::Runtime& runtime) {

@@ -101,9 +101,12 @@ class StageSurface {
  private:
   // The leaves below the lowest one that keeps changing are kept as one
   // picture, so a frame that moves a sticker over a busy stage draws the
-  // sticker, not everything under it. The picture is a repaint of most of
-  // the stage, so a pause makes it (makeStillArt()), never a frame: the
-  // frame notes that one is due.
+  // sticker, not everything under it. Leaves that change in place only (a
+  // zone's wipe, the paint a brush's trail uncovers) are held too, and
+  // what changed among them is painted again in the picture each frame, so
+  // a frame that moves the brush over them copies them. The picture is a
+  // repaint of most of the stage, so a pause makes it (makeStillArt()),
+  // never a frame: the frame notes that one is due.
   // Rows of a held picture whose art is now drawn otherwise (restyled) are
   // painted again.
   void keepStillArt(const rt::Runtime& runtime, const StagePlan::Frame& frame, const std::vector<PixelBox>& restyled);
@@ -179,7 +182,7 @@ class StageSurface {
   cairo_surface_t* surface_ = nullptr;
   cairo_surface_t* scratch_ = nullptr;
   cairo_surface_t* still_surface_ = nullptr;
-  StagePlan plan_;
+  StagePlan plan_{false, true};
   int w_ = 0, h_ = 0;
   std::vector<PixelRect> changed_;
   CairoPathCache cache_;

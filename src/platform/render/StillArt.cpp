@@ -6,7 +6,9 @@ namespace platform {
 
 size_t StillArt::due(const StageDamage& damage, bool resized) {
   // How many leaves at this end look as they did.
-  const size_t lowest = end_ == End::Bottom ? damage.lowestChange() : damage.order().size() - damage.highestChange();
+  const size_t lowest = end_ == End::Top ? damage.order().size() - damage.highestChange()
+                        : follows_         ? damage.lowestMove()
+                                           : damage.lowestChange();
   ++frame_;
   if (resized || count_ > lowest) {
     const bool held = count_ > 0;

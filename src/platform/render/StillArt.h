@@ -17,7 +17,12 @@ namespace platform {
 class StillArt {
  public:
   enum class End { Bottom, Top };
-  explicit StillArt(End end = End::Bottom) : end_(end) {}
+  // A picture at the bottom that follows its leaves holds those that only
+  // change in place (a wipe, a trail's paint) too: the front end repaints
+  // in it, each frame, what the damage says changed below its top
+  // (StageDamage::changesBelow()).
+  explicit StillArt(End end = End::Bottom, bool follows = false) : end_(end), follows_(follows) {}
+  bool follows() const { return follows_; }
 
   // Once a painted frame, after damage.update(): how many leaves at this end
   // of damage.order() a new picture should hold, painted now as a full
@@ -53,6 +58,7 @@ class StillArt {
   size_t settled(size_t lowest, size_t& fewest, int& steady, int frames);
 
   End end_;
+  bool follows_;
   std::unordered_set<const rt::DisplayObject*> leaves_;
   size_t count_ = 0, candidate_ = SIZE_MAX;
   int steady_ = 0;
