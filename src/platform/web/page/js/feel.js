@@ -114,6 +114,19 @@ export function feel(stage, place) {
   }
 
   return {
+    // In a pause: the canvas the old scene is copied into gets the stage's
+    // size and its memory ahead of the change, which otherwise waits for
+    // the browser to find that memory (at the first change, tens of
+    // milliseconds on a slow phone).
+    prepare() {
+      if (old.width === stage.width && old.height === stage.height) return;
+      old.width = stage.width;
+      old.height = stage.height;
+      const o = old.getContext('2d');
+      o.fillRect(0, 0, 1, 1);
+      o.getImageData(0, 0, 1, 1);
+      oldReady = false;
+    },
     // Called by the game while the change happens, before it is painted:
     // the stage's canvas still shows the scene that goes.
     sceneChanged() {

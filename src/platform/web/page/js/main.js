@@ -51,7 +51,8 @@ function gameFrame(web, t) {
 
 // The pause after a frame, of about `ms`: the game makes ready what the
 // next screens need. True while it has more to make.
-function gamePause(ms) {
+function gamePause(web, ms) {
+  web.feel.prepare();
   return call((g) => g._web_prepare(ms)) === 1;
 }
 
@@ -71,7 +72,7 @@ function runManualClock(web, build) {
   };
   hooks.now = () => clock;
   // A pause as long as the page would leave between frames (the benchmark).
-  hooks.idle = (ms) => gamePause(ms);
+  hooks.idle = (ms) => gamePause(web, ms);
 }
 
 // The moment the game's first picture is on the page, for whoever measures
@@ -90,13 +91,13 @@ function runClock(web, build) {
     if (window.requestIdleCallback) {
       requestIdleCallback((deadline) => {
         pauseQueued = false;
-        more = gamePause(deadline.timeRemaining());
+        more = gamePause(web, deadline.timeRemaining());
       });
     } else {
       setTimeout(() => {
         pauseQueued = false;
         const left = frameStart + tickMs / 2 - performance.now();
-        more = left > 0 ? gamePause(left) : more;
+        more = left > 0 ? gamePause(web, left) : more;
       }, 0);
     }
   };
