@@ -22,7 +22,9 @@ void CanvasAheadSurvey::drawGraphic(const rt::Graphic& g) {
       const CanvasLayers::Canvas& c = layers_.canvas();
       const double inside = static_cast<double>(std::max(0, std::min(place->right, c.right) - std::max(place->left, c.left))) *
                             std::max(0, std::min(place->bottom, c.bottom) - std::max(place->top, c.top));
-      if (inside >= place->pixels() / 2 && place->cost >= CanvasLayers::kWorth * layers_.copyCost(place->pixels())) {
+      const bool worth = only_ ? only_->count(place->key) > 0
+                               : place->cost >= CanvasLayers::kWorth * layers_.copyCost(place->pixels());
+      if (inside >= place->pixels() / 2 && worth) {
         if (listed_.insert(place->key).second) wanted_.push_back({&g, *place, m, states_.state().alpha});
         // Drawn from the picture: its outlines cross when it is made.
         return;

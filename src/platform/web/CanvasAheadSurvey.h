@@ -11,16 +11,19 @@
 namespace web {
 
 // Draws nothing: walks art as the page's painter would draw it, to list
-// the pictures worth making before a change shows it (a sketch of what the
-// game says may show next), and hands the page the outlines the frames will
-// draw, so that crossing is done too. Whether a picture pays is the cost
-// model's word alone, since none of this art was drawn yet; pictures held
-// already are noted, not listed, and art mostly off the canvas is passed
-// over. Only art outside any clip, as the painter pictures only that.
+// the pictures worth making: before a change shows it (a sketch of what the
+// game says may show next), or after a frame drew it from its outlines. For
+// a sketch it hands the page the outlines the frames will draw, so that
+// crossing is done too. Pictures held already are noted, not listed, and
+// art mostly off the canvas is passed over. Only art outside any clip, as
+// the painter pictures only that.
 class CanvasAheadSurvey : public rt::Painter {
  public:
-  // Without a cache, no outline crosses (a walk of what shows now).
-  CanvasAheadSurvey(const CanvasLayers& layers, CanvasPathCache* cache) : layers_(layers), cache_(cache) {}
+  // Without a cache, no outline crosses. With `only`, the art of the
+  // screen now under those keys is listed (pictures a frame left to the
+  // pause), not that of a sketch by the model's word.
+  CanvasAheadSurvey(const CanvasLayers& layers, CanvasPathCache* cache, const CanvasPainter::Keys* only = nullptr)
+      : layers_(layers), cache_(cache), only_(only) {}
 
   void save() override { states_.save(); }
   void restore() override { states_.restore(); }
@@ -48,6 +51,7 @@ class CanvasAheadSurvey : public rt::Painter {
   }
   const CanvasLayers& layers_;
   CanvasPathCache* cache_;
+  const CanvasPainter::Keys* only_;
   rt::PainterState states_;
   std::vector<Wanted> wanted_;
   std::unordered_set<CanvasLayers::Key, CanvasLayers::KeyHash> listed_, held_;

@@ -175,7 +175,13 @@ void CanvasPainter::drawCached(const rt::Graphic& g) {
     const double pixels = place->pixels();
     const rt::Rect seen = rt::Rect::ltrb(place->left, place->top, place->right, place->bottom).intersected(area_);
     const bool mostlySeen = !seen.empty() && seen.width() * seen.height() >= pixels / 2;
-    if (!mostlySeen || !layers_->worthMaking(place->key, pixels)) {
+    const bool worth = mostlySeen && layers_->worthMaking(place->key, pixels);
+    if (!worth || wanted_) {
+      // In a large repaint a picture worth making waits for the pause
+      // after the frame: made here, the browser would make a canvas for
+      // it and draw it as the frame first copies it, on top of all the
+      // frame's own drawing.
+      if (worth && wanted_) wanted_->insert(place->key);
       sync();
       drawItems(g, true);
       if (mostlySeen) layers_->sawCost(place->key, place->cost);

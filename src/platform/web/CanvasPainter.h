@@ -85,6 +85,10 @@ class CanvasPainter : public rt::Painter {
   // when painting starts (transforms come through transform()), and `area`
   // is the part of the canvas, in device pixels, this paint repaints.
   void useLayers(CanvasLayers* layers, const rt::Rect& area) { layers_ = layers, area_ = area; }
+  // Pictures worth making are made as the art is drawn, or with `later`
+  // left for the pause after the frame: their keys go there.
+  using Keys = std::unordered_set<CanvasLayers::Key, CanvasLayers::KeyHash>;
+  void makePictures(Keys* later) { wanted_ = later; }
   // A trail is drawn as the cairo painter draws it: the art under the
   // trail's box drawn twice, as it shows and as uncovered, on canvases of
   // their own, mixed by the trail's soft mask and laid over the stage. Only
@@ -138,6 +142,7 @@ class CanvasPainter : public rt::Painter {
   const Leaves* skip_[2] = {nullptr, nullptr};
   CanvasLayers* layers_ = nullptr;
   rt::Rect area_;
+  Keys* wanted_ = nullptr;
   // The device pixel canvas_'s top left stands for: not the origin while a
   // trail's art is drawn on a canvas as big as the trail's box.
   int originX_ = 0, originY_ = 0;

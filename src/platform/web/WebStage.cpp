@@ -1,8 +1,8 @@
 #include "web/WebStage.h"
 
+#include <algorithm>
 #include <chrono>
 #include <cmath>
-#include <unordered_set>
 
 #include "render/Letterbox.h"
 #include "runtime/Runtime.h"
@@ -69,6 +69,10 @@ bool WebStage::paint(const rt::Runtime& runtime, int width, int height) {
   {
     CanvasPainter painter(c, cache_);
     painter.skip(anyBelow ? &below.leaves() : nullptr, anyAbove ? &above.leaves() : nullptr);
+    double repainted = 0;
+    for (const platform::PixelBox& a : frame.areas)
+      repainted += static_cast<double>(a.right - a.left) * static_cast<double>(a.bottom - a.top);
+    painter.makePictures(repainted < (sr - sl) * (sb - st) * kLargeRepaint ? nullptr : &wanted_);
     for (const platform::PixelBox& a : frame.areas) {
       const double l = a.left, t = a.top, rr = a.right, b = a.bottom;
       mo_ctx_save(c);
@@ -102,21 +106,51 @@ bool WebStage::prepare(const rt::Runtime& runtime, double milliseconds) {
     ahead_ = std::move(next);
     aheadDue_ = !ahead_.empty();
   }
-  if (!aheadDue_ || !(milliseconds > 0)) return aheadDue_;
+  if ((!aheadDue_ && wanted_.empty()) || !(milliseconds > 0)) return aheadDue_ || !wanted_.empty();
   using Clock = std::chrono::steady_clock;
   const Clock::time_point deadline =
       Clock::now() + std::chrono::duration_cast<Clock::duration>(std::chrono::duration<double, std::milli>(milliseconds));
+  // The model's reckoning of drawing the art, against the time given: a
+  // picture costs about twice its art's drawing (a canvas cleared, the art
+  // drawn, its pixels made at once).
+  const double budget = milliseconds * 1e6 / kMakingOverDrawing;
+  double planned = 0;
   const rt::Matrix toDevice{box_.scale, 0, 0, box_.scale, box_.offsetX, box_.offsetY};
-  std::unordered_set<CanvasLayers::Key, CanvasLayers::KeyHash> shown;
-  {
-    // What the screen shows now keeps its pictures.
-    CanvasAheadSurvey now(layers_, nullptr);
-    now.save();
-    now.transform(toDevice);
-    runtime.render(now);
-    now.restore();
-    shown = now.held();
+  CanvasPainter painter(kLayerCanvas, cache_);
+  CanvasAheadSurvey now(layers_, nullptr, &wanted_);
+  now.save();
+  now.transform(toDevice);
+  runtime.render(now);
+  now.restore();
+  if (!wanted_.empty()) {
+    // What the large repaints left comes first: it is on the screen now.
+    // The costliest first, by what drawing each from its outlines cost;
+    // those the browser refuses, or the budget cannot hold, and those no
+    // longer shown, are let go.
+    std::vector<const CanvasAheadSurvey::Wanted*> order;
+    for (const auto& w : now.wanted()) order.push_back(&w);
+    std::stable_sort(order.begin(), order.end(), [&](const auto* a, const auto* b) {
+      return layers_.costBefore(a->place.key) > layers_.costBefore(b->place.key);
+    });
+    wanted_.clear();
+    for (size_t i = 0; i < order.size(); ++i) {
+      const CanvasAheadSurvey::Wanted* w = order[i];
+      const double cost = layers_.costBefore(w->place.key);
+      if (planned > 0 && (planned + cost > budget || Clock::now() >= deadline)) {
+        for (; i < order.size(); ++i) wanted_.insert(order[i]->place.key);
+        return true;
+      }
+      planned += cost;
+      const auto layer = painter.makePicture(layers_, *w->art, w->place, w->m, w->alpha);
+      if (!layer) continue;
+      mo_layer_settle(layer->surface);
+      layers_.store(w->place.key, *layer);
+    }
   }
+  if (!aheadDue_) return false;
+  // What the screen shows now keeps its pictures, those just made too.
+  auto shown = now.held();
+  for (const auto& w : now.wanted()) shown.insert(w.place.key);
   CanvasAheadSurvey walk(layers_, &cache_);
   walk.save();
   walk.transform(toDevice);
@@ -134,28 +168,22 @@ bool WebStage::prepare(const rt::Runtime& runtime, double milliseconds) {
                   [&](const CanvasLayers::Key& key) { return shown.count(key) > 0; });
   size_t room = std::min(layers_.budget() - std::min(layers_.budget(), layers_.bytes()),
                          limit - std::min(limit, layers_.aheadBytes()));
-  // The model's reckoning of drawing the art, against the time given: a
-  // picture costs about twice its art's drawing (a canvas cleared, the art
-  // drawn, its pixels made at once).
-  const double budget = milliseconds * 1e6 / kMakingOverDrawing;
-  double planned = 0;
-  size_t fitting = 0, made = 0;
-  CanvasPainter painter(kLayerCanvas, cache_);
+  // Done once all that fits was tried; those the browser refused, or the
+  // budget could not hold, are not tried again for this expectation.
+  aheadDue_ = false;
   for (const auto& w : wanted) {
     const auto bytes = static_cast<size_t>(w.place.pixels()) * 4;
     if (bytes > room) continue;
-    ++fitting;
-    if (made > 0 && (planned + w.place.cost > budget || Clock::now() >= deadline)) continue;
+    if (planned > 0 && (planned + w.place.cost > budget || Clock::now() >= deadline)) {
+      aheadDue_ = true;
+      break;
+    }
+    planned += w.place.cost;
     const auto layer = painter.makePicture(layers_, *w.art, w.place, w.m, w.alpha);
     if (!layer) continue;
     mo_layer_settle(layer->surface);
-    if (!layers_.storeAhead(w.place.key, *layer, limit)) continue;
-    room -= bytes;
-    planned += w.place.cost;
-    ++made;
+    if (layers_.storeAhead(w.place.key, *layer, limit)) room -= bytes;
   }
-  // Done once all that fits is made, or when none could be (no memory).
-  aheadDue_ = made > 0 && made < fitting;
   return aheadDue_;
 }
 

@@ -25,9 +25,10 @@ class WebStage {
   // Everything is repainted next time (the page resized the canvas, which
   // clears it).
   void invalidate() { plan_.invalidate(); }
-  // In the pause after a frame: makes pictures of the costly art that what
-  // the game says may show next (rt::Runtime::upcoming()) shows first, so
-  // the frame of the change copies them. The cost model chooses them, the
+  // In the pause after a frame: makes the pictures a large repaint left to
+  // it (of costly art it drew from its outlines), then those of the costly
+  // art that what the game says may show next (rt::Runtime::upcoming())
+  // shows first, so the frame of the change copies them. The cost model chooses them, the
   // same on any machine under any load, nearest change first, within a
   // share of the layer budget that drops no picture the screen shows; the
   // browser draws each one here, not when it is first copied. No picture is
@@ -53,12 +54,17 @@ class WebStage {
   // about: the page draws it into a canvas of its own and then has the
   // browser turn it into pixels at once.
   static constexpr double kMakingOverDrawing = 2;
+  // A frame that repaints this share of the stage or more (a change of
+  // screen or stage) makes no pictures itself: the pause after it does.
+  static constexpr double kLargeRepaint = 0.25;
   int w_ = 0, h_ = 0;
   platform::Letterbox box_;
   // What may show next, as the pictures made ahead were made for, and
   // whether some of its pictures may still be made.
   std::vector<rt::Upcoming> ahead_;
   bool aheadDue_ = false;
+  // The pictures large repaints left to the pause.
+  CanvasPainter::Keys wanted_;
 };
 
 }  // namespace web
