@@ -34,12 +34,16 @@ async function startPulse() {
   return { server: `unix:${socket}`, close: () => { child.kill(); fs.rmSync(dir, { recursive: true, force: true }); } };
 }
 
-async function firefox() {
+// screen: the size the headless screen takes, so that a page that asks for
+// fullscreen (the game does on its first tap) keeps the phone's shape
+// rather than taking a desktop's.
+async function firefox(screen) {
   const { default: puppeteer } = await import('puppeteer-core');
   const pulse = await startPulse();
   const browser = await puppeteer.launch({
     browser: 'firefox', executablePath: firefoxPath, headless: true, protocol: 'webDriverBiDi',
-    env: { ...process.env, ...(pulse ? { PULSE_SERVER: pulse.server } : {}) },
+    env: { ...process.env, ...(pulse ? { PULSE_SERVER: pulse.server } : {}),
+      ...(screen ? { MOZ_HEADLESS_WIDTH: String(screen.width), MOZ_HEADLESS_HEIGHT: String(screen.height) } : {}) },
     // Sound without a gesture, as the Chromium tests have it.
     extraPrefsFirefox: { 'media.autoplay.default': 0, 'media.autoplay.blocking_policy': 0 },
   });
@@ -109,8 +113,10 @@ export async function settled(tab) {
   }
 }
 
-export function launchEngine(name) {
-  return name === 'firefox' ? firefox() : webkit(name);
+// screen: the width and height, in CSS pixels, of the screen the tabs'
+// pages may fill (Firefox only; WebKit's window keeps its size).
+export function launchEngine(name, screen = null) {
+  return name === 'firefox' ? firefox(screen) : webkit(name);
 }
 
 // Waits until the page plays or shows its fault card: { state, fault }.

@@ -11,7 +11,8 @@ import { available, launchEngine, settled, started } from './engines.mjs';
 import { CLIP, Runner, TO_FIRST_BRUSH, TO_MASK, compare, decodePng, harness, servedBrowser } from './lib.mjs';
 
 const TOLERANCE = { mean: 2.5, farShare: 0.01 };
-// A phone held sideways, as the Chromium tests have it.
+// A phone held sideways, as the Chromium tests have it, its screen no
+// larger when the game asks for fullscreen.
 const viewport = { width: 844, height: 390, scale: 2 };
 const FRESH_LOADS = Number(process.env.MAKEOVER_FRESH_LOADS || 40);
 
@@ -31,7 +32,7 @@ async function pixelsOf(b64) {
 for (const name of ['firefox', 'webkitgtk']) {
   test(`${name}: the title, a model, the tap chain and a brush stage by touch, as the harness draws them`,
     { skip: !available(name) && `${name} is not installed (scripts/setup-web.sh)` }, async (t) => {
-      const engine = await launchEngine(name);
+      const engine = await launchEngine(name, viewport);
       try {
         const tab = await engine.open(up.server.url + '?clock=manual', viewport);
         const s = await started(tab);
