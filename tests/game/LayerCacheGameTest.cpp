@@ -136,7 +136,8 @@ TEST(LayerCacheGame, EveryStageDrawnFromLayersMatchesTheOutlines) {
 // and where a picture of art was made or dropped since, so what it shows
 // must be, byte for byte, what a whole repaint with the same pictures
 // gives. Played over every stage of a model at 1x and 2x, with the ticks
-// each stage runs and the pauses that make pictures between the frames.
+// each stage runs and the pauses that make pictures between the frames,
+// and once a stage the window uncovered (the stage repainted in bands).
 TEST(LayerCacheGame, EveryDamageTrackedFrameEqualsAWholeRepaint) {
   const rt::ClassRegistry classes = gameClasses();
   auto lib = loadGame(MAKEOVER_ASSETS, classes);
@@ -165,6 +166,7 @@ TEST(LayerCacheGame, EveryDamageTrackedFrameEqualsAWholeRepaint) {
       makeover->gotoAndStop(f);
       for (int t = 0; t < 6; ++t) {
         runtime.advance(runtime.nextTickTime());
+        if (t == 3) kept.invalidate();
         check("stage " + std::to_string(f) + ", tick " + std::to_string(t));
         if (testing::Test::HasFailure()) break;
       }

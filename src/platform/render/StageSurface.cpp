@@ -134,6 +134,22 @@ BandPool& StageSurface::pool() {
   return *bands_;
 }
 
+int StageSurface::stripRows() const {
+  const LayerCache::Canvas& edges = layers_.canvas();
+  return std::max(kBandRows,
+                  (edges.bottom - edges.top + static_cast<int>(kMaxBands) - 1) / static_cast<int>(kMaxBands));
+}
+
+std::pair<int, int> StageSurface::onStrips(int top, int bottom) const {
+  const LayerCache::Canvas& edges = layers_.canvas();
+  top = std::max(top, edges.top);
+  bottom = std::min(bottom, edges.bottom);
+  if (top >= bottom || !useLayers_) return {top, bottom};
+  const int strip = stripRows();
+  return {edges.top + (top - edges.top) / strip * strip,
+          std::min(edges.bottom, edges.top + (bottom - edges.top + strip - 1) / strip * strip)};
+}
+
 size_t StageSurface::bandsFor(int rows) {
   return static_cast<size_t>(std::clamp(rows / kBandRows, 1, static_cast<int>(kMaxBands)));
 }
@@ -293,7 +309,7 @@ bool StageSurface::prepareAhead(const rt::Runtime& runtime, double milliseconds,
   return made > 0;
 }
 
-void StageSurface::pictureFirst(const std::vector<CairoPainter::Wanted>& unheld, int top, int bottom, size_t count,
+void StageSurface::pictureFirst(const std::vector<CairoPainter::Wanted>& unheld, int top, int bottom, int strip,
                                 const LayerCache::Canvas& shown, PictureBatch& early) {
   // A piece bigger than a thread's share of the area would hold the frame
   // up longer than the bands it spares.
@@ -309,10 +325,8 @@ void StageSurface::pictureFirst(const std::vector<CairoPainter::Wanted>& unheld,
     if (layers_.drawnLastFrame(w.art->id()) && layers_.costBefore(p.key) < 0) continue;
     // The bands its rows cross, each taking in all its items again.
     size_t crossed = 0;
-    for (size_t i = 0; i < count; ++i) {
-      const auto [from, to] = BandPool::rows(top, bottom, i, count);
-      crossed += p.top < to && p.bottom > from;
-    }
+    for (int from = top; from < bottom; from += strip)
+      crossed += p.top < std::min(bottom, from + strip) && p.bottom > from;
     if (crossed < 2) continue;
     const double spared = static_cast<double>(crossed - 1) * static_cast<double>(w.art->items().size()) * kBandItemNs;
     const auto size = static_cast<size_t>(pixels) * 4;
@@ -332,7 +346,9 @@ void StageSurface::paintArea(const rt::Runtime& runtime, const Letterbox& box, c
                              cairo_surface_t* still, const std::unordered_set<const rt::DisplayObject*>* skip,
                              double left, double top, double right, double bottom) {
   const LayerCache::Canvas& edges = layers_.canvas();
-  const int y0 = std::max(static_cast<int>(top), edges.top), y1 = std::min(static_cast<int>(bottom), edges.bottom);
+  // Plain names, not a structured binding: clang 14 cannot capture one.
+  const std::pair<int, int> rows = onStrips(static_cast<int>(top), static_cast<int>(bottom));
+  const int y0 = rows.first, y1 = rows.second;
   if (y0 >= y1) return;
   cairo_surface_flush(target);
   if (still) cairo_surface_flush(still);
@@ -342,11 +358,12 @@ void StageSurface::paintArea(const rt::Runtime& runtime, const Letterbox& box, c
   const LayerCache::Canvas shown{std::max(static_cast<int>(left), edges.left), y0,
                                  std::min(static_cast<int>(right), edges.right), y1};
   const bool large = (right - left) * (y1 - y0) >= kBandPixels;
-  // Bands are drawn with layers only, whose own radial gradients come out
-  // the same in any band; from the outlines alone the picture stays
-  // exactly that of one paint.
+  // Strips are drawn with layers only, whose own radial gradients come
+  // out the same in any strip; from the outlines alone the picture stays
+  // exactly that of one paint. A large area's strips are painted at once.
+  const int strip = useLayers_ ? stripRows() : y1 - y0;
+  const size_t count = static_cast<size_t>((y1 - y0 + strip - 1) / strip);
   const bool banded = large && useLayers_;
-  const size_t count = banded ? bandsFor(y1 - y0) : 1;
   // Pictures of art seen before are not made here but in the pause after
   // the frame (prepare()): on a new screen the bands have all its art to
   // draw from the outlines already. Only art that costs the bands more to
@@ -355,17 +372,16 @@ void StageSurface::paintArea(const rt::Runtime& runtime, const Letterbox& box, c
   if (banded) {
     std::vector<CairoPainter::Wanted> unheld;
     if (!survey(runtime, box, skip, left, y0, right, y1, area, false, &unheld).empty()) wanting_ = true;
-    pictureFirst(unheld, y0, y1, count, shown, early);
+    pictureFirst(unheld, y0, y1, strip, shown, early);
   }
   std::vector<BandPainter::Seen> seen(count);
   std::vector<BandPainter::Outlined> outlined(count), copied(count);
   bool wants = false;
   auto paintBand = [&](size_t i) {
-    // Plain names, not a structured binding: clang 14 cannot capture one.
-    const std::pair<int, int> rows = BandPool::rows(y0, y1, i, count);
-    const int from = rows.first, to = rows.second;
-    cairo_surface_t* mine = count > 1 ? CairoPainter::over(target) : target;
-    cairo_surface_t* under = still && count > 1 ? CairoPainter::over(still) : still;
+    const int from = y0 + static_cast<int>(i) * strip, to = std::min(y1, from + strip);
+    // On the pool's threads, each through a surface of its own.
+    cairo_surface_t* mine = banded ? CairoPainter::over(target) : target;
+    cairo_surface_t* under = still && banded ? CairoPainter::over(still) : still;
     cairo_t* c = cairo_create(mine);
     auto paintWith = [&](CairoPainter& painter) {
       painter.skip(skip);
@@ -381,7 +397,7 @@ void StageSurface::paintArea(const rt::Runtime& runtime, const Letterbox& box, c
     } else if (useLayers_) {
       LayeredPainter painter(c, &cache_, layers_);
       paintWith(painter);
-      wants = painter.wantsPictures();
+      wants = wants || painter.wantsPictures();
     } else {
       CairoPainter painter(c, &cache_);
       paintWith(painter);
@@ -393,7 +409,7 @@ void StageSurface::paintArea(const rt::Runtime& runtime, const Letterbox& box, c
   // The pictures' tasks come first, so a picture a band waits for is one
   // a thread has begun.
   const size_t pictures = early.tasks();
-  if (count > 1 || pictures > 0) {
+  if (banded) {
     pool().run(pictures + count, [&](size_t i) {
       if (i < pictures) {
         early.run(i);
@@ -402,7 +418,7 @@ void StageSurface::paintArea(const rt::Runtime& runtime, const Letterbox& box, c
       }
     });
   } else {
-    paintBand(0);
+    for (size_t i = 0; i < count; ++i) paintBand(i);
   }
   // Before the pictures made beside the bands go in, so that any art they
   // hold that a band drew from outlines is painted again.
@@ -432,9 +448,14 @@ bool StageSurface::paintWhole(const rt::Runtime& runtime, cairo_surface_t* into)
   cairo_paint(cr);
   if (useLayers_) {
     // Only read the cache, as a band does; the whole stage is its area.
-    BandPainter painter(cr, &cache_, layers_, stage);
-    painter.shareMasks(&masks_);
-    paintRows(runtime, cr, painter, nullptr, box, stage.left, stage.top, stage.right, stage.bottom);
+    // Strip by strip, as every paint with layers goes.
+    const int strip = stripRows();
+    for (int from = stage.top; from < stage.bottom; from += strip) {
+      BandPainter painter(cr, &cache_, layers_, stage);
+      painter.shareMasks(&masks_);
+      paintRows(runtime, cr, painter, nullptr, box, stage.left, from, stage.right,
+                std::min(stage.bottom, from + strip));
+    }
   } else {
     CairoPainter painter(cr, &cache_);
     painter.shareMasks(&masks_);
@@ -499,10 +520,13 @@ bool StageSurface::paint(const rt::Runtime& runtime, int width, int height) {
   // cairo's anti-aliasing of a fill that a clip cuts at the side differs by a
   // few levels, along the whole row, from the same fill uncut: cutting adds
   // edges that change how the row is sampled. A cut at the top or bottom
-  // changes nothing. So an area is painted into the scratch picture under a
-  // clip as wide as the stage and only its own rows, with the art that
-  // reaches into the area, and just the area is copied over: the pixels are
-  // those a full repaint gives, and no seam shows where areas meet.
+  // changes the rows near it: cairo samples the clip's first row finer, and
+  // builds a stroke's outline otherwise where it turns past the cut. So an
+  // area is painted into the scratch picture under a clip as wide as the
+  // stage, strip by strip (onStrips()), with the art that reaches into the
+  // area, and just the area is copied over: each row is painted under the
+  // clip it always is, so the pixels are those a full repaint gives, and no
+  // seam shows where areas meet.
   layers_.setCanvas(stage);
   layers_.setBudget(frame.layerBudget);
   // A stage's worth of memory kept for the pictures a change brings.
@@ -518,8 +542,10 @@ bool StageSurface::paint(const rt::Runtime& runtime, int width, int height) {
     paintArea(runtime, box, wide ? surface_ : scratch_, still.count() > 0 ? still_surface_ : nullptr,
               still.count() > 0 ? &still.leaves() : nullptr, l, t, rr, b);
     if (!frame.resized) {
-      const int x0 = static_cast<int>(std::max(l, sl)), y0 = static_cast<int>(std::max(t, st));
-      const int x1 = static_cast<int>(std::min(rr, sr)), y1 = static_cast<int>(std::min(b, sb));
+      // All the rows of its strips, where it was painted straight in.
+      const auto [y0, y1] = wide ? onStrips(a.top, a.bottom)
+                                 : std::pair{static_cast<int>(std::max(t, st)), static_cast<int>(std::min(b, sb))};
+      const int x0 = static_cast<int>(std::max(l, sl)), x1 = static_cast<int>(std::min(rr, sr));
       if (x0 < x1 && y0 < y1) changed_.push_back({x0, y0, x1 - x0, y1 - y0});
     }
     if (wide) return;

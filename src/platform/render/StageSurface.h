@@ -5,6 +5,7 @@
 #include <chrono>
 #include <memory>
 #include <optional>
+#include <utility>
 #include <vector>
 
 #include "render/BandPool.h"
@@ -137,11 +138,11 @@ class StageSurface {
                                            double top, double right, double bottom, const LayerCache::Canvas& area,
                                            bool twice, std::vector<CairoPainter::Wanted>* unheld = nullptr);
   // Lists in early, of the art without a picture in an area painted in
-  // `count` bands of rows [top, bottom), what is cheaper to draw once into
-  // a picture, made beside the bands, than in every band it crosses; only
-  // art wholly inside `shown`, the part of the area that reaches the
-  // screen, so that none of it shows drawn the other way.
-  void pictureFirst(const std::vector<CairoPainter::Wanted>& unheld, int top, int bottom, size_t count,
+  // strips of `strip` rows from top to bottom, what is cheaper to draw
+  // once into a picture, made beside the bands, than in every band it
+  // crosses; only art wholly inside `shown`, the part of the area that
+  // reaches the screen, so that none of it shows drawn the other way.
+  void pictureFirst(const std::vector<CairoPainter::Wanted>& unheld, int top, int bottom, int strip,
                     const LayerCache::Canvas& shown, PictureBatch& early);
   // Makes the costliest of wanted on the threads, as many as the model
   // says fit the time (the deadline may stop it sooner); how many were
@@ -151,9 +152,18 @@ class StageSurface {
   // Makes, in a pause, pictures of what may show next; true if it made any.
   bool prepareAhead(const rt::Runtime& runtime, double milliseconds,
                     std::optional<std::chrono::steady_clock::time_point> deadline);
-  // How many bands rows are painted in: by the rows alone, so that a
-  // thread slowed by other work holds up a small piece of the frame, and
-  // what is made of the art is the same on any machine.
+  // With layers, every paint of the stage goes in strips of stripRows()
+  // device rows from the stage's top, each under a clip of all its rows
+  // whatever part of it is wanted: cairo's coverage of a row near a clip's
+  // top or bottom depends on where the clip cuts, so a row painted for any
+  // area, band or whole repaint is painted under the same clip and comes
+  // out the same. Rows [top, bottom) of the stage grown to whole strips
+  // (only cut to the stage without layers).
+  int stripRows() const;
+  std::pair<int, int> onStrips(int top, int bottom) const;
+  // How many pieces a picture's rows are drawn in: by the rows alone, so
+  // that a thread slowed by other work holds up a small piece of the frame,
+  // and what is made of the art is the same on any machine.
   static size_t bandsFor(int rows);
   BandPool& pool();
   // Areas this many device pixels or larger are painted in bands.
@@ -175,8 +185,8 @@ class StageSurface {
   static constexpr double kPictureNs = 50000, kPictureNsPerPixel = 8;
   // Bands' worth of rows in a piece of such a picture.
   static constexpr size_t kBandsPerPiece = 3;
-  // Rows in a band, and bands in an area at most (past that, the walk of
-  // the tree and the outlines each band takes in eat what they spread).
+  // Rows in a strip, and strips in the stage at most (past that, the walk
+  // of the tree and the outlines each strip takes in eat what they spread).
   static constexpr int kBandRows = 48;
   static constexpr size_t kMaxBands = 32;
   cairo_surface_t* surface_ = nullptr;
