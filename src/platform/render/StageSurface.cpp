@@ -66,7 +66,7 @@ void StageSurface::keepStillArt(const rt::Runtime& runtime, const StagePlan::Fra
   const auto above = still.others(plan_.damage(), still.count());
   for (const PixelBox& r : frame.stillBelowAreas)
     paintArea(runtime, frame.box, still_surface_, nullptr, &above, frame.stage.left, r.top, frame.stage.right,
-              r.bottom);
+              r.bottom, false);
 }
 
 bool StageSurface::makeStillArt(const rt::Runtime& runtime) {
@@ -87,7 +87,7 @@ bool StageSurface::makeStillArt(const rt::Runtime& runtime) {
   const auto above = still.others(plan_.damage(), count);
   // Under the same clip as a full repaint of the stage, so these pixels
   // are the ones a full repaint has when it reaches the first moving leaf.
-  paintArea(runtime, box, still_surface_, nullptr, &above, stage.left, stage.top, stage.right, stage.bottom);
+  paintArea(runtime, box, still_surface_, nullptr, &above, stage.left, stage.top, stage.right, stage.bottom, false);
   still.hold(plan_.damage(), count);
   return true;
 }
@@ -101,11 +101,12 @@ void StageSurface::restyleStill(const rt::Runtime& runtime, const StagePlan::Fra
   const auto above = still.others(plan_.damage(), still.count());
   for (const PixelBox& r : restyled)
     paintArea(runtime, frame.box, still_surface_, nullptr, &above, frame.stage.left, r.top, frame.stage.right,
-              r.bottom);
+              r.bottom, false);
 }
 
 void StageSurface::paintRows(const rt::Runtime& runtime, cairo_t* sc, CairoPainter& painter, cairo_surface_t* still,
-                             const Letterbox& box, double left, double top, double right, double bottom) {
+                             const Letterbox& box, double left, double top, double right, double bottom,
+                             double drawTop, double drawBottom) {
   const LayerCache::Canvas& edges = layers_.canvas();
   cairo_save(sc);
   cairo_rectangle(sc, edges.left, top, edges.right - edges.left, bottom - top);
@@ -125,7 +126,7 @@ void StageSurface::paintRows(const rt::Runtime& runtime, cairo_t* sc, CairoPaint
     cairo_set_source_rgb(sc, bg.r, bg.g, bg.b);
     cairo_paint(sc);
   }
-  runtime.renderRegion(painter, stageRegion(box, left, top, right, bottom));
+  runtime.renderRegion(painter, stageRegion(box, left, drawTop, right, drawBottom));
   cairo_restore(sc);
 }
 
@@ -136,8 +137,7 @@ BandPool& StageSurface::pool() {
 
 int StageSurface::stripRows() const {
   const LayerCache::Canvas& edges = layers_.canvas();
-  return std::max(kBandRows,
-                  (edges.bottom - edges.top + static_cast<int>(kMaxBands) - 1) / static_cast<int>(kMaxBands));
+  return std::max(kMinStripRows, (edges.bottom - edges.top + kStrips - 1) / kStrips);
 }
 
 std::pair<int, int> StageSurface::onStrips(int top, int bottom) const {
@@ -344,7 +344,7 @@ void StageSurface::pictureFirst(const std::vector<CairoPainter::Wanted>& unheld,
 
 void StageSurface::paintArea(const rt::Runtime& runtime, const Letterbox& box, cairo_surface_t* target,
                              cairo_surface_t* still, const std::unordered_set<const rt::DisplayObject*>* skip,
-                             double left, double top, double right, double bottom) {
+                             double left, double top, double right, double bottom, bool areaOnly) {
   const LayerCache::Canvas& edges = layers_.canvas();
   // Plain names, not a structured binding: clang 14 cannot capture one.
   const std::pair<int, int> rows = onStrips(static_cast<int>(top), static_cast<int>(bottom));
@@ -386,7 +386,8 @@ void StageSurface::paintArea(const rt::Runtime& runtime, const Letterbox& box, c
     auto paintWith = [&](CairoPainter& painter) {
       painter.skip(skip);
       painter.shareMasks(&masks_);
-      paintRows(runtime, c, painter, under, box, left, from, right, to);
+      paintRows(runtime, c, painter, under, box, left, from, right, to, areaOnly ? std::max<double>(from, top) : from,
+                areaOnly ? std::min<double>(to, bottom) : to);
     };
     if (banded) {
       BandPainter painter(c, &cache_, layers_, area, &early);
@@ -453,13 +454,14 @@ bool StageSurface::paintWhole(const rt::Runtime& runtime, cairo_surface_t* into)
     for (int from = stage.top; from < stage.bottom; from += strip) {
       BandPainter painter(cr, &cache_, layers_, stage);
       painter.shareMasks(&masks_);
-      paintRows(runtime, cr, painter, nullptr, box, stage.left, from, stage.right,
-                std::min(stage.bottom, from + strip));
+      const int to = std::min(stage.bottom, from + strip);
+      paintRows(runtime, cr, painter, nullptr, box, stage.left, from, stage.right, to, from, to);
     }
   } else {
     CairoPainter painter(cr, &cache_);
     painter.shareMasks(&masks_);
-    paintRows(runtime, cr, painter, nullptr, box, stage.left, stage.top, stage.right, stage.bottom);
+    paintRows(runtime, cr, painter, nullptr, box, stage.left, stage.top, stage.right, stage.bottom, stage.top,
+              stage.bottom);
   }
   cairo_destroy(cr);
   cairo_surface_mark_dirty(into);
@@ -540,7 +542,7 @@ bool StageSurface::paint(const rt::Runtime& runtime, int width, int height) {
     // its rows are all the scratch picture would have handed over.
     const bool wide = l <= sl && rr >= sr;
     paintArea(runtime, box, wide ? surface_ : scratch_, still.count() > 0 ? still_surface_ : nullptr,
-              still.count() > 0 ? &still.leaves() : nullptr, l, t, rr, b);
+              still.count() > 0 ? &still.leaves() : nullptr, l, t, rr, b, !wide);
     if (!frame.resized) {
       // All the rows of its strips, where it was painted straight in.
       const auto [y0, y1] = wide ? onStrips(a.top, a.bottom)

@@ -121,15 +121,20 @@ class StageSurface {
   // cache's canvas, which paint() sets first.
   //
   // Repaints rows [top, bottom) of the picture cr draws on, over the
-  // stage's width, with the art that reaches into columns [left, right),
-  // over the still art's picture or, without one, the stage's background.
+  // stage's width, with the art that reaches into columns [left, right)
+  // of rows [drawTop, drawBottom), over the still art's picture or,
+  // without one, the stage's background.
   void paintRows(const rt::Runtime& runtime, cairo_t* cr, CairoPainter& painter, cairo_surface_t* still,
-                 const Letterbox& box, double left, double top, double right, double bottom);
-  // The same on target, a large area split in bands painted at once, after
-  // making side by side the pictures of art that painting them wants.
+                 const Letterbox& box, double left, double top, double right, double bottom, double drawTop,
+                 double drawBottom);
+  // The same on target, on whole strips, a large area's strips painted at
+  // once after making side by side the pictures of art that painting them
+  // wants. areaOnly: the caller takes only the area's own pixels from
+  // target, so the art that reaches only the rest of its strips is left
+  // out; otherwise all of the strips' rows come out whole.
   void paintArea(const rt::Runtime& runtime, const Letterbox& box, cairo_surface_t* target, cairo_surface_t* still,
                  const std::unordered_set<const rt::DisplayObject*>* skip, double left, double top, double right,
-                 double bottom);
+                 double bottom, bool areaOnly);
   // The pictures worth making for art reaching into the area, walked
   // under the transforms the bands draw with; twice and unheld as for
   // CairoPainter::survey.
@@ -185,8 +190,12 @@ class StageSurface {
   static constexpr double kPictureNs = 50000, kPictureNsPerPixel = 8;
   // Bands' worth of rows in a piece of such a picture.
   static constexpr size_t kBandsPerPiece = 3;
-  // Rows in a strip, and strips in the stage at most (past that, the walk
-  // of the tree and the outlines each strip takes in eat what they spread).
+  // Strips in the stage's height, whatever its scale: a large repaint's
+  // bands (more, and the walk of the tree and the outlines each takes in
+  // eat what they spread), while a small area's strips are few rows more
+  // than its own. Strips are never thinner than kMinStripRows.
+  static constexpr int kStrips = 25, kMinStripRows = 16;
+  // Rows in a piece of a picture, and pieces of one picture at most.
   static constexpr int kBandRows = 48;
   static constexpr size_t kMaxBands = 32;
   cairo_surface_t* surface_ = nullptr;
