@@ -13,22 +13,23 @@
 
 namespace web {
 
-// What the browser spends on art. It turns outlines into pixels later,
-// when the frame is shown, so a draw timed on this side leaves most of its
-// cost out: the figures are the reckoning the page weighed its pictures by
-// when it still timed its draws (a pixel 1 ns, a gradient's pixel 3, over
-// each item's box), with a guess at the call into the page per item and
-// per outline command, and the copy's figures the window's. Not yet fitted
-// in a browser.
+// What the browser spends on art, fitted by bench/web/canvas-costs.mjs in
+// headless Chromium at full speed on the development machine (medians of
+// seven runs; a quiet machine's run: an item 4.3 us, a command 40 ns, a
+// pixel of a colour 0.24 ns, of a linear gradient 1.1, of a radial one 3.6,
+// of a stroke's band 7.7, a copy 2.7 us and 0.17 ns a pixel). Strokes and
+// the calls per item cost the browser far more than a fill's pixels, and a
+// copy far less, than the reckoning it had before, which was the window's
+// guess.
 inline constexpr platform::ArtCostModel kCanvasArtCosts{
-    .itemNs = 1500,
-    .commandNs = 20,
-    .solidNsPerPixel = 1,
-    .linearNsPerPixel = 3,
-    .radialNsPerPixel = 3,
-    .strokeNsPerPixel = 1,
-    .copyNs = 3000,
-    .copyNsPerPixel = 0.5,
+    .itemNs = 4300,
+    .commandNs = 40,
+    .solidNsPerPixel = 0.24,
+    .linearNsPerPixel = 1.1,
+    .radialNsPerPixel = 3.6,
+    .strokeNsPerPixel = 7.7,
+    .copyNs = 2700,
+    .copyNsPerPixel = 0.17,
 };
 
 // The page's pictures of art, each an offscreen canvas under an id this side
