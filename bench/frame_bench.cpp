@@ -14,7 +14,8 @@
 //  - the painting pool under other load: the full repaint with layers at
 //    scale 2 over the screens and the first model's stages, idle and with
 //    a busy thread on every CPU the pool may use, on all of them and
-//    pinned to two (a phone's other apps take cores from the game);
+//    pinned to two (a phone's other apps take cores from the game), and
+//    what the frames over the target waited on the scheduler for;
 //  - the window itself, when there is a display: process start to the first
 //    picture in the window, resident memory then, at the idle title once it
 //    has settled (the layer cache fills for seconds after the intro), the
@@ -347,12 +348,31 @@ cpu_set_t firstCpus(size_t n) {
   return out;
 }
 
+// Of the frames over the repaint target, how many, and in them on average
+// what the pool's batches waited on the scheduler for (BandPool::Waits).
+struct SlowFrames {
+  int count = 0, of = 0;
+  double ms = 0;
+  platform::BandPool::Waits waits;
+  void see(double frame, const platform::BandPool::Waits& w) {
+    ++of;
+    if (frame <= kFullP99Ms) return;
+    ++count;
+    ms += frame;
+    waits.beforeFirst += w.beforeFirst;
+    waits.stopped += w.stopped;
+    waits.resuming += w.resuming;
+  }
+  double mean(double sum) const { return count ? sum / count : 0; }
+};
+
 // The worst full repaint p99 with layers at 2x, over the screens and the
 // first model's stages, each steady (its pictures made in the window's
 // pauses) and every frame followed by the window's pause, as the window
 // paints. The pool is made for this run, so it takes the CPUs this thread
 // may use now.
-Worst loadedRepaints(const std::shared_ptr<const rt::Library>& lib, const rt::ClassRegistry& classes, int frames) {
+Worst loadedRepaints(const std::shared_ptr<const rt::Library>& lib, const rt::ClassRegistry& classes, int frames,
+                     SlowFrames& slow) {
   constexpr int w = 1600, h = 1200;
   rt::Runtime runtime(lib, classes, rt::Services{});
   runtime.start();
@@ -368,7 +388,9 @@ Worst loadedRepaints(const std::shared_ptr<const rt::Library>& lib, const rt::Cl
     }
     std::vector<double> times;
     for (int f = 0; f < frames; ++f) {
+      platform::BandPool::takeWaits();  // the pause's, not the frame's
       times.push_back(timedPaint(surface, runtime, w, h, true));
+      slow.see(times.back(), platform::BandPool::takeWaits());
       pause(surface, runtime);
     }
     worst.see(stats(times).p99, name);
@@ -403,20 +425,34 @@ bool measurePool(const std::shared_ptr<const rt::Library>& lib, const rt::ClassR
     const cpu_set_t cpus = firstCpus(cores);
     sched_setaffinity(0, sizeof cpus, &cpus);
     const size_t usable = platform::BandPool::usableCpus();
-    const Worst idle = loadedRepaints(lib, classes, frames);
+    SlowFrames idleSlow, loadedSlow;
+    platform::BandPool::timeWaits(true);
+    const Worst idle = loadedRepaints(lib, classes, frames, idleSlow);
     Worst loaded;
     size_t busy = 0;
     {
       BusyCpus load(cpus);
       busy = load.size();
-      loaded = loadedRepaints(lib, classes, frames);
+      loaded = loadedRepaints(lib, classes, frames, loadedSlow);
     }
+    platform::BandPool::timeWaits(false);
     std::printf(
         "pool on %zu CPUs, full repaint with layers at 2x: worst p99 idle %.2f ms (%s), with %zu busy threads on "
         "the same CPUs %.2f ms (%s); loaded over idle %.1f (a core shared with one busy thread is half a core: 2 "
         "if no band holds the frame); target <= %.0f ms (ratio %.2f)\n",
         usable, idle.value, idle.where.c_str(), busy, loaded.value, loaded.where.c_str(), loaded.value / idle.value,
         kFullP99Ms, loaded.value / kFullP99Ms);
+    // What a frame over the target lost is the scheduler's when its bands'
+    // work was done in time: a thread not yet running, stopped mid-band, or
+    // the painting thread not run again once its bands were done.
+    for (const auto& [slow, what] : {std::pair{&idleSlow, "idle"}, std::pair{&loadedSlow, "with busy threads"}}) {
+      std::printf(
+          "pool on %zu CPUs %s: %d of %d frames over %.0f ms, of %.2f ms on average, in which %.2f ms passed "
+          "before the first band began, a band's thread was stopped for %.2f ms, and the painting thread ran "
+          "again %.2f ms after the last band ended\n",
+          usable, what, slow->count, slow->of, kFullP99Ms, slow->mean(slow->ms), slow->mean(slow->waits.beforeFirst),
+          slow->mean(slow->waits.stopped), slow->mean(slow->waits.resuming));
+    }
     ok = ok && loaded.value <= kFullP99Ms;
   }
   sched_setaffinity(0, sizeof mine, &mine);

@@ -3,6 +3,7 @@
 
 #include <algorithm>
 #include <atomic>
+#include <chrono>
 #include <thread>
 #include <vector>
 
@@ -56,3 +57,28 @@ TEST(BandPool, TakesNoMoreThreadsThanTheCpusItMayRunOn) {
 }
 
 }  // namespace
+
+// While timed, a batch says what its threads waited on rather than worked:
+// a task whose thread sleeps shows as stopped for at least that long, and
+// the thread that handed the batch out, had it waited, ran again after the
+// last task ended. Untimed, nothing is counted.
+TEST(BandPool, TimedBatchesTellWaitingFromWork) {
+  platform::BandPool pool(2);
+  if (pool.width() < 2) GTEST_SKIP() << "one CPU to run on";
+  const auto nap = [](size_t i) {
+    if (i == 0) std::this_thread::sleep_for(std::chrono::milliseconds(20));
+  };
+  platform::BandPool::takeWaits();
+  pool.run(2, nap);
+  const platform::BandPool::Waits untimed = platform::BandPool::takeWaits();
+  EXPECT_EQ(untimed.beforeFirst + untimed.stopped + untimed.resuming, 0);
+
+  platform::BandPool::timeWaits(true);
+  pool.run(2, nap);
+  platform::BandPool::timeWaits(false);
+  const platform::BandPool::Waits timed = platform::BandPool::takeWaits();
+  EXPECT_GE(timed.stopped, 19.0);
+  EXPECT_GE(timed.beforeFirst, 0);
+  EXPECT_GE(timed.resuming, 0);
+  EXPECT_LT(timed.beforeFirst + timed.resuming, 1000);
+}

@@ -6,6 +6,8 @@
 #include <sys/syscall.h>
 #include <unistd.h>
 
+#include <time.h>
+
 #include <algorithm>
 
 namespace platform {
@@ -52,7 +54,28 @@ void askShortSlices() {
   syscall(SYS_sched_setattr, 0, &attr, 0u);
 }
 
+std::int64_t nanoseconds(clockid_t clock) {
+  timespec t{};
+  clock_gettime(clock, &t);
+  return static_cast<std::int64_t>(t.tv_sec) * 1000000000 + t.tv_nsec;
+}
+void raiseTo(std::atomic<std::int64_t>& most, std::int64_t v) {
+  for (std::int64_t seen = most.load(std::memory_order_relaxed);
+       v > seen && !most.compare_exchange_weak(seen, v, std::memory_order_relaxed);) {
+  }
+}
+
+std::atomic<bool> timing{false};
+std::atomic<std::int64_t> beforeFirstNs{0}, stoppedNs{0}, resumingNs{0};
+
 }  // namespace
+
+void BandPool::timeWaits(bool on) { timing.store(on, std::memory_order_relaxed); }
+
+BandPool::Waits BandPool::takeWaits() {
+  return {static_cast<double>(beforeFirstNs.exchange(0)) / 1e6, static_cast<double>(stoppedNs.exchange(0)) / 1e6,
+          static_cast<double>(resumingNs.exchange(0)) / 1e6};
+}
 
 BandPool::BandPool(size_t threads) {
   const size_t usable = usableCpus();
@@ -86,10 +109,25 @@ void BandPool::drain() {
     if (!claim_.compare_exchange_weak(w, w + 1, std::memory_order_acq_rel, std::memory_order_acquire)) continue;
     // Taken under this batch's word: the batch, and so its task, lasts
     // until this task is done.
-    (*task_.load(std::memory_order_relaxed))(next);
+    runTask(next);
     if (left_.fetch_sub(1, std::memory_order_acq_rel) == 1) wakeAll(left_);
     w = claim_.load(std::memory_order_acquire);
   }
+}
+
+void BandPool::runTask(size_t next) {
+  const auto& task = *task_.load(std::memory_order_relaxed);
+  if (!timing.load(std::memory_order_relaxed)) {
+    task(next);
+    return;
+  }
+  const std::int64_t begun = nanoseconds(CLOCK_MONOTONIC), cpu = nanoseconds(CLOCK_THREAD_CPUTIME_ID);
+  std::int64_t none = 0;
+  firstBegun_.compare_exchange_strong(none, begun, std::memory_order_relaxed);
+  task(next);
+  const std::int64_t ended = nanoseconds(CLOCK_MONOTONIC);
+  raiseTo(lastEnded_, ended);
+  raiseTo(mostStopped_, (ended - begun) - (nanoseconds(CLOCK_THREAD_CPUTIME_ID) - cpu));
 }
 
 void BandPool::work() {
@@ -123,16 +161,30 @@ void BandPool::run(size_t count, const std::function<void(size_t)>& task) {
     for (size_t from = 0; from < count; from += most) run(std::min(most, count - from), [&](size_t i) { task(from + i); });
     return;
   }
+  const bool timed = timing.load(std::memory_order_relaxed);
+  const std::int64_t handedOut = timed ? nanoseconds(CLOCK_MONOTONIC) : 0;
+  firstBegun_.store(0, std::memory_order_relaxed);
+  lastEnded_.store(0, std::memory_order_relaxed);
+  mostStopped_.store(0, std::memory_order_relaxed);
   task_.store(&task, std::memory_order_relaxed);
   left_.store(static_cast<std::uint32_t>(count), std::memory_order_relaxed);
   claim_.store(word(++batch_ & 0xffffffffu, count, 0), std::memory_order_release);
   batchNumber_.fetch_add(1, std::memory_order_release);
   wakeAll(batchNumber_);
   drain();
+  const std::int64_t drained = timed ? nanoseconds(CLOCK_MONOTONIC) : 0;
   for (std::uint32_t left = left_.load(std::memory_order_acquire); left != 0;
        left = left_.load(std::memory_order_acquire))
     sleepWhile(left_, left);
   task_.store(nullptr, std::memory_order_relaxed);
+  if (timed) {
+    // The tasks' times were set before their counts fell to none, which
+    // this thread has seen.
+    const std::int64_t resumed = nanoseconds(CLOCK_MONOTONIC), first = firstBegun_.load(std::memory_order_relaxed);
+    if (first > 0) beforeFirstNs.fetch_add(std::max<std::int64_t>(0, first - handedOut));
+    stoppedNs.fetch_add(std::max<std::int64_t>(0, mostStopped_.load(std::memory_order_relaxed)));
+    resumingNs.fetch_add(std::max<std::int64_t>(0, resumed - std::max(drained, lastEnded_.load(std::memory_order_relaxed))));
+  }
 }
 
 }  // namespace platform

@@ -49,6 +49,22 @@ class BandPool {
   // workers do.
   void run(size_t count, const std::function<void(size_t)>& task);
 
+  // Where the batches run since the last takeWaits() waited on the
+  // scheduler rather than on their own work, summed over batches, in
+  // milliseconds, while timeWaits(true): for benchmarks, which cannot
+  // name the pool a surface made, so it is one switch for every pool.
+  struct Waits {
+    // From handing a batch out to any thread beginning its first task.
+    double beforeFirst = 0;
+    // The most that the thread of one task was stopped while it ran.
+    double stopped = 0;
+    // From the last task's end to the thread that handed the batch out
+    // running again.
+    double resuming = 0;
+  };
+  static void timeWaits(bool on);
+  static Waits takeWaits();
+
  private:
   // The batch's number, its task count and the next task to take, in one
   // word: a thread takes a task by moving the word on, with no lock that a
@@ -63,6 +79,8 @@ class BandPool {
   void work();
   // Runs tasks of the batch the word names until none is left to take.
   void drain();
+  // Runs task `next`, timed while timeWaits(true).
+  void runTask(size_t next);
 
   std::atomic<std::uint64_t> claim_{0};
   std::atomic<const std::function<void(size_t)>*> task_{nullptr};
@@ -70,6 +88,10 @@ class BandPool {
   // the caller on the tasks of the batch not yet finished reaching none.
   std::atomic<std::uint32_t> batchNumber_{0}, left_{0};
   std::atomic<bool> stopping_{false};
+  // The batch's times while timed, in steady-clock and thread-CPU
+  // nanoseconds: its first task's beginning, its last task's end, the
+  // most a task's thread was stopped.
+  std::atomic<std::int64_t> firstBegun_{0}, lastEnded_{0}, mostStopped_{0};
   std::uint64_t batch_ = 0;
   std::vector<std::thread> workers_;
 };
