@@ -40,11 +40,8 @@ Picture picture(GameDriver& d, rt::DisplayObject& brush) {
 }
 
 // The window's way: one surface kept from frame to frame that repaints
-// only what changed. Counts the pixels where it differs from a whole
-// repaint of the same moment with the same pictures by more than a few
-// levels (a few pixels of the paint under a trail come out a level or so
-// apart, and up to eight on the hair's strands, which is not yet
-// explained).
+// only what changed. Counts the bytes where it differs from a whole
+// repaint of the same moment with the same pictures of art.
 long trackedAgainstWhole(GameDriver& d, platform::StageSurface& tracked) {
   tracked.paint(d.runtime(), 800, 600);
   cairo_surface_t* whole = cairo_image_surface_create(CAIRO_FORMAT_ARGB32, 800, 600);
@@ -54,7 +51,7 @@ long trackedAgainstWhole(GameDriver& d, platform::StageSurface& tracked) {
     const unsigned char* a = tracked.pixels() + static_cast<size_t>(y) * tracked.stride();
     const unsigned char* b =
         cairo_image_surface_get_data(whole) + static_cast<size_t>(y) * cairo_image_surface_get_stride(whole);
-    for (int x = 0; x < 800 * 4; ++x) differ += std::abs(a[x] - b[x]) > 8;
+    for (int x = 0; x < 800 * 4; ++x) differ += a[x] != b[x];
   }
   cairo_surface_destroy(whole);
   return differ;

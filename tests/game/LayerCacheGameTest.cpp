@@ -180,11 +180,8 @@ TEST(LayerCacheGame, EveryDamageTrackedFrameEqualsAWholeRepaint) {
 // A whole makeover as a player plays it, strokes of the brush over every
 // zone included, shown the way the window shows it at 1x and 2x: every
 // frame repaints only what changed since the last, with the pictures the
-// pauses between the frames made, and must show what a whole repaint does.
-// Not yet to the byte: in a few frames in a hundred a row or a few pixels
-// where an area's edge crosses paint under a trail come out a few levels
-// apart, and the next change there mends them. Anything more (paint laid
-// twice, a trail's growth not repainted) is tens of levels over many rows.
+// pauses between the frames made, and must show, byte for byte, what a
+// whole repaint does.
 class PlayedMakeover : public testing::TestWithParam<int> {};
 
 TEST_P(PlayedMakeover, EveryFrameMatchesAWholeRepaint) {
@@ -260,9 +257,8 @@ TEST_P(PlayedMakeover, EveryFrameMatchesAWholeRepaint) {
   cairo_surface_destroy(whole);
   EXPECT_GT(frames, 600u);
   EXPECT_GT(mostLayers, 10u) << "frames drawn with pictures";
-  EXPECT_LE(worst.worst, 16) << worstWhere << ": " << describe(worst);
-  EXPECT_LE(offFrames * 20, frames) << offFrames << " of " << frames << " frames off; the worst at " << worstWhere
-                                    << ": " << describe(worst);
+  EXPECT_EQ(offFrames, 0u) << offFrames << " of " << frames << " frames off; the worst at " << worstWhere << ": "
+                           << describe(worst);
 }
 
 INSTANTIATE_TEST_SUITE_P(AtScale, PlayedMakeover, testing::Values(1, 2));

@@ -8,6 +8,7 @@ BandPainter::BandPainter(cairo_t* cr, CairoPathCache* cache, const LayerCache& l
                          const LayerCache::Canvas& area, const PictureBatch* early)
     : CairoPainter(cr, cache), layers_(layers), area_(area), early_(early) {
   ownRadials_ = true;
+  trailsInPlace_ = true;
 }
 
 void BandPainter::drawArt(const rt::Graphic& g, const rt::Matrix& m) {

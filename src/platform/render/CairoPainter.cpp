@@ -87,6 +87,7 @@ CairoPainter::CairoPainter(cairo_t* cr, CairoPathCache* cache)
 
 CairoPainter::~CairoPainter() {
   if (mask_.surface) cairo_surface_destroy(mask_.surface);
+  if (under_) cairo_surface_destroy(under_);
 }
 
 void CairoPainter::save() {
@@ -232,6 +233,31 @@ bool CairoPainter::beginTrail(const rt::BrushTrail& trail) {
     cairo_surface_destroy(over);
     return false;
   }
+  if (trailsInPlace_) {
+    // The whole clip, not the trail's box: the uncovered art is then drawn
+    // under the clip all art is, and comes out as it would painted straight.
+    const int x0 = static_cast<int>(std::floor(clip.left)), y0 = static_cast<int>(std::floor(clip.top));
+    const int x1 = static_cast<int>(std::ceil(clip.right)), y1 = static_cast<int>(std::ceil(clip.bottom));
+    cairo_surface_t* under = x0 < x1 && y0 < y1 ? cairo_image_surface_create(CAIRO_FORMAT_ARGB32, x1 - x0, y1 - y0)
+                                                : nullptr;
+    if (!under || cairo_surface_status(under) != CAIRO_STATUS_SUCCESS) {
+      if (under) cairo_surface_destroy(under);
+      cairo_surface_destroy(over);
+      return false;
+    }
+    cairo_surface_set_device_offset(under, -x0, -y0);
+    cairo_t* c = cairo_create(under);
+    cairo_set_operator(c, CAIRO_OPERATOR_SOURCE);
+    cairo_set_source_surface(c, cairo_get_group_target(cr_), 0, 0);
+    cairo_paint(c);
+    cairo_destroy(c);
+    trailing_ = true;
+    trailHere_ = here;
+    mask_ = mask;
+    mask_.surface = over;
+    under_ = under;
+    return true;
+  }
   trailing_ = true;
   trailHere_ = here;
   mask_ = mask;
@@ -267,6 +293,11 @@ void CairoPainter::setMatrix(const rt::Matrix& m) {
 
 void CairoPainter::trailNow() {
   if (!trailing_) return;
+  if (under_) {
+    // Painted already, straight.
+    hidden_ = true;
+    return;
+  }
   cairo_restore(cr_);
   cairo_save(cr_);
   cairo_identity_matrix(cr_);
@@ -278,12 +309,34 @@ void CairoPainter::trailNow() {
 }
 
 void CairoPainter::trailFinished() {
-  if (trailing_) cairo_push_group(cr_);
+  if (!trailing_) return;
+  cairo_push_group(cr_);
+  if (!under_) return;
+  hidden_ = false;
+  cairo_save(cr_);
+  cairo_identity_matrix(cr_);
+  cairo_set_operator(cr_, CAIRO_OPERATOR_SOURCE);
+  cairo_set_source_surface(cr_, under_, 0, 0);
+  cairo_paint(cr_);
+  cairo_restore(cr_);
 }
 
 void CairoPainter::endTrail() {
   if (!trailing_) return;
   trailing_ = false;
+  if (under_) {
+    cairo_pop_group_to_source(cr_);
+    cairo_save(cr_);
+    cairo_identity_matrix(cr_);
+    cairo_set_operator(cr_, CAIRO_OPERATOR_SOURCE);
+    cairo_mask_surface(cr_, mask_.surface, mask_.left, mask_.top);
+    cairo_restore(cr_);
+    cairo_surface_destroy(under_);
+    under_ = nullptr;
+    cairo_surface_destroy(mask_.surface);
+    mask_ = {};
+    return;
+  }
   // The uncovered art replaces the art as it shows by the mask's share:
   // all of it under the tip, none past its soft edge.
   cairo_pop_group_to_source(cr_);

@@ -92,7 +92,7 @@ class CairoPainter : public rt::Painter {
   void surveyGraphic(const rt::Graphic& g);
   // Whether anything the state shows would be drawn (painters that only
   // walk the tree draw nothing).
-  virtual bool drawing() const { return states_.drawing(); }
+  virtual bool drawing() const { return !hidden_ && states_.drawing(); }
   double alpha() const { return states_.state().alpha; }
   // g's items from their outlines on cr_.
   void drawItems(const rt::Graphic& g) { drawItems(cr_, *cache_, g, alpha(), ownRadials_); }
@@ -110,6 +110,15 @@ class CairoPainter : public rt::Painter {
   // band, but a level off cairo's now and then, as pictures of art may be
   // off its outlines.
   bool ownRadials_ = false;
+  // With layers, the art under a trail is painted as it shows straight
+  // onto the target, as it is where no trail goes, and the art the trail
+  // uncovers, painted over a copy of what lay under it, replaces it by the
+  // mask's share: a pixel the trail does not reach is the art painted
+  // straight, wherever the trail's box ends, so the trail's growth changes
+  // only what its new pieces reach. Without (the plain painter), the art
+  // in the trail's box is mixed in a group laid over the target, a level
+  // or so off straight paint.
+  bool trailsInPlace_ = false;
   cairo_t* cr_;
   CairoPathCache* cache_;
   rt::PainterState states_;
@@ -136,6 +145,10 @@ class CairoPainter : public rt::Painter {
   // trail's pieces.
   bool trailing_ = false;
   rt::Matrix trailHere_;
+  // In place: what the trail's art is painted over, within the clip, and
+  // whether the art is being walked a second time for nothing.
+  cairo_surface_t* under_ = nullptr;
+  bool hidden_ = false;
 };
 
 }  // namespace platform

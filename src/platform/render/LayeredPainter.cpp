@@ -5,6 +5,7 @@ namespace platform {
 LayeredPainter::LayeredPainter(cairo_t* cr, CairoPathCache* cache, LayerCache& layers)
     : CairoPainter(cr, cache), layers_(layers) {
   ownRadials_ = true;
+  trailsInPlace_ = true;
 }
 
 void LayeredPainter::drawArt(const rt::Graphic& g, const rt::Matrix& m) {
