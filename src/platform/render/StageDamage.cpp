@@ -42,9 +42,10 @@ bool StageDamage::onlyReveal(const Leaf& a, const Leaf& b) {
 }
 
 bool StageDamage::onlyRevealOrTrail(const Leaf& a, const Leaf& b) {
+  // A leaf that had no trail yet has no zone's transform to compare.
   return a.trail && (b.trail == a.trail || !b.trail) && a.trailVersion >= b.trailVersion && !a.volatileArt &&
          !b.volatileArt && a.art == b.art && a.matrix == b.matrix && a.alpha == b.alpha && a.below == b.below &&
-         a.zone == b.zone;
+         (!b.trail || a.zone == b.zone);
 }
 
 bool StageDamage::revealMoved(const Leaf& now, const Leaf& then, std::vector<rt::Rect>& out) const {
