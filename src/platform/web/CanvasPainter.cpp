@@ -152,11 +152,13 @@ void CanvasPainter::stroke(const rt::Path& path, const rt::Paint& paint, const r
 
 void CanvasPainter::drawGraphic(const rt::Graphic& g) {
   if (!drawing()) return;
-  if (layers_ && states_.state().clips == 0) {
+  // Art a reveal clips too: its picture goes through the clip, where its
+  // outlines would be drawn again in every frame of the wipe.
+  if (layers_) {
     drawCached(g);
   } else {
     sync();
-    drawItems(g, layers_ != nullptr);
+    drawItems(g, false);
   }
 }
 
