@@ -58,7 +58,7 @@ void StageSurface::keepStillArt(const rt::Runtime& runtime, const StagePlan::Fra
   // it would hold keeps still.
   const size_t kept = frame.resized ? 0 : plan_.damage().lowestMove();
   stillDue_ = std::max(std::min(stillDue_, kept), frame.stillBelowDue);
-  restyleStill(runtime, frame, restyled);
+  restyleStill(runtime, frame.box, frame.stage, restyled);
   // Its leaves that changed in place are painted again in it, as a whole
   // repaint of its leaves paints them.
   const StillArt& still = plan_.stillBelow();
@@ -92,7 +92,7 @@ bool StageSurface::makeStillArt(const rt::Runtime& runtime) {
   return true;
 }
 
-void StageSurface::restyleStill(const rt::Runtime& runtime, const StagePlan::Frame& frame,
+void StageSurface::restyleStill(const rt::Runtime& runtime, const Letterbox& box, const PixelBox& stage,
                                 const std::vector<PixelBox>& restyled) {
   // Art of the held picture now drawn otherwise: those rows of it are
   // painted again, as a whole repaint of its leaves paints them.
@@ -100,8 +100,60 @@ void StageSurface::restyleStill(const rt::Runtime& runtime, const StagePlan::Fra
   if (still.count() == 0 || !still_surface_ || restyled.empty()) return;
   const auto above = still.others(plan_.damage(), still.count());
   for (const PixelBox& r : restyled)
-    paintArea(runtime, frame.box, still_surface_, nullptr, &above, frame.stage.left, r.top, frame.stage.right,
-              r.bottom, false);
+    paintArea(runtime, box, still_surface_, nullptr, &above, stage.left, r.top, stage.right, r.bottom, false);
+}
+
+void StageSurface::paintOnScreen(const rt::Runtime& runtime, const Letterbox& box, const PixelBox& stage,
+                                 const PixelBox& a, std::vector<PixelRect>* shown) {
+  const StillArt& still = plan_.stillBelow();
+  const double sl = stage.left, st = stage.top, sr = stage.right, sb = stage.bottom;
+  const double l = a.left, t = a.top, rr = a.right, b = a.bottom;
+  // An area as wide as the stage is painted straight into the picture:
+  // its rows are all the scratch picture would have handed over.
+  const bool wide = l <= sl && rr >= sr;
+  paintArea(runtime, box, wide ? surface_ : scratch_, still.count() > 0 ? still_surface_ : nullptr,
+            still.count() > 0 ? &still.leaves() : nullptr, l, t, rr, b, !wide);
+  if (shown) {
+    // All the rows of its strips, where it was painted straight in.
+    const auto [y0, y1] = wide ? onStrips(a.top, a.bottom)
+                               : std::pair{static_cast<int>(std::max(t, st)), static_cast<int>(std::min(b, sb))};
+    const int x0 = static_cast<int>(std::max(l, sl)), x1 = static_cast<int>(std::min(rr, sr));
+    if (x0 < x1 && y0 < y1) shown->push_back({x0, y0, x1 - x0, y1 - y0});
+  }
+  if (wide) return;
+  cairo_t* cr = cairo_create(surface_);
+  cairo_rectangle(cr, l, t, rr - l, b - t);
+  cairo_clip(cr);
+  cairo_rectangle(cr, sl, st, sr - sl, sb - st);
+  cairo_clip(cr);
+  cairo_set_operator(cr, CAIRO_OPERATOR_SOURCE);
+  cairo_set_source_surface(cr, scratch_, 0, 0);
+  cairo_paint(cr);
+  cairo_destroy(cr);
+}
+
+void StageSurface::restyleNow(const rt::Runtime& runtime) {
+  const rt::Library& lib = runtime.library();
+  const Letterbox box = Letterbox::fit(w_, h_, lib.width(), lib.height());
+  const PixelBox stage = layers_.canvas();
+  for (int pass = 0; pass < kRestylePasses; ++pass) {
+    std::vector<PixelBox> more = layers_.takeRestyled();
+    distinct(more);
+    if (more.empty()) return;
+    restyleStill(runtime, box, stage, more);
+    for (const PixelBox& a : more) paintOnScreen(runtime, box, stage, a, &restyledShown_);
+  }
+}
+
+void StageSurface::distinct(std::vector<PixelBox>& boxes) {
+  for (size_t i = 1; i < boxes.size();) {
+    if (std::find(boxes.begin(), boxes.begin() + static_cast<std::ptrdiff_t>(i), boxes[i]) !=
+        boxes.begin() + static_cast<std::ptrdiff_t>(i)) {
+      boxes.erase(boxes.begin() + static_cast<std::ptrdiff_t>(i));
+    } else {
+      ++i;
+    }
+  }
 }
 
 void StageSurface::paintRows(const rt::Runtime& runtime, cairo_t* sc, CairoPainter& painter, cairo_surface_t* still,
@@ -217,8 +269,20 @@ bool StageSurface::prepare(const rt::Runtime& runtime, double milliseconds,
                            std::optional<std::chrono::steady_clock::time_point> deadline) {
   if (!surface_ || !(milliseconds > 0)) return false;
   // The still art's picture spares every frame after it the most.
-  if (makeStillArt(runtime)) return true;
+  // Where pictures made here change how art on the screen is drawn, the
+  // screen is painted again here too, not in the next frame.
+  if (makeStillArt(runtime)) {
+    restyleNow(runtime);
+    return true;
+  }
   if (!useLayers_) return false;
+  const bool made = prepareArt(runtime, milliseconds, deadline);
+  restyleNow(runtime);
+  return made;
+}
+
+bool StageSurface::prepareArt(const rt::Runtime& runtime, double milliseconds,
+                              std::optional<std::chrono::steady_clock::time_point> deadline) {
   // What the frames drew comes first: it is on the screen now.
   if (!wanting_) return prepareAhead(runtime, milliseconds, deadline);
   const rt::Library& lib = runtime.library();
@@ -497,18 +561,13 @@ bool StageSurface::paint(const rt::Runtime& runtime, int width, int height) {
   if (resized) restyled.clear();
   // Several pictures of one zone's art often share a place: painted once,
   // it shows them all.
-  for (size_t i = 1; i < restyled.size();) {
-    if (std::find(restyled.begin(), restyled.begin() + static_cast<std::ptrdiff_t>(i), restyled[i]) !=
-        restyled.begin() + static_cast<std::ptrdiff_t>(i)) {
-      restyled.erase(restyled.begin() + static_cast<std::ptrdiff_t>(i));
-    } else {
-      ++i;
-    }
-  }
+  distinct(restyled);
   const auto planned = plan_.plan(runtime, width, height, restyled);
-  changed_.clear();
+  // What the pauses painted again is shown with this frame.
+  changed_ = std::exchange(restyledShown_, {});
+  if (resized) changed_.clear();
   outlinesCost_ = 0;
-  if (!planned) return false;
+  if (!planned) return !changed_.empty();
   const StagePlan::Frame& frame = *planned;
   const Letterbox& box = frame.box;
   const PixelBox& stage = frame.stage;
@@ -534,32 +593,8 @@ bool StageSurface::paint(const rt::Runtime& runtime, int width, int height) {
   // A stage's worth of memory kept for the pictures a change brings.
   pixels_.setKeep(frame.layerBudget / StagePlan::kLayerBudgetStages);
   keepStillArt(runtime, frame, restyled);
-  const StillArt& still = plan_.stillBelow();
-  const double sl = stage.left, st = stage.top, sr = stage.right, sb = stage.bottom;
   auto paintOne = [&](const PixelBox& a) {
-    const double l = a.left, t = a.top, rr = a.right, b = a.bottom;
-    // An area as wide as the stage is painted straight into the picture:
-    // its rows are all the scratch picture would have handed over.
-    const bool wide = l <= sl && rr >= sr;
-    paintArea(runtime, box, wide ? surface_ : scratch_, still.count() > 0 ? still_surface_ : nullptr,
-              still.count() > 0 ? &still.leaves() : nullptr, l, t, rr, b, !wide);
-    if (!frame.resized) {
-      // All the rows of its strips, where it was painted straight in.
-      const auto [y0, y1] = wide ? onStrips(a.top, a.bottom)
-                                 : std::pair{static_cast<int>(std::max(t, st)), static_cast<int>(std::min(b, sb))};
-      const int x0 = static_cast<int>(std::max(l, sl)), x1 = static_cast<int>(std::min(rr, sr));
-      if (x0 < x1 && y0 < y1) changed_.push_back({x0, y0, x1 - x0, y1 - y0});
-    }
-    if (wide) return;
-    cairo_save(cr);
-    cairo_rectangle(cr, l, t, rr - l, b - t);
-    cairo_clip(cr);
-    cairo_rectangle(cr, sl, st, sr - sl, sb - st);
-    cairo_clip(cr);
-    cairo_set_operator(cr, CAIRO_OPERATOR_SOURCE);
-    cairo_set_source_surface(cr, scratch_, 0, 0);
-    cairo_paint(cr);
-    cairo_restore(cr);
+    paintOnScreen(runtime, box, stage, a, frame.resized ? nullptr : &changed_);
   };
   for (const PixelBox& a : frame.areas) paintOne(a);
   // Pictures made beside the bands, or dropped to make room for them, change
@@ -569,7 +604,7 @@ bool StageSurface::paint(const rt::Runtime& runtime, int width, int height) {
   for (int pass = 0; pass < kRestylePasses; ++pass) {
     const std::vector<PixelBox> more = layers_.takeRestyled();
     if (more.empty()) break;
-    restyleStill(runtime, frame, more);
+    restyleStill(runtime, box, stage, more);
     for (const PixelBox& a : more) paintOne(a);
   }
   cache_.endFrame();

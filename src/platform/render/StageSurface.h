@@ -114,7 +114,21 @@ class StageSurface {
   // Makes the picture due, of the leaves as the last frame drew them; true
   // if it made one.
   bool makeStillArt(const rt::Runtime& runtime);
-  void restyleStill(const rt::Runtime& runtime, const StagePlan::Frame& frame, const std::vector<PixelBox>& restyled);
+  void restyleStill(const rt::Runtime& runtime, const Letterbox& box, const PixelBox& stage,
+                    const std::vector<PixelBox>& restyled);
+  // Repaints area a of the screen over the still art's picture, noting in
+  // `shown` (when given) the pixels it changed.
+  void paintOnScreen(const rt::Runtime& runtime, const Letterbox& box, const PixelBox& stage, const PixelBox& a,
+                     std::vector<PixelRect>* shown);
+  // In a pause, after making pictures: paints again, in the still art's
+  // picture and on the screen, the places where art is now drawn otherwise,
+  // so the next frame does not; the next paint() reports them changed.
+  void restyleNow(const rt::Runtime& runtime);
+  // The pictures of art a pause makes (prepare() without the still art's).
+  bool prepareArt(const rt::Runtime& runtime, double milliseconds,
+                  std::optional<std::chrono::steady_clock::time_point> deadline);
+  // Drops repeated boxes, keeping the first of each.
+  static void distinct(std::vector<PixelBox>& boxes);
   // Times a frame paints again what its own pictures restyled.
   static constexpr int kRestylePasses = 2;
   // Both paint within the stage's edges on whole device pixels, the layer
@@ -204,6 +218,8 @@ class StageSurface {
   StagePlan plan_{false, true};
   int w_ = 0, h_ = 0;
   std::vector<PixelRect> changed_;
+  // What pauses painted again since the last paint().
+  std::vector<PixelRect> restyledShown_;
   CairoPathCache cache_;
   TrailMasks masks_;
   // Before the cache, which gives the pool its memory back when it goes.
