@@ -361,9 +361,9 @@ TEST(LayerCacheGame, WindowShotsMatchThePlainRendererOnEveryStage) {
 // While a screen or stage holds still, the pauses make the pictures of
 // what the game says may come next, so the first frame of the change copies
 // its costly art instead of drawing it from the outlines. Against the same
-// game without that word: new screens drawn in large part from pictures
-// made ahead, whose frame still equals a whole repaint byte for byte,
-// within the room kept for them.
+// game without that word: new screens and stages drawn in large part from
+// pictures made ahead, whose frame still equals a whole repaint byte for
+// byte, within the room kept for them.
 TEST(LayerCacheGame, AnExpectedChangeIsDrawnFromPicturesMadeAhead) {
   const rt::ClassRegistry classes = gameClasses();
   auto lib = loadGame(MAKEOVER_ASSETS, classes);
@@ -373,9 +373,19 @@ TEST(LayerCacheGame, AnExpectedChangeIsDrawnFromPicturesMadeAhead) {
     const char* what;
     std::function<void(rt::Runtime&)> before, change;
   };
+  auto stage = [](rt::Runtime& runtime, int f) {
+    auto screen = std::dynamic_pointer_cast<rt::Clip>(runtime.root()->element<rt::Clip>("container")->childAt(0));
+    screen->element<rt::Clip>("mcCheese")->gotoAndStop(f);
+  };
   const Change changes[] = {
       {"the title to the model choice", [](rt::Runtime&) {},
        [](rt::Runtime& runtime) { Main::of(runtime).loadScreen("GamePlay"); }},
+      {"the sticker stage to the finish stage",
+       [&](rt::Runtime& runtime) {
+         Main::of(runtime).loadScreen("Player_Mask_1");
+         stage(runtime, 9);
+       },
+       [&](rt::Runtime& runtime) { stage(runtime, 10); }},
       {"the model choice to a model",
        [](rt::Runtime& runtime) { Main::of(runtime).loadScreen("GamePlay"); },
        [](rt::Runtime& runtime) { Main::of(runtime).loadScreen("Player_Mask_1"); }},

@@ -300,13 +300,6 @@ bool StageSurface::prepareArt(const rt::Runtime& runtime, double milliseconds,
 bool StageSurface::prepareAhead(const rt::Runtime& runtime, double milliseconds,
                                 std::optional<std::chrono::steady_clock::time_point> deadline) {
   std::vector<rt::Upcoming> next = runtime.upcoming();
-  // New screens only. A stage's first frame repaints the whole stage in
-  // bands; with its art made ahead, fewer repaints of restyled places
-  // follow it, and where a band's edge cuts a stroke drawn from its
-  // outlines cairo draws the edge's row a level off a whole repaint, which
-  // a later repaint of those rows hid. Until bands paint such rows as a
-  // whole repaint does, the stages' pictures are left to their frames.
-  std::erase_if(next, [](const rt::Upcoming& u) { return u.symbol.empty(); });
   if (next != ahead_) {
     layers_.dropAhead();
     ahead_ = std::move(next);

@@ -51,7 +51,7 @@ class StageSurface {
                std::optional<std::chrono::steady_clock::time_point> deadline);
   // Once the pictures of what the frames drew are made, the pauses make
   // those of what the game says may show next (rt::Runtime::upcoming()):
-  // the art the next screens show first, by the cost model and
+  // the art the next screens and stage show first, by the cost model and
   // within a share of the layer budget that drops no picture, so the frame
   // of a change copies its costly art. What was made for changes no longer
   // expected, and not drawn, goes.
