@@ -321,16 +321,20 @@ void CairoPainter::trailFinished() {
   cairo_restore(cr_);
 }
 
+void CairoPainter::maskInUncoveredArt() {
+  cairo_pop_group_to_source(cr_);
+  cairo_save(cr_);
+  cairo_identity_matrix(cr_);
+  cairo_set_operator(cr_, CAIRO_OPERATOR_SOURCE);
+  cairo_mask_surface(cr_, mask_.surface, mask_.left, mask_.top);
+  cairo_restore(cr_);
+}
+
 void CairoPainter::endTrail() {
   if (!trailing_) return;
   trailing_ = false;
   if (under_) {
-    cairo_pop_group_to_source(cr_);
-    cairo_save(cr_);
-    cairo_identity_matrix(cr_);
-    cairo_set_operator(cr_, CAIRO_OPERATOR_SOURCE);
-    cairo_mask_surface(cr_, mask_.surface, mask_.left, mask_.top);
-    cairo_restore(cr_);
+    maskInUncoveredArt();
     cairo_surface_destroy(under_);
     under_ = nullptr;
     cairo_surface_destroy(mask_.surface);
@@ -339,12 +343,7 @@ void CairoPainter::endTrail() {
   }
   // The uncovered art replaces the art as it shows by the mask's share:
   // all of it under the tip, none past its soft edge.
-  cairo_pop_group_to_source(cr_);
-  cairo_save(cr_);
-  cairo_identity_matrix(cr_);
-  cairo_set_operator(cr_, CAIRO_OPERATOR_SOURCE);
-  cairo_mask_surface(cr_, mask_.surface, mask_.left, mask_.top);
-  cairo_restore(cr_);
+  maskInUncoveredArt();
   cairo_pop_group_to_source(cr_);
   cairo_paint(cr_);
   cairo_restore(cr_);

@@ -134,6 +134,9 @@ class CairoPainter : public rt::Painter {
   // hold much that nothing paints, which would be copied for nothing.
   static void trim(LayerCache::Layer& layer, PixelPool* pixels);
   void setMatrix(const rt::Matrix& m);
+  // Ends the group of the uncovered art and lays it over what is beneath
+  // by the trail mask's share.
+  void maskInUncoveredArt();
   CairoPathCache ownCache_;
   TrailMasks ownMasks_;
   TrailMasks* masks_;
