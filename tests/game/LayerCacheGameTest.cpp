@@ -4,12 +4,14 @@
 #include <algorithm>
 #include <cmath>
 #include <atomic>
+#include <chrono>
 #include <cstdlib>
 #include <functional>
 #include <memory>
 #include <optional>
 #include <string>
 #include <thread>
+#include <utility>
 #include <vector>
 
 #include "app/Main.h"
@@ -138,11 +140,15 @@ TEST(LayerCacheGame, EveryStageDrawnFromLayersMatchesTheOutlines) {
 // gives. Played over every stage of a model at 1x and 2x, with the ticks
 // each stage runs and the pauses that make pictures between the frames,
 // and once a stage the window uncovered (the stage repainted in bands).
+// Also with every pause out of time at once, as on a busy machine: each
+// makes one piece of the still art's picture, the frames between them
+// going on without it.
 TEST(LayerCacheGame, EveryDamageTrackedFrameEqualsAWholeRepaint) {
   const rt::ClassRegistry classes = gameClasses();
   auto lib = loadGame(MAKEOVER_ASSETS, classes);
   ASSERT_TRUE(lib) << lib.error();
-  for (int scale : {1, 2}) {
+  const std::optional<std::chrono::steady_clock::time_point> untimed, past{std::chrono::steady_clock::time_point{}};
+  for (const auto& [scale, deadline] : {std::pair{1, untimed}, std::pair{2, untimed}, std::pair{2, past}}) {
     rt::Runtime runtime(lib.value(), classes, rt::Services{});
     runtime.start();
     const int w = 800 * scale, h = 600 * scale;
@@ -153,8 +159,9 @@ TEST(LayerCacheGame, EveryDamageTrackedFrameEqualsAWholeRepaint) {
       if (!kept.paint(runtime, w, h)) return;
       ++frames;
       const Off off = offWhole(kept, runtime, whole);
-      EXPECT_EQ(off.bytes, 0) << where << " at " << scale << "x: " << describe(off);
-      kept.prepare(runtime, platform::StageSurface::kPrepareMs, std::nullopt);
+      EXPECT_EQ(off.bytes, 0) << where << " at " << scale << "x" << (deadline ? ", pauses cut short" : "") << ": "
+                              << describe(off);
+      kept.prepare(runtime, platform::StageSurface::kPrepareMs, deadline);
       mostLayers = std::max(mostLayers, kept.layers().layers());
     };
     while (!runtime.root()->findElement<rt::Clip>("container")) runtime.advance(runtime.nextTickTime());

@@ -34,6 +34,7 @@ StageSurface::~StageSurface() {
   if (surface_) cairo_surface_destroy(surface_);
   if (scratch_) cairo_surface_destroy(scratch_);
   if (still_surface_) cairo_surface_destroy(still_surface_);
+  if (still_next_) cairo_surface_destroy(still_next_);
 }
 
 const unsigned char* StageSurface::pixels() const {
@@ -50,14 +51,22 @@ void StageSurface::useLayers(bool on) {
 
 void StageSurface::keepStillArt(const rt::Runtime& runtime, const StagePlan::Frame& frame,
                                 const std::vector<PixelBox>& restyled) {
-  if (frame.resized && still_surface_) {
-    cairo_surface_destroy(still_surface_);
-    still_surface_ = nullptr;
+  if (frame.resized) {
+    for (cairo_surface_t** s : {&still_surface_, &still_next_})
+      if (*s) {
+        cairo_surface_destroy(*s);
+        *s = nullptr;
+      }
   }
   // A picture the pauses have not made yet waits for one as long as what
   // it would hold keeps still.
   const size_t kept = frame.resized ? 0 : plan_.damage().lowestMove();
   stillDue_ = std::max(std::min(stillDue_, kept), frame.stillBelowDue);
+  // A picture made in part is begun again once any of what it holds
+  // changed.
+  if (stillNextCount_ > 0 &&
+      (stillDue_ != stillNextCount_ || !still_next_ || !plan_.damage().changesBelow(stillNextCount_).empty()))
+    stillNextCount_ = 0;
   restyleStill(runtime, frame.box, frame.stage, restyled);
   // Its leaves that changed in place are painted again in it, as a whole
   // repaint of its leaves paints them.
@@ -69,25 +78,59 @@ void StageSurface::keepStillArt(const rt::Runtime& runtime, const StagePlan::Fra
               r.bottom, false);
 }
 
-bool StageSurface::makeStillArt(const rt::Runtime& runtime) {
+bool StageSurface::makeStillArt(const rt::Runtime& runtime,
+                                std::optional<std::chrono::steady_clock::time_point> deadline) {
   StillArt& still = plan_.stillBelow();
-  const size_t count = std::exchange(stillDue_, 0);
-  if (count <= still.count()) return false;
+  const size_t count = stillDue_;
+  if (count <= still.count()) {
+    stillDue_ = stillNextCount_ = 0;
+    return false;
+  }
   const rt::Library& lib = runtime.library();
   const Letterbox box = Letterbox::fit(w_, h_, lib.width(), lib.height());
   const PixelBox& stage = layers_.canvas();
-  if (!still_surface_) {
-    still_surface_ = cairo_image_surface_create(CAIRO_FORMAT_ARGB32, w_, h_);
-    if (cairo_surface_status(still_surface_) != CAIRO_STATUS_SUCCESS) {
-      cairo_surface_destroy(still_surface_);
-      still_surface_ = nullptr;
+  cairo_surface_t*& into = deadline ? still_next_ : still_surface_;
+  if (!into) {
+    into = cairo_image_surface_create(CAIRO_FORMAT_ARGB32, w_, h_);
+    if (cairo_surface_status(into) != CAIRO_STATUS_SUCCESS) {
+      cairo_surface_destroy(into);
+      into = nullptr;
+      stillDue_ = stillNextCount_ = 0;
       return false;
     }
   }
   const auto above = still.others(plan_.damage(), count);
-  // Under the same clip as a full repaint of the stage, so these pixels
-  // are the ones a full repaint has when it reaches the first moving leaf.
-  paintArea(runtime, box, still_surface_, nullptr, &above, stage.left, stage.top, stage.right, stage.bottom, false);
+  if (!deadline) {
+    // Under the same clip as a full repaint of the stage, so these pixels
+    // are the ones a full repaint has when it reaches the first moving leaf.
+    paintArea(runtime, box, into, nullptr, &above, stage.left, stage.top, stage.right, stage.bottom, false);
+  } else {
+    if (stillNextCount_ != count) {
+      stillNextCount_ = count;
+      stillNextRow_ = stage.top;
+    }
+    // Pieces on whole strips, so each row is painted under the clip a
+    // whole repaint paints it under; another begins while the last one's
+    // time would still end by the deadline.
+    const int rows = stripRows() * kStillPieceStrips;
+    using Clock = std::chrono::steady_clock;
+    Clock::duration last{};
+    do {
+      const auto begun = Clock::now();
+      const int to = std::min<int>(stage.bottom, stillNextRow_ + rows);
+      paintArea(runtime, box, into, nullptr, &above, stage.left, stillNextRow_, stage.right, to, false);
+      stillNextRow_ = to;
+      last = Clock::now() - begun;
+    } while (stillNextRow_ < stage.bottom && Clock::now() + last <= *deadline);
+    if (stillNextRow_ < stage.bottom) return true;
+    std::swap(still_surface_, still_next_);
+    // Until the next is begun, its pixels go back.
+    if (still_next_) {
+      cairo_surface_destroy(still_next_);
+      still_next_ = nullptr;
+    }
+  }
+  stillDue_ = stillNextCount_ = 0;
   still.hold(plan_.damage(), count);
   return true;
 }
@@ -97,7 +140,16 @@ void StageSurface::restyleStill(const rt::Runtime& runtime, const Letterbox& box
   // Art of the held picture now drawn otherwise: those rows of it are
   // painted again, as a whole repaint of its leaves paints them.
   const StillArt& still = plan_.stillBelow();
-  if (still.count() == 0 || !still_surface_ || restyled.empty()) return;
+  if (restyled.empty()) return;
+  // So are the rows a picture made in part has of it.
+  if (stillNextCount_ > 0) {
+    const auto above = still.others(plan_.damage(), stillNextCount_);
+    for (const PixelBox& r : restyled)
+      if (r.top < stillNextRow_)
+        paintArea(runtime, box, still_next_, nullptr, &above, stage.left, r.top, stage.right,
+                  std::min(r.bottom, stillNextRow_), false);
+  }
+  if (still.count() == 0 || !still_surface_) return;
   const auto above = still.others(plan_.damage(), still.count());
   for (const PixelBox& r : restyled)
     paintArea(runtime, box, still_surface_, nullptr, &above, stage.left, r.top, stage.right, r.bottom, false);
@@ -271,7 +323,7 @@ bool StageSurface::prepare(const rt::Runtime& runtime, double milliseconds,
   // The still art's picture spares every frame after it the most.
   // Where pictures made here change how art on the screen is drawn, the
   // screen is painted again here too, not in the next frame.
-  if (makeStillArt(runtime)) {
+  if (makeStillArt(runtime, deadline)) {
     restyleNow(runtime);
     return true;
   }

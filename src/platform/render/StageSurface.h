@@ -112,8 +112,15 @@ class StageSurface {
   // painted again.
   void keepStillArt(const rt::Runtime& runtime, const StagePlan::Frame& frame, const std::vector<PixelBox>& restyled);
   // Makes the picture due, of the leaves as the last frame drew them; true
-  // if it made one.
-  bool makeStillArt(const rt::Runtime& runtime);
+  // if it made one or some of it. With a deadline it is made in pieces of
+  // kStillPieceStrips strips into a picture of its own, as many as the
+  // clock leaves room for, and takes the held one's place once whole: a
+  // repaint of the whole stage at once would overrun a pause on a busy
+  // machine.
+  bool makeStillArt(const rt::Runtime& runtime, std::optional<std::chrono::steady_clock::time_point> deadline);
+  // Fixed, not fitted to the time, so the pieces (and the pictures of art
+  // painting them makes) are the same under any load.
+  static constexpr int kStillPieceStrips = 5;
   void restyleStill(const rt::Runtime& runtime, const Letterbox& box, const PixelBox& stage,
                     const std::vector<PixelBox>& restyled);
   // Repaints area a of the screen over the still art's picture, noting in
@@ -215,6 +222,11 @@ class StageSurface {
   cairo_surface_t* surface_ = nullptr;
   cairo_surface_t* scratch_ = nullptr;
   cairo_surface_t* still_surface_ = nullptr;
+  // The still art's next picture while the pauses make it: of how many
+  // leaves (0: none begun) and down to which device row.
+  cairo_surface_t* still_next_ = nullptr;
+  size_t stillNextCount_ = 0;
+  int stillNextRow_ = 0;
   StagePlan plan_{false, true};
   int w_ = 0, h_ = 0;
   std::vector<PixelRect> changed_;
