@@ -10,10 +10,8 @@
 //                                  release preset's frame_bench; it installs
 //                                  the tests' npm packages itself)
 import { spawnSync } from 'node:child_process';
-import fs from 'node:fs';
 import path from 'node:path';
-import { fileURLToPath } from 'node:url';
-import { chromiumDriver } from './driver.mjs';
+import { chromiumDriver, repo, requireBuilds } from './driver.mjs';
 
 if (process.argv.includes('--help') || process.argv.includes('-h')) {
   console.log(`usage: node bench/web/brush.mjs
@@ -27,17 +25,7 @@ and p99 frame times and the ratio of the p99s (target: at most 1.6x native).`);
   process.exit(0);
 }
 
-const repo = path.resolve(path.dirname(fileURLToPath(import.meta.url)), '../..');
-const nativeBench = path.join(repo, 'build/release/bench/frame_bench');
-const missing = [];
-if (!fs.existsSync(path.join(process.env.MAKEOVER_WEB_DIR || path.join(repo, 'build/web'), 'build.json')))
-  missing.push('the web build (cmake --preset web && cmake --build --preset web)');
-if (!fs.existsSync(nativeBench))
-  missing.push('the native benchmark (cmake --preset release && cmake --build --preset release --target frame_bench)');
-if (missing.length) {
-  console.error(`brush: build ${missing.join(' and ')} first`);
-  process.exit(1);
-}
+const nativeBench = requireBuilds('brush', 'frame_bench');
 
 const chromium = chromiumDriver('brush');
 const { serve } = await import(path.join(repo, 'tests/web/lib.mjs'));

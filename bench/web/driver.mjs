@@ -2,6 +2,7 @@
 // with the tests' packages, which a fresh clone has not installed yet: the
 // first benchmark run installs them there.
 import { spawnSync } from 'node:child_process';
+import fs from 'node:fs';
 import path from 'node:path';
 import { createRequire } from 'node:module';
 import { fileURLToPath } from 'node:url';
@@ -23,4 +24,20 @@ export function chromiumDriver(who) {
     }
   }
   return require('playwright-core').chromium;
+}
+
+// A comparison with one side missing is no figure: the web build and the
+// native benchmark `nativeTarget` must both be built. Returns the latter's path.
+export function requireBuilds(who, nativeTarget) {
+  const native = path.join(repo, 'build/release/bench', nativeTarget);
+  const missing = [];
+  if (!fs.existsSync(path.join(process.env.MAKEOVER_WEB_DIR || path.join(repo, 'build/web'), 'build.json')))
+    missing.push('the web build (cmake --preset web && cmake --build --preset web)');
+  if (!fs.existsSync(native))
+    missing.push(`the native benchmark (cmake --preset release && cmake --build --preset release --target ${nativeTarget})`);
+  if (missing.length) {
+    console.error(`${who}: build ${missing.join(' and ')} first`);
+    process.exit(1);
+  }
+  return native;
 }

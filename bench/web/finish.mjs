@@ -14,8 +14,7 @@ import { spawnSync } from 'node:child_process';
 import fs from 'node:fs';
 import path from 'node:path';
 import zlib from 'node:zlib';
-import { fileURLToPath } from 'node:url';
-import { chromiumDriver } from './driver.mjs';
+import { chromiumDriver, repo, requireBuilds } from './driver.mjs';
 
 if (process.argv.includes('--help') || process.argv.includes('-h')) {
   console.log(`usage: node bench/web/finish.mjs
@@ -36,18 +35,7 @@ no task over 200 ms until the title).`);
   process.exit(0);
 }
 
-const repo = path.resolve(path.dirname(fileURLToPath(import.meta.url)), '../..');
-const nativeBench = path.join(repo, 'build/release/bench/finish_bench');
-// A comparison with one side missing is no figure: both builds first.
-const missing = [];
-if (!fs.existsSync(path.join(process.env.MAKEOVER_WEB_DIR || path.join(repo, 'build/web'), 'build.json')))
-  missing.push('the web build (cmake --preset web && cmake --build --preset web)');
-if (!fs.existsSync(nativeBench))
-  missing.push('the native benchmark (cmake --preset release && cmake --build --preset release --target finish_bench)');
-if (missing.length) {
-  console.error(`finish: build ${missing.join(' and ')} first`);
-  process.exit(1);
-}
+const nativeBench = requireBuilds('finish', 'finish_bench');
 
 const chromium = chromiumDriver('finish');
 const { serve, webDir } = await import(path.join(repo, 'tests/web/lib.mjs'));
